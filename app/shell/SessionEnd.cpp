@@ -20,21 +20,27 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QSessionManager>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-// The write end of the pipe a termination signal is reported through: a
-// signal handler may do no more than write(2).
+// The pipe a termination signal is reported through (a signal handler may do
+// no more than write(2)), read by a thread of its own: a request must be read
+// even while the main thread is held in a command that does not pause.
 int gSignalPipe[2] = {-1, -1};
 bool gTerminationPending = false;
 bool gStartingUp = false;
@@ -44,8 +50,13 @@ bool gKeptForTheSession = false;
 // How many events the thread is handling, one inside another: 1 in the main
 // loop's own handler, more inside a handler's event loop or pump.
 thread_local int gHandlerDepth = 0;
-// A request read inside a handler, waiting for the handlers to return.
-bool gEndHeld = false;
+// A request read inside a handler, waiting for the handlers to return; read
+// by the request thread too.
+std::atomic<bool> gEndHeld{false};
+// What the end, should it not wait for the running command, says of the work:
+// written when the request is held, read on the request thread.
+std::mutex gHeldNoteLock;
+std::string gHeldNote;
 // The recovery copy written when a request was held under a running
 // command: it stands should the program be killed before the command returns
 // (a logout's grace is often shorter than a long command), and gives way to
@@ -58,6 +69,45 @@ void DropHeldCopy()
     if (!gHeldCopy.isEmpty() && !QFile::remove(gHeldCopy) && QFile::exists(gHeldCopy))
         modErrorTrap::WriteErrorLog(("the recovery copy " + gHeldCopy + " could not be removed").toStdString());
     gHeldCopy.clear();
+}
+
+// A request read while an end waits on a running command is a second one:
+// the command is not waited for. The one judge of both readers, the request
+// thread and the main thread's.
+bool ASecondRequest() { return gEndHeld; }
+
+// A second request while the end waits on a running command ends the program
+// without the command: its main window's shutdown cannot run under it (the
+// command would go on over the job and the windows the shutdown closed and
+// deleted), and the command may not pause again for long. The work was kept
+// when the first request was held; what the program holds outside itself,
+// the job's locks and the work folders, is let go, and the process ends at
+// once with the status of an end as asked. Called on the request thread or,
+// for a request read by the main thread, on that.
+[[noreturn]] void EndBeforeTheCommandReturns()
+{
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true)) {
+        for (;;)
+            ::pause();   // the other caller ends the process
+    }
+    std::string note;
+    {
+        const std::lock_guard<std::mutex> lock(gHeldNoteLock);
+        note = gHeldNote;
+    }
+    const std::string text = Globals().AppTitle.toStdString() +
+                             " was asked again to end while a command ran, and ended without waiting for it: " + note;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    try {
+        modErrorTrap::WriteErrorLog(text);
+        modJobFile::ForgetCheckedOpen();
+        modJobFile::ReleaseJobLock();
+        ReleaseRunFolders();
+    } catch (...) {
+    }
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 // Once the program is to end with no one to answer: a box is not shown, and
@@ -164,15 +214,16 @@ void CloseWindowsWaitingOnTheUser()
 // returned (its tick, inside a handler's loop, closes any window opened
 // since). A window that will not close, or a command that runs on, holds the
 // end no longer than the bound a held main thread has; a second request
-// while one waits ends the program at once.
+// while one waits ends the program at once, without the command.
 void EndWhenNoHandlerRuns(bool kept)
 {
-    if (gStartingUp || gHandlerDepth <= 1 || gEndHeld) {
+    if (gStartingUp || gHandlerDepth <= 1) {
         gEndHeld = false;
         EndAsRequested(kept);
         return;
     }
-    gEndHeld = true;
+    if (ASecondRequest())
+        EndBeforeTheCommandReturns();
     SetMsgBoxService(std::make_shared<NoOneToAsk>());
     // The work is kept now, before the command returns: the program may be
     // killed first. The database's copy is taken as the command has left it
@@ -188,7 +239,23 @@ void EndWhenNoHandlerRuns(bool kept)
             QStringLiteral(".");
         modErrorTrap::WriteErrorLog(text.toStdString());
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        const std::lock_guard<std::mutex> lock(gHeldNoteLock);
+        gHeldNote = (gHeldCopy.isEmpty()
+                         ? "the unsaved changes in " + Globals().gJobFilePath + " could not be kept (" + why +
+                               "), so they are lost."
+                         : "the unsaved changes in " + Globals().gJobFilePath + " are kept in the recovery copy " +
+                               gHeldCopy + ", offered when the job is next opened.")
+                        .toStdString();
+    } else {
+        const std::lock_guard<std::mutex> lock(gHeldNoteLock);
+        gHeldNote = kept ? std::string("the unsaved changes were kept in a recovery copy when the session was saved.")
+                    : !gHeldCopy.isEmpty()
+                        ? ("the unsaved changes are kept in the recovery copy " + gHeldCopy +
+                           ", offered when the job is next opened.")
+                              .toStdString()
+                        : std::string("no job had unsaved changes when the end was first asked.");
     }
+    gEndHeld = true;
     CloseWindowsWaitingOnTheUser();
     auto* look = new QTimer(qApp);
     look->setInterval(100);
@@ -229,6 +296,32 @@ protected:
     }
 };
 
+// The request thread: each request read, one byte at a time so that two
+// requests close together are two. A request while the end waits on a
+// running command is carried out here; any other goes to the main thread,
+// read between its events as every other input is.
+void ReadTerminationRequests()
+{
+    for (;;) {
+        char byte = 0;
+        const ssize_t n = ::read(gSignalPipe[0], &byte, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        if (ASecondRequest())
+            EndBeforeTheCommandReturns();
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                // The request was read: the program answers, and ends as it does.
+                ::alarm(0);
+                EndWhenNoHandlerRuns(false);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void OnTerminationSignal(int)
 {
     const char byte = 1;
@@ -255,19 +348,13 @@ void ExitOnTerminationSignal()
 {
     if (gSignalPipe[0] >= 0)
         return;
-    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    // The handler's end never blocks; the thread's end waits for a request.
+    if (::pipe2(gSignalPipe, O_CLOEXEC) != 0 ||
+        ::fcntl(gSignalPipe[1], F_SETFL, ::fcntl(gSignalPipe[1], F_GETFL) | O_NONBLOCK) != 0) {
         gSignalPipe[0] = gSignalPipe[1] = -1;
         return;
     }
-    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-        char buffer[16];
-        while (::read(gSignalPipe[0], buffer, sizeof buffer) > 0) {
-        }
-        // The request was read: the program answers, and ends as it does.
-        ::alarm(0);
-        EndWhenNoHandlerRuns(false);
-    });
+    std::thread(ReadTerminationRequests).detach();
     // Every signal that asks the end from outside (SIGTERM, a closed
     // terminal's SIGHUP, Ctrl+C, a batch system's or a UPS's warning, the
     // CPU-time limit's, a real-time signal a tool sends) ends the program as

@@ -2204,6 +2204,87 @@ TEST_F(ProgramProcessTest, TheSessionsEndWhileAnOpenRunsOnWaitsForItToReturn)
     EXPECT_FALSE(said.contains("Error")) << said.toStdString();
 }
 
+// A second request while the end waits on a running command, as a logout's
+// second SIGTERM or the user's second Ctrl+C: an open of another job begun with
+// every read of the program held 0.4 s (the open pauses for seconds between
+// its steps), SIGTERM once the open has the second job's lock and, once the
+// first request is held, a second SIGTERM. The program ends as on Exit (exit
+// code 0) without waiting for the open: the one recovery copy of a changed
+// job is the one written at the first request (an end after the open had
+// returned writes the job again as the open left it), offered whole at the
+// next open; both locks and the work folders are gone and both job files as
+// they were on disk. Read only at the open's next pause, the second request
+// waited as the first; carried out there, the main window's shutdown closed
+// the job under the open, which went on over what was closed and crashed.
+TEST_F(ProgramProcessTest, ASecondRequestWhileTheEndWaitsOnARunningOpenEndsItWithTheWorkKept)
+{
+    const struct {
+        const char* what;
+        const char* first;
+        bool changed;   // an older job: brought up to date at its open
+    } cases[] = {{"a changed job", "dornoch", true}, {"an unchanged job", "golspie", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TypableFolder typable(c.first);
+        ASSERT_TRUE(QFileInfo(typable.path).isDir());
+        const QString first = MakeFMJobFile(typable.path + "/one", QString::fromLatin1(c.first), c.changed);
+        const QString second = MakeFMJobFile(typable.path + "/two", QStringLiteral("tain"));
+        const QByteArray firstSaved = FileTools::ReadFile(first), secondSaved = FileTools::ReadFile(second);
+        ShownOnItsJob shownJob;
+        std::unique_ptr<FailingCalls> slow;
+        const std::string begun = BeginASlowOpen(shownJob, first, second, typable.path, "delay_enter=400000", slow);
+        if (begun == kNoTrace)
+            GTEST_SKIP() << kNoTrace;
+        ASSERT_EQ(begun, "");
+        QProcess& program = shownJob.program;
+        const pid_t pid = static_cast<pid_t>(program.processId());
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        QString said;
+        const QString kept = "was asked to end while a command ran; the unsaved changes in " + first +
+                             " are kept meanwhile in the recovery copy ";
+        if (c.changed) {
+            for (int i = 0; i < 6000 && !said.contains(kept) && program.state() == QProcess::Running; ++i) {
+                program.waitForReadyRead(20);
+                said += QString::fromLocal8Bit(program.readAllStandardError());
+            }
+            ASSERT_TRUE(said.contains(kept)) << said.toStdString();
+        } else {
+            program.waitForFinished(2000);   // the request read at the open's next pause
+        }
+        ASSERT_EQ(program.state(), QProcess::Running) << said.toStdString();
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        const std::string ended = EndedAsOnExit(shownJob, 120000, said);
+        slow.reset();
+        EXPECT_EQ(ended, "") << said.toStdString();
+        EXPECT_TRUE(said.contains("was asked again to end while a command ran, and ended without waiting for it"))
+            << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(second)));
+        EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(first)));
+        EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+        EXPECT_EQ(FileTools::ReadFile(first), firstSaved);
+        EXPECT_EQ(FileTools::ReadFile(second), secondSaved);
+        const QDir jobs(QFileInfo(first).path());
+        const QStringList copies =
+            jobs.entryList({QString::fromLatin1(c.first) + " recovered *.fmj"}, QDir::Files, QDir::Name);
+        if (!c.changed) {
+            EXPECT_TRUE(copies.isEmpty()) << copies.join(' ').toStdString();
+            continue;
+        }
+        ASSERT_EQ(copies.size(), 1) << said.toStdString();
+        const QString copy = jobs.filePath(copies[0]);
+        EXPECT_TRUE(said.contains(kept + copy + ".")) << said.toStdString();
+        EXPECT_TRUE(said.contains("the unsaved changes in " + first + " are kept in the recovery copy " + copy +
+                                  ", offered when the job is next opened."))
+            << said.toStdString();
+        EXPECT_EQ(run({first, "--quit-after-start"}, 120000), 0) << errors.toStdString();
+        EXPECT_TRUE(errors.contains("MsgBox [Recovery Copy of the Job] " + first +
+                                    " / The program was ended with unsaved changes in this job; they were kept in "
+                                    "the recovery copy "))
+            << errors.toStdString();
+        EXPECT_FALSE(errors.contains("Damaged Recovery Copy")) << errors.toStdString();
+    }
+}
+
 // Too little memory for start-up (a memory limit as `ulimit -v` sets, in KB;
 // near 400 MB the station databases' set-up once waited for good on threads
 // that could not start, a little above it crashed): the program says why and
