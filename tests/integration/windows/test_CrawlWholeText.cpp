@@ -118,3 +118,35 @@ TEST(CrawlJudgeWholeText, ThePlaceControlsBoxesKeepEveryKeyAndReadAPlaceWhole)
     EXPECT_EQ(place->LonText(), lon);
     QApplication::processEvents();
 }
+
+// A place box that refuses a part out of range by giving the box back its part rounded to a tenth
+// (the seconds 22.56 coming back as "22.6", the place 0.04 seconds off what the box showed) is
+// named, typed and pasted (typed, the "5" after the refused "-" goes onto the part given back): a
+// refusal leaves what was given in the box, never a form of its own.
+TEST(CrawlJudgeWholeText, APlaceBoxGivingBackItsPartRoundedIsNamed)
+{
+    if (const std::string why = WhyNoWindowManager(); !why.empty())
+        GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+    ScopedMsgBoxService scope{std::make_shared<ScriptedMsgBoxService>()};
+    crawlwholetext::Forget();
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmRoundsBack"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* place = new QVXLatLon;
+    layout->addWidget(place);
+    place->setLatDDeg(31 + 37 / 60.0 + 22.56 / 3600.0);
+    place->setLonDDeg(-(87 + 13 / 60.0 + 15.34 / 3600.0));
+    QLineEdit* seconds = place->txtLatS;
+    QObject::connect(seconds, &QLineEdit::textChanged, seconds, [seconds](const QString& t) {
+        if (t.trimmed().startsWith(QLatin1Char('-')))
+            seconds->setText(QStringLiteral("22.6"));
+    });
+    window.show();
+    window.activateWindow();
+    for (int i = 0; i < 50 && QApplication::activeWindow() != &window; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QStringList faults = crawlwholetext::JudgeKeysKept(&window, QStringLiteral("frmRoundsBack"), {seconds});
+    EXPECT_TRUE(NamesAll(faults, {"frmRoundsBack", "txtLatS", "pasted \"-5\" holds \"22.6\""})) << faults.join('\n').toStdString();
+    EXPECT_TRUE(NamesAll(faults, {"frmRoundsBack", "txtLatS", "typed \"-5\" holds \"22.65\""})) << faults.join('\n').toStdString();
+    QApplication::processEvents();
+}
