@@ -43,7 +43,6 @@ const std::map<QString, QString>& TextsNotNumbers()
 const std::map<QString, QString>& KnownFaults()
 {
     static const std::map<QString, QString> table{
-        {"frmDispZoom/#0", "the zoom box's change handler keeps digits only and two of them"},
         {"frmSrchBasic/tbxChan", "a key filter of its own takes digits only"},
         {"frmSelectCity/cboCityCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
         {"frmSelectCity/cboTownCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
