@@ -44,8 +44,6 @@ const std::map<QString, QString>& KnownFaults()
 {
     static const std::map<QString, QString> table{
         {"frmSrchBasic/tbxChan", "a key filter of its own takes digits only"},
-        {"frmSelectCity/cboCityCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
-        {"frmSelectCity/cboTownCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
     };
     return table;
 }
