@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -121,8 +122,10 @@ QString JudgeReading(QLineEdit* e)
         return QStringLiteral("committed %1 is no number of its range and yet read as %2").arg(shown).arg(*read, 0, 'g', 17);
     if (told->asked().empty() || (!comma && !told->asked().front().text.contains(declared->boxName)))
         return QStringLiteral("committed %1 is refused without a word naming \"%2\"").arg(shown, declared->boxName);
-    // The window's own focus: the walk's window may not be the active one as it is judged.
-    if (e->window()->focusWidget() != e)
+    // The window's own focus (the walk's window may not be the active one as it is judged); an
+    // editable combo box holds the focus for its edit.
+    const QWidget* focus = e->window()->focusWidget();
+    if (focus != e && !(focus && qobject_cast<const QComboBox*>(e->parentWidget()) && focus == e->parentWidget()))
         return QStringLiteral("committed %1 is refused and the focus is not back in the box").arg(shown);
     return {};
 }
