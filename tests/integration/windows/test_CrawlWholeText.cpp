@@ -9,6 +9,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -148,5 +149,30 @@ TEST(CrawlJudgeWholeText, APlaceBoxGivingBackItsPartRoundedIsNamed)
     const QStringList faults = crawlwholetext::JudgeKeysKept(&window, QStringLiteral("frmRoundsBack"), {seconds});
     EXPECT_TRUE(NamesAll(faults, {"frmRoundsBack", "txtLatS", "pasted \"-5\" holds \"22.6\""})) << faults.join('\n').toStdString();
     EXPECT_TRUE(NamesAll(faults, {"frmRoundsBack", "txtLatS", "typed \"-5\" holds \"22.65\""})) << faults.join('\n').toStdString();
+    QApplication::processEvents();
+}
+
+// A count in an editable combo box, declared as a number box: every text is kept and, committed,
+// read whole or refused by the box's name with the focus back in the combo box, which holds it for
+// its edit; no fault is named.
+TEST(CrawlJudgeWholeText, ADeclaredComboBoxsEditIsJudgedAsABox)
+{
+    if (const std::string why = WhyNoWindowManager(); !why.empty())
+        GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+    ScopedMsgBoxService scope{std::make_shared<ScriptedMsgBoxService>()};
+    crawlwholetext::Forget();
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmCounts"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("5"), QStringLiteral("10")});
+    layout->addWidget(combo);
+    numberbox::Declare(combo->lineEdit(), QStringLiteral("Max Small Cities"), {0, 32767, false, true});
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    const QStringList faults = crawlwholetext::JudgeKeysKept(&window, QStringLiteral("frmCounts"), {combo->lineEdit()});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     QApplication::processEvents();
 }
