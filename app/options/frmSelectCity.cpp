@@ -13,7 +13,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QRegularExpressionValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,8 +84,6 @@ frmSelectCity::frmSelectCity(QWidget* parent) : QDialog(parent)
     auto* small = new QGroupBox(QStringLiteral("Max Small Cities:"), this);
     cboCityCount = CountBox(large);
     cboTownCount = CountBox(small);
-    // Only digits reach the large-city box, as typed.
-    cboCityCount->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
     cboCityCount->setObjectName(QStringLiteral("cboCityCount"));
     cboTownCount->setObjectName(QStringLiteral("cboTownCount"));
     // Whole counts the map draws: the large-city box holds itself to 100 as
@@ -124,7 +121,6 @@ frmSelectCity::frmSelectCity(QWidget* parent) : QDialog(parent)
     grid->addWidget(rule(), 6, 0, 1, 2);
     grid->addWidget(cmdOK, 7, 1, Qt::AlignRight);
 
-    connect(cboCityCount, &QComboBox::editTextChanged, this, [this] { cboCityCount_Change(); });
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
     connect(cmdMakeCityFile, &QPushButton::clicked, this, [] {
         try {
@@ -138,7 +134,10 @@ frmSelectCity::frmSelectCity(QWidget* parent) : QDialog(parent)
 
     try {
         modUtilForm::RestoreFormPosn(this, "frmSelectCity", false);
-        cboCityCount->setEditText(StoredCount(QStringLiteral("gMapCityCount")));
+        // A stored count of large cities past the most the map draws opens as that most; what the
+        // user types stays as typed, for OK to take or refuse by the box's name.
+        const QString cities = StoredCount(QStringLiteral("gMapCityCount"));
+        cboCityCount->setEditText(cities.toInt() > 100 ? QStringLiteral("100") : cities);
         cboTownCount->setEditText(StoredCount(QStringLiteral("gMapTownCount")));
         tbxUserFile->setText(Read(QStringLiteral("gMapOptCitySource"), QString()));
         const QString census = Read(QStringLiteral("gMapOptUseCensusCity"), QStringLiteral("True")).trimmed();
@@ -147,19 +146,6 @@ frmSelectCity::frmSelectCity(QWidget* parent) : QDialog(parent)
     } catch (...) {
         Trap("Form_Load");
     }
-}
-
-void frmSelectCity::cboCityCount_Change()
-{
-    const QString text = cboCityCount->currentText();
-    if (text.isEmpty()) {
-        cboCityCount->setEditText(QStringLiteral("0"));
-        return;
-    }
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    if (ok && v > 100)
-        cboCityCount->setEditText(QStringLiteral("100"));
 }
 
 QString frmSelectCity::PutMDBDialog()

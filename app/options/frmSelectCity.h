@@ -33,7 +33,6 @@ public:
 
     QString PutMDBDialog();
     void cmdBrowse_Click();
-    void cboCityCount_Change();
     // Stores the choices and closes; a count that is not a whole number in
     // its box's range is refused with a message naming the box, and nothing
     // is stored.

@@ -1,4 +1,5 @@
 #include "app/print/frmPrint.h"
+#include "app/core/windows/NumberBox.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileDialogs.h"
@@ -15,7 +16,6 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -97,8 +97,8 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     auto* copies = new QGroupBox(QStringLiteral("Copies"));
     txtCopies = new QLineEdit(QStringLiteral("1"));
     txtCopies->setObjectName(QStringLiteral("txtCopies"));
-    txtCopies->setMaxLength(2);
-    txtCopies->setValidator(new QIntValidator(0, 99, txtCopies));
+    // Every key and paste kept: Print reads the whole text and refuses it by the box's name.
+    numberbox::Declare(txtCopies, QStringLiteral("Copies"), printdialog::kCopiesRange);
     (new QVBoxLayout(copies))->addWidget(txtCopies);
     row->addWidget(copies);
     left->addLayout(row);
@@ -133,9 +133,7 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     pageLayouts[3]->addWidget(selected);
     txtScale = new QLineEdit;
     txtScale->setObjectName(QStringLiteral("txtScale"));
-    txtScale->setMaxLength(9);
-    txtScale->setValidator(new QIntValidator(static_cast<int>(printdialog::kScaleBoxRange.least),
-                                             static_cast<int>(printdialog::kScaleBoxRange.most), txtScale));
+    numberbox::Declare(txtScale, QStringLiteral("Scale"), printdialog::kScaleBoxRange);
     const QString stored = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
                                                                 QStringLiteral("gMapPrintScale"), QStringLiteral("1000000"));
     txtScale->setText(QString::number(stored.trimmed().toLongLong()));
@@ -326,8 +324,17 @@ void frmPrint::btnPrint_Click()
         printing_ = true;
         result = printdialog::RunPrint(r, error);
         printing_ = false;
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
             MsgBox(error, vbOKOnly | vbExclamation);
+            // The box refused gets the focus back, its text selected for the user to correct.
+            QLineEdit* refused = !printdialog::CheckCopies(r.copiesText).error.isEmpty() ? txtCopies
+                                 : !printdialog::CheckScale(r.scaleText).error.isEmpty() ? txtScale
+                                                                                         : nullptr;
+            if (refused) {
+                refused->setFocus(Qt::OtherFocusReason);
+                refused->selectAll();
+            }
+        }
     } catch (...) {
         printing_ = false;
         modPrintState::Print().gCancelPrint = false;

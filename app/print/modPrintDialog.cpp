@@ -5,6 +5,7 @@
 #include "app/core/windows/NumberBox.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/tools/WrittenOutput.h"
 
 #include <QDir>
@@ -38,11 +39,10 @@ Checked CheckCopies(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return {1, QString()};
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok || v < 1 || v > kMaxCopies)
+    // Read whole by the one reader of a number box ("1e1" is ten copies, "-5" and "5x" refused).
+    if (numberbox::Refusal(text, QStringLiteral("Copies"), kCopiesRange))
         return {0, QStringLiteral("Copies: enter a whole number from 1 to 99.")};
-    return {v, QString()};
+    return {static_cast<int>(textnumber::Read(text.trimmed().toStdString()).value), QString()};
 }
 
 QString PdfCopyPath(const QString& path, int copy)

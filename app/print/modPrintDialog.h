@@ -21,6 +21,8 @@ inline const QString kPdfFile = QStringLiteral("PDF File");
 inline constexpr long kMinScale = 1200;
 inline constexpr long kMaxScale = 15'000'000;
 inline constexpr int kMaxCopies = 99;
+// The copies box: a whole number of copies; an empty box is one copy.
+inline constexpr valuerange::Range kCopiesRange{1, kMaxCopies, false, true};
 // The range a typed scale is held to when the focus leaves the scale box.
 inline constexpr long kMinTypedScale = 6000;
 inline constexpr long kMaxTypedScale = 6'000'000;

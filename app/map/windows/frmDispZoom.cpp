@@ -1,4 +1,5 @@
 #include "app/map/windows/frmDispZoom.h"
+#include "platform/tools/TextNumber.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -70,7 +71,6 @@ frmDispZoom::frmDispZoom(QWidget* parent) : QWidget(parent, Qt::Tool)
     }
     auto* custom = new QHBoxLayout;
     tbxCustomZoom = new QLineEdit(QStringLiteral("8"), fraZoom);
-    tbxCustomZoom->setMaxLength(2);
     tbxCustomZoom->setAlignment(Qt::AlignCenter);
     tbxCustomZoom->setMaximumWidth(40);
     custom->addWidget(tbxCustomZoom);
@@ -185,23 +185,12 @@ void frmDispZoom::optZoomLevel_Click(int index)
 
 void frmDispZoom::tbxCustomZoom_Change()
 {
-    if (clearingText_)
-        return;
+    // Taken as typed where it is a zoom of the box's, read whole by the one reader; any other text
+    // (a 0 on the way to 05, "1e" on the way to "1e1", a word) stays as typed and waits for the box
+    // to be left, where it is refused by name. Emptied, it held a text nobody typed.
     const QString t = tbxCustomZoom->text().trimmed();
-    if (t.isEmpty())
-        return;
-    bool ok = false;
-    const float v = t.toFloat(&ok);
-    if (ok) {
-        // Taken as typed where it is a zoom of the box's; any other number
-        // (a 0 on the way to 05) waits for the box to be left.
-        if (!numberbox::Refusal(t, QString(), kCustomZoom))
-            ZoomLevel = v;
-        return;
-    }
-    clearingText_ = true;
-    tbxCustomZoom->clear();
-    clearingText_ = false;
+    if (!t.isEmpty() && !numberbox::Refusal(t, QString(), kCustomZoom))
+        ZoomLevel = static_cast<float>(textnumber::Read(t.toStdString()).value);
 }
 
 void frmDispZoom::tbxCustomZoom_Validate()

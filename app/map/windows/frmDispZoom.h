@@ -73,6 +73,5 @@ protected:
 private:
     QImage rough_;
     QImage highRes_;
-    bool clearingText_ = false;
     bool readingCustom_ = false;
 };

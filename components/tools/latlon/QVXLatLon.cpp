@@ -640,7 +640,10 @@ void QVXLatLon::BoxChanged(Box which)
         // the position is read from that.
         const QVariant entered = box->property("qvxEnteredText");
         const double last = part == 0 ? half.lastDeg : part == 1 ? half.lastMin : half.lastSec;
-        const QString back = entered.isValid() ? entered.toString() : RestoreText(last, part == 2 ? 1 : 0);
+        const QVariant taken = box->property("qvxTakenText");
+        const QString back = entered.isValid() ? entered.toString()
+                             : taken.isValid() ? taken.toString()
+                                               : RestoreText(last, part == 2 ? 1 : 0);
         box->setText(back);
         RefuseDecimalComma(trimmed, window()->windowTitle());
         trimmed = back.trimmed();
@@ -679,11 +682,14 @@ void QVXLatLon::BoxChanged(Box which)
         // Negative parts are refused in every box: the hemisphere comes only
         // from the button, so a sign in a box would contradict it.
         const bool refused = part == 0 ? (v > limit || v < 0) : (v >= 60 || v < 0);
-        if (p > 0 && refused) {
+        // A part out of its range is said beside the box and not taken, and the box keeps it as
+        // typed or pasted: given back its last part, the box would hold a text nobody typed (a
+        // pasted "-5" in the seconds once brought back 5.76 as 5.8) and the keys after it would
+        // go onto that. The host's reading at its action refuses it by the box's name.
+        if (refused) {
             RefuseKey(box, trimmed);
-            const double last = part == 0 ? half.lastDeg : part == 1 ? half.lastMin : half.lastSec;
-            box->setText(RestoreText(last, part == 2 ? 1 : 0));
-            box->setCursorPosition(std::max(0, p - 1));
+            inUpdate_ = false;
+            return;
         }
         const int parts = resolution_ == DegMinSec ? 3 : resolution_ == DegMin ? 2 : 1;
         bool rowNumbers = true;
@@ -697,6 +703,9 @@ void QVXLatLon::BoxChanged(Box which)
             if (resolution_ == DegMinSec || part == 2)
                 half.lastSec = WholeNumber(row[2]->text());
             half.mag = half.lastDeg + half.lastMin / 60.0 + half.lastSec / 3600.0;
+            // What a decimal comma typed later gives back when the box was not entered by the
+            // focus: the text as taken, not the part rounded.
+            box->setProperty("qvxTakenText", box->text());
             raise();
             box->setCursorPosition(std::min(p, static_cast<int>(box->text().size())));
             // A full box hands the keys on to the next one, never from the last back to the first,

@@ -63,11 +63,21 @@ TEST_F(SelectCityTest, OpensWithTheDefaultsAndOkStoresTheChoices)
     EXPECT_EQ(f.cboTownCount->currentText(), QStringLiteral("5"));
     EXPECT_TRUE(f.tbxUserFile->text().isEmpty());
 
-    // The large-city box: over 100 becomes 100, empty becomes 0.
-    f.cboCityCount->setEditText(QStringLiteral("150"));
-    EXPECT_EQ(f.cboCityCount->currentText(), QStringLiteral("100"));
-    f.cboCityCount->setEditText(QString());
-    EXPECT_EQ(f.cboCityCount->currentText(), QStringLiteral("0"));
+    // The large-city box keeps what is typed: "150" is not made 100 nor an emptied box 0 (the keys
+    // typed after it following the 0); OK refuses each by the box's name, the focus back in it.
+    f.show();
+    for (const char* typed : {"150", "", "-5"}) {
+        f.cboCityCount->setEditText(QString::fromLatin1(typed));
+        EXPECT_EQ(f.cboCityCount->currentText(), QString::fromLatin1(typed));
+        boxes->Clear();
+        f.cmdOK->click();
+        EXPECT_TRUE(f.isVisible()) << typed;
+        ASSERT_EQ(boxes->asked().size(), 1u) << typed;
+        EXPECT_TRUE(boxes->asked()[0].text.startsWith(QStringLiteral("Max Large Cities"))) << boxes->asked()[0].text.toStdString();
+        // The combo box holds the focus for its edit.
+        EXPECT_TRUE(f.focusWidget() == f.cboCityCount || f.focusWidget() == f.cboCityCount->lineEdit()) << typed;
+        EXPECT_EQ(Stored("gMapCityCount"), QStringLiteral("<none>")) << typed;
+    }
 
     f.cboCityCount->setEditText(QStringLiteral("20"));
     f.cboTownCount->setEditText(QStringLiteral("250"));

@@ -611,3 +611,40 @@ TEST_F(PrintDialogTest, TheArrowKeysMoveBetweenTheChoicesOfATab)
     }
     d.btnCancel->click();
 }
+
+// The copies and the scale typed key by key keep every key, and Print reads each whole: "-5"
+// copies is refused by name with the focus back in the box and nothing printed (the "-" was
+// dropped at the key and five copies made); "2e6" is a scale of 2,000,000 (the "e" was dropped
+// and "26" printed at the least scale).
+TEST_F(PrintDialogTest, CopiesAndScaleTypedKeyByKeyAreReadWhole)
+{
+    MapState().scaleDenominator = 3000;   // a map shown: the scale box is the user's
+    frmPrint f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.Combo1->setCurrentText(printdialog::kPdfFile);
+    f.choices.at(QStringLiteral("Job Map"))->click();
+    const auto typeInto = [](QLineEdit* box, const char* keys) {
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, QString::fromLatin1(keys));
+    };
+    typeInto(f.txtScale, "2e6");
+    typeInto(f.txtCopies, "-5");
+    EXPECT_EQ(f.txtCopies->text(), QStringLiteral("-5"));
+    EXPECT_EQ(f.txtScale->text(), QStringLiteral("2e6"));
+    const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
+    f.btnPrint_Click();
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("Copies: enter a whole number from 1 to 99."));
+    EXPECT_TRUE(scales.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), f.txtCopies);
+    EXPECT_EQ(f.txtCopies->selectedText(), QStringLiteral("-5"));
+    typeInto(f.txtCopies, "1");
+    dialogs->Queue(pdf);
+    f.btnPrint_Click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(scales, QStringList{QStringLiteral("2000000")});
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+}

@@ -2,17 +2,23 @@
 
 #include "tests/integration/windows/CrawlJudge.h"
 
+#include "app/core/windows/NumberBox.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/tools/NumericLocale.h"
+#include "platform/tools/Range.h"
+#include "platform/tools/TextNumber.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 
 #include <iostream>
+#include <memory>
 #include <map>
 #include <set>
 #include <utility>
@@ -38,24 +44,7 @@ const std::map<QString, QString>& TextsNotNumbers()
 const std::map<QString, QString>& KnownFaults()
 {
     static const std::map<QString, QString> table{
-        {"frmDispZoom/#0", "the zoom box's change handler keeps digits only and two of them"},
-        {"frmPrint/txtCopies", "digits only, two at most (a whole-number validator and a length)"},
-        {"frmPrint/txtScale", "a whole-number validator and a length of nine"},
         {"frmSrchBasic/tbxChan", "a key filter of its own takes digits only"},
-        {"amstation::frmAMCreate/txtLatD", "the station creator's own place boxes give a part out of range back its part"},
-        {"amstation::frmAMCreate/txtLatM", "the station creator's own place boxes give a part out of range back its part"},
-        {"amstation::frmAMCreate/txtLatS", "the station creator's own place boxes give a part out of range back its part"},
-        {"amstation::frmAMCreate/txtLonD", "the station creator's own place boxes give a part out of range back its part"},
-        {"amstation::frmAMCreate/txtLonM", "the station creator's own place boxes give a part out of range back its part"},
-        {"amstation::frmAMCreate/txtLonS", "the station creator's own place boxes give a part out of range back its part"},
-        {"frmSelectCity/cboCityCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
-        {"frmSelectCity/cboTownCount#0", "an emptied count is given 0 at once, the keys typed after it following the 0"},
-        {"underlaywin::frmCreate/txtLatD", "the underlay's own place boxes give a part out of range back its part"},
-        {"underlaywin::frmCreate/txtLatM", "the underlay's own place boxes give a part out of range back its part"},
-        {"underlaywin::frmCreate/txtLatS", "the underlay's own place boxes give a part out of range back its part"},
-        {"underlaywin::frmCreate/txtLonD", "the underlay's own place boxes give a part out of range back its part"},
-        {"underlaywin::frmCreate/txtLonM", "the underlay's own place boxes give a part out of range back its part"},
-        {"underlaywin::frmCreate/txtLonS", "the underlay's own place boxes give a part out of range back its part"},
     };
     return table;
 }
@@ -98,6 +87,47 @@ void Paste(QLineEdit* e, const QString& text)
     e->selectAll();
     QApplication::clipboard()->setText(text);
     e->paste();   // where Ctrl+V and the box's menu's Paste both go
+}
+
+// The other half of the judgement, where the walk can read the value back: the box read as its
+// window's action reads it (its declared reader, the text committed as it stands) yields the
+// whole text's own reading where that is a number of the box's range, or nothing, with the user
+// told by the box's name (a decimal comma by the house's one message for it) and the focus back
+// in the box. Empty when so, else what went wrong.
+QString JudgeReading(QLineEdit* e)
+{
+    const auto declared = numberbox::DeclaredOf(e);
+    if (!declared)
+        return {};
+    const QString text = e->text().trimmed();
+    const textnumber::Reading whole = textnumber::Read(text.toStdString());
+    const bool comma = HasDecimalComma(text);
+    const bool takes = !text.isEmpty() && !comma && whole.ok() && valuerange::Holds(declared->range, whole.value);
+    auto told = std::make_shared<ScriptedMsgBoxService>();
+    std::optional<double> read;
+    {
+        ScopedMsgBoxService scope{told};
+        read = numberbox::Read(e);
+    }
+    const QString shown = text.size() > 40 ? QStringLiteral("%1 characters").arg(text.size()) : QLatin1Char('"') + text + QLatin1Char('"');
+    if (takes) {
+        if (!read || *read != whole.value)
+            return QStringLiteral("committed %1 reads %2, not the whole text's %3")
+                .arg(shown, read ? QString::number(*read, 'g', 17) : QStringLiteral("nothing"), QString::number(whole.value, 'g', 17));
+        if (!told->asked().empty())
+            return QStringLiteral("committed %1 is taken and yet refused: \"%2\"").arg(shown, told->asked().front().text);
+        return {};
+    }
+    if (read)
+        return QStringLiteral("committed %1 is no number of its range and yet read as %2").arg(shown).arg(*read, 0, 'g', 17);
+    if (told->asked().empty() || (!comma && !told->asked().front().text.contains(declared->boxName)))
+        return QStringLiteral("committed %1 is refused without a word naming \"%2\"").arg(shown, declared->boxName);
+    // The window's own focus (the walk's window may not be the active one as it is judged); an
+    // editable combo box holds the focus for its edit.
+    const QWidget* focus = e->window()->focusWidget();
+    if (focus != e && !(focus && qobject_cast<const QComboBox*>(e->parentWidget()) && focus == e->parentWidget()))
+        return QStringLiteral("committed %1 is refused and the focus is not back in the box").arg(shown);
+    return {};
 }
 
 }  // namespace
@@ -172,17 +202,16 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                 // A line edit holds at most 32767 characters, Qt's own most for one line: a longer
                 // text is held to that (and, no number, refused by the reading).
                 const bool qtMost = g.text.size() > kLineEditMost && held == g.text.left(kLineEditMost);
-                // The place control's own ways, judged by its own tests and said here: a full part
-                // hands the next keys on to the next box, and a part out of its range or written
-                // with a decimal comma is refused beside the box, which goes back to its part.
+                // The place control's own way, judged by its own tests and said here: a full part
+                // hands the next keys on to the next box. A part out of its range stays as given,
+                // said beside the box, for the host's reading to refuse by name.
                 const bool handedOn = place && typed && QApplication::focusWidget() != e &&
                                       qobject_cast<QVXLatLon*>(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr) == place;
-                // Left, and said: a part out of its range or written with a decimal comma is given back
-                // the part it held, and the keys typed after it are taken onto that ("1000" in the
-                // seconds holds "10" and the keys after it).
-                const bool partGivenBack = place && typed && held != OneLine(g.text);
-                const bool refusedByPlace =
-                    place && !readAsPlace && (held == before || held.isEmpty() || handedOn || partGivenBack);
+                // Left, and said: a part written with a decimal comma is refused by a message as it
+                // is typed and given back what the box held as the user entered it (exactly, never
+                // rounded), and the keys typed after it are taken onto that ("1,000" in the seconds).
+                const bool commaGivenBack = place && typed && commaTold && held != OneLine(g.text);
+                const bool refusedByPlace = place && !readAsPlace && (handedOn || commaGivenBack);
                 if (commaTold && (e->text() == before || e->text().isEmpty())) {
                     std::cout << "[ box keeps its own ] " << where.toStdString() << ": box "
                               << crawljudge::KeyOf(e).toStdString() << (typed ? " typed " : " pasted ")
@@ -193,9 +222,7 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                               << held.left(40).toStdString()
                               << (qtMost     ? " (a line edit's most)"
                                   : handedOn ? " (keys handed on to the next part)"
-                                  : held == before || held.isEmpty()
-                                      ? " (refused beside the box)"
-                                      : " (left: a part refused beside the box is given back its part, the keys after it taken)")
+                                             : " (left: a decimal comma refused as typed, the keys after it taken)")
                               << "\n";
                 } else if (!readAsPlace && !qtMost && OneLine(held) != OneLine(g.text) &&
                            held != g.text.section(QLatin1Char('\n'), 0, 0)) {
@@ -212,6 +239,18 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                     else
                         faults << fault;
                 }
+                // A text pasted whole and kept whole, committed: taken as its reading or refused by
+                // name (a place read whole is the place's, spread over its row: not this box's alone).
+                if (!typed && !readAsPlace && box && OneLine(e->text()) == OneLine(g.text).left(kLineEditMost))
+                    if (const QString wrong = JudgeReading(e); !wrong.isEmpty()) {
+                        const QString fault = QStringLiteral("%1: box %2 %3").arg(where, crawljudge::KeyOf(e), wrong);
+                        if (known != KnownFaults().end())
+                            std::cout << "[ known box fault ] " << fault.toStdString() << "\n";
+                        else
+                            faults << fault;
+                    }
+                if (!box || !win || !win->isVisible())
+                    break;
                 // Given back as it was, as if never touched: the window's own reading is the bad
                 // numbers' judge's.
                 if (place) {

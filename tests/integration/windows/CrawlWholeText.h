@@ -5,8 +5,10 @@
 // of 100,000 characters, one with a line end), and afterwards holds the whole text as given. A
 // validator that drops a key ("-5" becoming 5, "1e1" becoming 11, "1000kHz" becoming "1000z") or
 // a length that cuts a paste ("40 48 12.5 N" becoming "40") leaves the window's reading of the
-// box a text the user never typed; the reading itself (the whole text taken or refused by name)
-// is judged by the bad numbers' table (CrawlValues). Each box is given back what it held.
+// box a text the user never typed. A text pasted whole and kept is then committed through the
+// box's declared reader: taken as the whole text's reading, or refused naming the box with the
+// focus back in it and nothing read. The window's own action is judged by the bad numbers' table
+// (CrawlValues). Each box is given back what it held.
 
 #include <QList>
 #include <QString>

@@ -9,6 +9,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -116,5 +117,62 @@ TEST(CrawlJudgeWholeText, ThePlaceControlsBoxesKeepEveryKeyAndReadAPlaceWhole)
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     EXPECT_EQ(place->LatText(), lat);
     EXPECT_EQ(place->LonText(), lon);
+    QApplication::processEvents();
+}
+
+// A place box that refuses a part out of range by giving the box back its part rounded to a tenth
+// (the seconds 22.56 coming back as "22.6", the place 0.04 seconds off what the box showed) is
+// named, typed and pasted (typed, the "5" after the refused "-" goes onto the part given back): a
+// refusal leaves what was given in the box, never a form of its own.
+TEST(CrawlJudgeWholeText, APlaceBoxGivingBackItsPartRoundedIsNamed)
+{
+    if (const std::string why = WhyNoWindowManager(); !why.empty())
+        GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+    ScopedMsgBoxService scope{std::make_shared<ScriptedMsgBoxService>()};
+    crawlwholetext::Forget();
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmRoundsBack"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* place = new QVXLatLon;
+    layout->addWidget(place);
+    place->setLatDDeg(31 + 37 / 60.0 + 22.56 / 3600.0);
+    place->setLonDDeg(-(87 + 13 / 60.0 + 15.34 / 3600.0));
+    QLineEdit* seconds = place->txtLatS;
+    QObject::connect(seconds, &QLineEdit::textChanged, seconds, [seconds](const QString& t) {
+        if (t.trimmed().startsWith(QLatin1Char('-')))
+            seconds->setText(QStringLiteral("22.6"));
+    });
+    window.show();
+    window.activateWindow();
+    for (int i = 0; i < 50 && QApplication::activeWindow() != &window; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QStringList faults = crawlwholetext::JudgeKeysKept(&window, QStringLiteral("frmRoundsBack"), {seconds});
+    EXPECT_TRUE(NamesAll(faults, {"frmRoundsBack", "txtLatS", "pasted \"-5\" holds \"22.6\""})) << faults.join('\n').toStdString();
+    EXPECT_TRUE(NamesAll(faults, {"frmRoundsBack", "txtLatS", "typed \"-5\" holds \"22.65\""})) << faults.join('\n').toStdString();
+    QApplication::processEvents();
+}
+
+// A count in an editable combo box, declared as a number box: every text is kept and, committed,
+// read whole or refused by the box's name with the focus back in the combo box, which holds it for
+// its edit; no fault is named.
+TEST(CrawlJudgeWholeText, ADeclaredComboBoxsEditIsJudgedAsABox)
+{
+    if (const std::string why = WhyNoWindowManager(); !why.empty())
+        GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+    ScopedMsgBoxService scope{std::make_shared<ScriptedMsgBoxService>()};
+    crawlwholetext::Forget();
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmCounts"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("5"), QStringLiteral("10")});
+    layout->addWidget(combo);
+    numberbox::Declare(combo->lineEdit(), QStringLiteral("Max Small Cities"), {0, 32767, false, true});
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    const QStringList faults = crawlwholetext::JudgeKeysKept(&window, QStringLiteral("frmCounts"), {combo->lineEdit()});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     QApplication::processEvents();
 }

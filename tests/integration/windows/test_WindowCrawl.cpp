@@ -28,6 +28,7 @@
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
 #include "tests/integration/windows/CrawlValues.h"
+#include "tests/integration/windows/CrawlWholeText.h"
 
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
@@ -1648,6 +1649,12 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         crawlvalues::SayBoxesNotTyped(win, where, boxes, [&](const QLineEdit* e) {
             return BoxesLeft().count(klass + QLatin1Char('/') + e->objectName()) > 0;
         });
+        // Every key and paste kept whole, and a whole text committed read whole or refused by
+        // name, first: the bad numbers' table then judges the window's own action.
+        for (const QString& fault : crawlwholetext::JudgeKeysKept(win, where, boxes))
+            ADD_FAILURE() << fault.toStdString();
+        if (!win || !win->isVisible())
+            return false;
         return crawlvalues::JudgeBadNumbers(win, where, boxes, answers->asked);
     };
     if (pressing == QLatin1String("OK") && !judgeValues())

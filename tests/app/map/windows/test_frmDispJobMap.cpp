@@ -588,12 +588,20 @@ TEST_F(MapWindow, CloseUpFollowsUntilLockedAndRecentresThere)
     EXPECT_NEAR(zoom->CLat, p.first, 1e-5);
     zoom->cmdRecenterHere_Click();
     EXPECT_NEAR(MapState().joblat, p.first, 1e-4);
-    // Custom zoom: typed text applies at once; a letter clears the box.
+    // Custom zoom: typed text applies at once; a letter stays as typed, the zoom in force kept
+    // (the box was emptied, and the next keys took the place of what was typed).
     zoom->tbxCustomZoom->setText("4");
     EXPECT_FLOAT_EQ(zoom->ZoomLevel, 4.0f);
     zoom->tbxCustomZoom->setText("x");
-    EXPECT_TRUE(zoom->tbxCustomZoom->text().isEmpty());
+    EXPECT_EQ(zoom->tbxCustomZoom->text(), QStringLiteral("x"));
     EXPECT_FLOAT_EQ(zoom->ZoomLevel, 4.0f);
+    // "1e1" typed key by key is read whole as 10 (the "1e" on the way was emptied, and "1" taken).
+    zoom->tbxCustomZoom->clear();
+    for (const char* sofar : {"1", "1e", "1e1"})
+        zoom->tbxCustomZoom->setText(QString::fromLatin1(sofar));
+    EXPECT_EQ(zoom->tbxCustomZoom->text(), QStringLiteral("1e1"));
+    EXPECT_FLOAT_EQ(zoom->ZoomLevel, 10.0f);
+    zoom->tbxCustomZoom->setText("4");
     // A typed 0 is no zoom the box takes: the zoom in force stays.
     zoom->tbxCustomZoom->setText("0");
     EXPECT_FLOAT_EQ(zoom->ZoomLevel, 4.0f);

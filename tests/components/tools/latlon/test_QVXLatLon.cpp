@@ -114,37 +114,70 @@ TEST(QVXLatLon, TypingSetsTheMagnitudeAndTheButtonTheSign)
     EXPECT_NEAR(w.LatDDeg(), -40.51, 1e-12);
 }
 
+// A part out of its range is not taken: the place stays the one it was, nothing is raised, and
+// the box keeps the text as entered for the host's reading to refuse by the box's name.
 TEST(QVXLatLon, RefusesEntriesOutOfRange)
 {
     struct Case {
         QLineEdit* QVXLatLon::*box;
         const char* typed;
-        const char* kept;  // what the box holds afterwards
+        bool taken;
     };
     const Case cases[] = {
-        {&QVXLatLon::txtLatD, "91", "40"},  {&QVXLatLon::txtLatM, "60", "30"},  {&QVXLatLon::txtLatM, "59", "59"},
-        {&QVXLatLon::txtLatS, "60", "36"},  {&QVXLatLon::txtLatM, "-5", "30"},  {&QVXLatLon::txtLatS, "-1", "36"},
-        {&QVXLatLon::txtLonD, "181", "97"}, {&QVXLatLon::txtLonM, "-2", "15"},  {&QVXLatLon::txtLonS, "60", "12"},
+        {&QVXLatLon::txtLatD, "91", false},  {&QVXLatLon::txtLatM, "60", false}, {&QVXLatLon::txtLatM, "59", true},
+        {&QVXLatLon::txtLatS, "60", false},  {&QVXLatLon::txtLatM, "-5", false}, {&QVXLatLon::txtLatS, "-1", false},
+        {&QVXLatLon::txtLonD, "181", false}, {&QVXLatLon::txtLonM, "-2", false}, {&QVXLatLon::txtLonS, "60", false},
     };
     for (const Case& c : cases) {
         QVXLatLon w;
         for (auto [box, text] : {std::pair{w.txtLatD, "40"}, {w.txtLatM, "30"}, {w.txtLatS, "36"},
                                  {w.txtLonD, "97"}, {w.txtLonM, "15"}, {w.txtLonS, "12"}})
             box->setText(QString::fromLatin1(text));
+        const double lat = w.LatDDeg(), lon = w.LonDDeg();
         (w.*c.box)->setText(QString::fromLatin1(c.typed));
-        EXPECT_EQ((w.*c.box)->text(), QString::fromLatin1(c.kept)) << c.typed;
-        EXPECT_GE(w.LatDDeg(), 0);
-        EXPECT_LE(w.LatDDeg(), 90);
-        EXPECT_GE(w.LonDDeg(), -180);
+        EXPECT_EQ((w.*c.box)->text(), QString::fromLatin1(c.typed)) << c.typed;
+        if (!c.taken) {
+            EXPECT_DOUBLE_EQ(w.LatDDeg(), lat) << c.typed;
+            EXPECT_DOUBLE_EQ(w.LonDDeg(), lon) << c.typed;
+            EXPECT_TRUE(w.LastRefusal().startsWith(QStringLiteral("\"%1\" is not taken").arg(QString::fromLatin1(c.typed))))
+                << w.LastRefusal().toStdString();
+        }
     }
-    // Before any typing the last value is 0: a refused entry empties the box.
     QVXLatLon fresh;
     fresh.setLatDDeg(30);
     Spy spy(&fresh, &QVXLatLon::LatChange);
     fresh.txtLatD->setText(QStringLiteral("91"));
-    EXPECT_EQ(fresh.txtLatD->text(), QString());
+    EXPECT_EQ(fresh.txtLatD->text(), QStringLiteral("91"));
     EXPECT_EQ(spy.count(), 0);
     EXPECT_DOUBLE_EQ(fresh.LatDDeg(), 30.0);
+}
+
+// A "-5" pasted over the seconds 5.76 (the box's text selected as Tab enters it): the box holds
+// "-5" as pasted, said beside the box, the place still at 5.76 seconds. Given back its part, the
+// box held "5.8", a place 0.04 seconds from the one it showed, and a key typed next went onto that.
+TEST(QVXLatLon, APartPastedOutOfRangeStaysAsPastedAndThePlaceKeepsItsSeconds)
+{
+    QVXLatLon w;
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    for (auto [box, text] : {std::pair{w.txtLatD, "31"}, {w.txtLatM, "37"}, {w.txtLatS, "5.76"},
+                             {w.txtLonD, "87"}, {w.txtLonM, "13"}, {w.txtLonS, "15.34"}})
+        box->setText(QString::fromLatin1(text));
+    const double lat = w.LatDDeg();
+    EXPECT_NEAR(lat, 31 + 37 / 60.0 + 5.76 / 3600.0, 1e-12);
+    w.txtLatS->setFocus(Qt::TabFocusReason);
+    w.txtLatS->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("-5"));
+    w.txtLatS->paste();
+    EXPECT_EQ(w.txtLatS->text(), QStringLiteral("-5"));
+    EXPECT_TRUE(w.LastRefusal().startsWith(QStringLiteral("\"-5\" is not taken: Latitude seconds"))) << w.LastRefusal().toStdString();
+    EXPECT_DOUBLE_EQ(w.LatDDeg(), lat);
+    // Written over with the seconds meant, the place takes them whole.
+    w.txtLatS->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("5.77"));
+    w.txtLatS->paste();
+    EXPECT_NEAR(w.LatDDeg(), 31 + 37 / 60.0 + 5.77 / 3600.0, 1e-12);
 }
 
 // A part typed with a decimal comma is refused with a message and the box
@@ -381,9 +414,9 @@ TEST(QVXLatLon, AKeyABoxCannotTakeIsRefusedNamingTheBox)
     };
     const Case cases[] = {
         {&QVXLatLon::txtLonS, "12.345", "12.345", ""},
-        {&QVXLatLon::txtLatS, "61", "6",
+        {&QVXLatLon::txtLatS, "61", "61",
          "\"61\" is not taken: Latitude seconds takes a number from 0 to 59.99."},
-        {&QVXLatLon::txtLonM, "75", "7",
+        {&QVXLatLon::txtLonM, "75", "75",
          "\"75\" is not taken: Longitude minutes takes a whole number from 0 to 59."},
     };
     for (const Case& c : cases) {
