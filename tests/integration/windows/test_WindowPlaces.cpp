@@ -2468,6 +2468,28 @@ TEST_F(WindowPlaces, TheAMDetailsHoldTheKeysAgainAfterTheirExportTheirPrintAndTh
                                 {details->tbxPwrKW, {kEndKey, kXKey}, details->cmdApply});
 }
 
+namespace {
+
+// The TV job's Manage > Contours...: the TV Contour Manager shown and placed.
+void OpenTVContourManager(frmMain& w, QPointer<frmTVContour>& manager)
+{
+    w.menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return (manager = frmTVContour::Instance()) != nullptr && manager->isVisible(); }, 20000))
+        << "Manage > Contours... did not open the TV Contour Manager";
+    ASSERT_TRUE(WaitPlaced(manager));
+}
+
+// The row of a call sign in a station table, -1 where it is not listed.
+int RowOfCallSign(FrmDispGridOnly& table, const QString& callsign)
+{
+    for (int i = 0; i < table.Adodc1->rowCount(); ++i)
+        if (table.Adodc1->value(i, QStringLiteral("Callsign")).toString().trimmed() == callsign)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
 // The TV details, the same kind of tool window, on the Help's first TV job:
 // WLED-TV's job built from the basic search, Manage > Contours..., the
 // station table's "Add to Contour List" on WLED-TV with the contours asked
@@ -2485,17 +2507,11 @@ TEST_F(WindowPlaces, TheTVDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage
     const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
     ASSERT_TRUE(hands);
     ASSERT_NO_FATAL_FAILURE(BuildWledJobByHand(*w, *hands));
-    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
     QPointer<frmTVContour> manager;
-    ASSERT_TRUE(WaitUntil([&] { return (manager = frmTVContour::Instance()) != nullptr && manager->isVisible(); }, 20000))
-        << "Manage > Contours... did not open the TV Contour Manager";
-    ASSERT_TRUE(WaitPlaced(manager));
+    ASSERT_NO_FATAL_FAILURE(OpenTVContourManager(*w, manager));
     auto* table = qobject_cast<FrmDispGridOnly*>(ShownStationTable());
     ASSERT_NE(table, nullptr) << "the station table is not shown";
-    int row = -1;
-    for (int i = 0; i < table->Adodc1->rowCount() && row < 0; ++i)
-        if (table->Adodc1->value(i, QStringLiteral("Callsign")).toString().trimmed() == "WLED-TV")
-            row = i;
+    const int row = RowOfCallSign(*table, QStringLiteral("WLED-TV"));
     ASSERT_GE(row, 0) << "the station table does not list WLED-TV";
     table->setCurrentRow(row);
     table->DataGrid1_SelChange();
@@ -2551,16 +2567,10 @@ TEST_F(WindowPlaces, TheTVContourManagerLeavesTheStationTablesRowInView)
     ASSERT_NO_FATAL_FAILURE(BuildWledJobByHand(*w, *hands));
     auto* table = qobject_cast<FrmDispGridOnly*>(ShownStationTable());
     ASSERT_NE(table, nullptr) << "the station table is not shown";
-    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
     QPointer<frmTVContour> manager;
-    ASSERT_TRUE(WaitUntil([&] { return (manager = frmTVContour::Instance()) != nullptr && manager->isVisible(); }, 20000))
-        << "Manage > Contours... did not open the TV Contour Manager";
-    ASSERT_TRUE(WaitPlaced(manager));
+    ASSERT_NO_FATAL_FAILURE(OpenTVContourManager(*w, manager));
     SettleFramed(300, manager);
-    int row = -1;
-    for (int i = 0; i < table->Adodc1->rowCount() && row < 0; ++i)
-        if (table->Adodc1->value(i, QStringLiteral("Callsign")).toString().trimmed() == "WLED-TV")
-            row = i;
+    const int row = RowOfCallSign(*table, QStringLiteral("WLED-TV"));
     ASSERT_GE(row, 0) << "the station table does not list WLED-TV";
     // The row's cells as the table shows them now, on the screen.
     const QAbstractItemModel* model = table->DataGrid1->model();
