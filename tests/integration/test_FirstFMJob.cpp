@@ -449,7 +449,7 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     // No tile under the site yet: "Proposed" says once which tile is
     // missing and where it goes, and places no antenna.
     manager->cmdAddCenter->click();
-    WaitFor([] { return !Asked().isEmpty(); }, 60000);
+    WaitFor([this] { return !Asked().isEmpty(); }, 60000);
     Settle(300);
     ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
     EXPECT_TRUE(Asked().front().contains(QStringLiteral("N40W097.hgt"))) << Asked().front().toStdString();
