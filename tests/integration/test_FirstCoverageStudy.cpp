@@ -401,9 +401,11 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     // The coverage windows are plain widgets: found by their names.
     auto* coverage = static_cast<frmCoverage*>(w->findChild<QWidget*>(QStringLiteral("frmCoverage")));
     ASSERT_NE(coverage, nullptr);
+    // "Add Station" on the Coverage page, the file chosen in its dialog;
+    // nothing else is pressed: the map draws it.
     coverage->TabStrip1->setCurrentIndex(0);
-    coverage->AddFiles({propA});
-    coverage->OptShow[0]->click();   // one station, with its people
+    dialogs->Queue(QStringList{propA});
+    coverage->cmdAddStation[frmCoverage::kCoverage]->click();
     Settle(1500);
     ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     auto* key = static_cast<frmKeyCoverage*>(w->findChild<QWidget*>(QStringLiteral("frmKeyCoverage")));
@@ -468,8 +470,13 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
                                     rows[most], QStringLiteral("step 5's row of the Coverage Key with the most people"));
 
     // --- Interference: the carrier and the second station --------------------------
+    // The Interference page: "Add Carrier" (the first station's file), then
+    // "Add Interferer" (the second's).
     coverage->TabStrip1->setCurrentIndex(2);
-    coverage->AddFiles({propA, propB});
+    dialogs->Queue(propA);
+    coverage->cmdAddStation[frmCoverage::kCarrier]->click();
+    dialogs->Queue(QStringList{propB});
+    coverage->cmdAddStation[frmCoverage::kInterferer]->click();
     Settle(1500);
     ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     key = static_cast<frmKeyCoverage*>(w->findChild<QWidget*>(QStringLiteral("frmKeyCoverage")));

@@ -286,13 +286,9 @@ QStringList ManagerCells(const frmContour& manager)
 
 TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
 {
-    // The user's 3" terrain folder holds a flat tile around the site.
-    const QString terrain = path("terrain");
-    QDir().mkpath(terrain);
-    flattile::Write(terrain + "/N40W097.hgt", kGroundM);
-    Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder"), terrain);
-    // Contours over the 3" terrain (source 2), as the contour options store it.
-    SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
+    // Nothing set beforehand: no terrain folder, no terrain source. The tile
+    // under KNTK's radials goes where the program says it goes, in step 4.
+    const QString userTiles = QString::fromStdString((AppFolders::UserFolder() / "terrain").string());
 
     // --- Start-up on a user folder that has never chosen a database ----------
     frmMain* w = StartProgram();
@@ -450,6 +446,21 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->isVisible());
     const int rowsBefore = manager->MSFlexGrid1->rowCount();
+    // No tile under the site yet: "Proposed" says once which tile is
+    // missing and where it goes, and places no antenna.
+    manager->cmdAddCenter->click();
+    WaitFor([this] { return !Asked().isEmpty(); }, 60000);
+    Settle(300);
+    ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
+    EXPECT_TRUE(Asked().front().contains(QStringLiteral("N40W097.hgt"))) << Asked().front().toStdString();
+    EXPECT_TRUE(Asked().front().contains("\n" + userTiles + "\n")) << Asked().front().toStdString();
+    EXPECT_EQ(manager->MSFlexGrid1->rowCount(), rowsBefore);
+    EXPECT_EQ(ProposedProtected(), nullptr);
+    boxes->Clear();
+    // The tile put in the folder the program named (a flat one here), and
+    // "Proposed" again.
+    QDir().mkpath(userTiles);
+    flattile::Write(userTiles + "/N40W097.hgt", kGroundM);
     manager->cmdAddCenter->click();
     Settle(300);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();

@@ -243,12 +243,8 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     DbState().gTVDBPath = packed;
     DbState().gTVWorkDBPath = testTVD(packed);
     ASSERT_FALSE(DbState().gTVWorkDBPath.isEmpty());
-    // The shipped 3" tile under WLED-TV, as the start-up opens the shipped
-    // terrain; no terrain setting is made (the Help names none): a new
-    // user's contours take the first terrain that is there.
-    auto tiles = std::make_shared<TerrainReader2>();
-    ASSERT_TRUE(tiles->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {}));
-    modPropagation::SetTerrainReader(2, tiles);
+    // No terrain is chosen or opened beforehand (the Help names none): the
+    // program finds the shipped 3" tile under WLED-TV on its own.
 
     frmMain* main = ShowProgram();
     ASSERT_NE(main, nullptr);

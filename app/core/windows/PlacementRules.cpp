@@ -160,4 +160,19 @@ QRect ClearOfCovers(const QRect& outer, const QList<QRect>& covers, const QRect&
     return best;
 }
 
+QRect ClearOfMostCovers(const QRect& outer, const QList<QRect>& covers, const QList<QRect>& kept, const QRect& area,
+                        const QSize& least)
+{
+    QList<QRect> yielding = covers;
+    const auto size = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
+    std::stable_sort(yielding.begin(), yielding.end(), [&size](const QRect& a, const QRect& b) { return size(a) < size(b); });
+    for (qsizetype n = yielding.size(); n >= 0; --n) {
+        const QList<QRect> use = kept + yielding.mid(0, n);
+        const QRect placed = ClearOfCovers(outer, use, area, least);
+        if (std::none_of(use.begin(), use.end(), [&placed](const QRect& o) { return o.intersects(placed); }))
+            return placed;
+    }
+    return outer;
+}
+
 }  // namespace modUtilForm

@@ -39,5 +39,11 @@ QRect PlaceClearOf(const QRect& frame, const QRect& obstacle, const QRect& area)
 // it, and there the place nearest to where it was. Unchanged when nothing
 // covers it, or when no free room holds `least`.
 QRect ClearOfCovers(const QRect& outer, const QList<QRect>& covers, const QRect& area, const QSize& least);
+// As ClearOfCovers, where no free room holds `least` clear of every one of
+// `covers`: the largest of them is given up first (it may then lie under the
+// window), then the next largest, until a room holds it. `kept` (the main
+// window's bars) is never given up. Unchanged when none of that helps.
+QRect ClearOfMostCovers(const QRect& outer, const QList<QRect>& covers, const QList<QRect>& kept, const QRect& area,
+                        const QSize& least);
 
 }  // namespace modUtilForm

@@ -426,6 +426,40 @@ QRect ClearOfToolWindows(QWidget* frame, const QRect& outer, bool resizable)
     return best;
 }
 
+bool IsToolWindowOfMain(const QWidget* w)
+{
+    const QWidget* main = MainWindow();
+    return main && w != main && w->windowType() == Qt::Tool && w->parentWidget() == main;
+}
+
+// A top-level window's outer rectangle `outer` (border `m`) placed on its
+// screen out from under the other tool windows of the main window and its
+// menus (ClearOfMostCovers), made smaller to the room only as far as its
+// content allows.
+QRect ClearOfOtherToolWindows(QWidget* frame, const QRect& outer, const QMargins& m, const QList<QRect>& screens)
+{
+    if (screens.isEmpty())
+        return outer;
+    const QRect fitted = FitOnScreen(outer, screens);
+    QRect area = screens.first();
+    for (const QRect& a : screens)
+        if (a.contains(fitted.topLeft()))
+            area = a;
+    const QList<QRect> covers = ToolWindowsOver(frame);
+    if (covers.isEmpty())
+        return outer;
+    QList<QRect> bars;
+    if (const QRect strip = MainBarsStrip(); !strip.isEmpty())
+        bars << strip;
+    const bool resizable = frame->minimumSize() != frame->maximumSize();
+    const QSize least = resizable ? frame->minimumSizeHint().expandedTo(frame->minimumSize()).grownBy(m) : outer.size();
+    // On a small screen Job Control, the largest, is the first given up.
+    const QRect placed = ClearOfMostCovers(outer, covers, bars, area, least);
+    if (placed.size() != outer.size())
+        frame->resize(placed.size().shrunkBy(m));
+    return placed;
+}
+
 }  // namespace
 
 void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo, bool scrolls)
@@ -435,6 +469,7 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo, b
         if (!form)
             return;
         long top = 0, left = 0, width = -1, height = -1;
+        const bool placeStored = HasScrnPosn(formName);
         GetScrnPosn(formName, top, left, width, height);
         step = 2;
         QWidget* frame = FrameOf(form);
@@ -474,6 +509,12 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo, b
         // A window kept above the main window must not hide its menus.
         if (frame->isWindow() && frame != MainWindow())
             outer = ClearOfBarsOnScreen(frame, outer, margins, screens, sizeRestored || scrolls);
+        // A window kept above the work area that the user has never placed
+        // (a manager's first open) does not open over the others kept there:
+        // the user goes on working in Job Control and the station table
+        // beside it (a manager's next step is a station table's row).
+        if (frame->isWindow() && !placeStored && IsToolWindowOfMain(frame))
+            outer = ClearOfOtherToolWindows(frame, outer, margins, screens);
         // A window of the work area opens where the windows kept above the
         // area leave it in view (its title and first columns not under Job
         // Control or a station table).

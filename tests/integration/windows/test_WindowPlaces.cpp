@@ -2468,6 +2468,28 @@ TEST_F(WindowPlaces, TheAMDetailsHoldTheKeysAgainAfterTheirExportTheirPrintAndTh
                                 {details->tbxPwrKW, {kEndKey, kXKey}, details->cmdApply});
 }
 
+namespace {
+
+// The TV job's Manage > Contours...: the TV Contour Manager shown and placed.
+void OpenTVContourManager(frmMain& w, QPointer<frmTVContour>& manager)
+{
+    w.menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return (manager = frmTVContour::Instance()) != nullptr && manager->isVisible(); }, 20000))
+        << "Manage > Contours... did not open the TV Contour Manager";
+    ASSERT_TRUE(WaitPlaced(manager));
+}
+
+// The row of a call sign in a station table, -1 where it is not listed.
+int RowOfCallSign(FrmDispGridOnly& table, const QString& callsign)
+{
+    for (int i = 0; i < table.Adodc1->rowCount(); ++i)
+        if (table.Adodc1->value(i, QStringLiteral("Callsign")).toString().trimmed() == callsign)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
 // The TV details, the same kind of tool window, on the Help's first TV job:
 // WLED-TV's job built from the basic search, Manage > Contours..., the
 // station table's "Add to Contour List" on WLED-TV with the contours asked
@@ -2485,17 +2507,11 @@ TEST_F(WindowPlaces, TheTVDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage
     const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
     ASSERT_TRUE(hands);
     ASSERT_NO_FATAL_FAILURE(BuildWledJobByHand(*w, *hands));
-    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
     QPointer<frmTVContour> manager;
-    ASSERT_TRUE(WaitUntil([&] { return (manager = frmTVContour::Instance()) != nullptr && manager->isVisible(); }, 20000))
-        << "Manage > Contours... did not open the TV Contour Manager";
-    ASSERT_TRUE(WaitPlaced(manager));
+    ASSERT_NO_FATAL_FAILURE(OpenTVContourManager(*w, manager));
     auto* table = qobject_cast<FrmDispGridOnly*>(ShownStationTable());
     ASSERT_NE(table, nullptr) << "the station table is not shown";
-    int row = -1;
-    for (int i = 0; i < table->Adodc1->rowCount() && row < 0; ++i)
-        if (table->Adodc1->value(i, QStringLiteral("Callsign")).toString().trimmed() == "WLED-TV")
-            row = i;
+    const int row = RowOfCallSign(*table, QStringLiteral("WLED-TV"));
     ASSERT_GE(row, 0) << "the station table does not list WLED-TV";
     table->setCurrentRow(row);
     table->DataGrid1_SelChange();
@@ -2534,6 +2550,45 @@ TEST_F(WindowPlaces, TheTVDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage
     ExpectTheDetailsHoldTheKeys(details, manager, *hands,
                                 {{"Export...", details->cmdExportChoose}, {"Export", details->cmdExportContour}},
                                 {details->cbxChan, {kEndKey, kBackSpaceKey, kBackSpaceKey, k1Key}, details->cmdApply});
+}
+
+// The Help's first TV job, step 3, on each screen the window tests use:
+// WLED-TV's job built from the basic search, then Manage > Contours...; the
+// TV Contour Manager opens where the station table's WLED-TV row, which the
+// Help says to right-click next, stays in view, and the table itself is not
+// pushed off the screen.
+TEST_F(WindowPlaces, TheTVContourManagerLeavesTheStationTablesRowInView)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
+    ASSERT_NO_FATAL_FAILURE(BuildWledJobByHand(*w, *hands));
+    auto* table = qobject_cast<FrmDispGridOnly*>(ShownStationTable());
+    ASSERT_NE(table, nullptr) << "the station table is not shown";
+    QPointer<frmTVContour> manager;
+    ASSERT_NO_FATAL_FAILURE(OpenTVContourManager(*w, manager));
+    SettleFramed(300, manager);
+    const int row = RowOfCallSign(*table, QStringLiteral("WLED-TV"));
+    ASSERT_GE(row, 0) << "the station table does not list WLED-TV";
+    // The row's cells as the table shows them now, on the screen.
+    const QAbstractItemModel* model = table->DataGrid1->model();
+    QRect shown;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QRect cell = table->DataGrid1->visualRect(model->index(row, c));
+        if (!table->DataGrid1->isColumnHidden(c) && !cell.isEmpty())
+            shown |= cell.intersected(table->DataGrid1->viewport()->rect());
+    }
+    ASSERT_FALSE(shown.isEmpty()) << "the WLED-TV row is scrolled out of the table";
+    const QRect onScreen(table->DataGrid1->viewport()->mapToGlobal(shown.topLeft()), shown.size());
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(onScreen.center())) << Text(onScreen) << " on " << Text(screen);
+    EXPECT_FALSE(manager->frameGeometry().intersects(onScreen))
+        << "the manager " << Text(manager->frameGeometry()) << " covers the WLED-TV row " << Text(onScreen)
+        << " of the table " << Text(table->frameGeometry()) << "; least " << manager->minimumSizeHint().width() << "x"
+        << manager->minimumSizeHint().height();
+    EXPECT_TRUE(screen.intersects(manager->frameGeometry())) << Text(manager->frameGeometry());
 }
 
 namespace {

@@ -340,6 +340,37 @@ TEST_F(UtilFormTest, ClearOfCoversTakesTheFreeRoomThatShowsMost)
         EXPECT_EQ(modUtilForm::ClearOfCovers(c.outer, c.covers, screen, c.least), c.expected) << c.what;
 }
 
+// A manager opened on an 800 x 600 screen, worked by hand: the menus down to
+// y 59, Job Control down the left (445 wide), the station table at the
+// bottom right (from 451, 420). No room right of the panel is 413 wide, so
+// the panel, the largest, is given up and the manager goes above the table:
+// of that room (800 x 360 from y 60) and the one left of the table (451 x
+// 540), the first shows more of it (602 x 360 against 451 x 475).
+TEST_F(UtilFormTest, ClearOfMostCoversGivesUpTheLargestCoverFirst)
+{
+    const QRect screen(0, 0, 800, 600);
+    const QList<QRect> bars{QRect(0, 0, 800, 60)};
+    const QRect panel(0, 60, 445, 540);
+    const QRect table(451, 420, 343, 175);
+    const QRect manager(100, 78, 602, 475);
+    struct Case {
+        const char* what;
+        QRect outer;
+        QList<QRect> covers;
+        QSize least;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"no room clear of both: the panel given up", manager, {table, panel}, QSize(413, 240), QRect(100, 60, 602, 360)},
+        {"the same, listed the other way", manager, {panel, table}, QSize(413, 240), QRect(100, 60, 602, 360)},
+        {"room clear of both: as ClearOfCovers", QRect(311, 78, 620, 445), {panel, QRect(448, 538, 567, 62)},
+         QSize(300, 200), QRect(445, 78, 355, 445)},
+        {"the menus are never given up: left where it was", manager, {panel, table}, QSize(413, 560), manager},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modUtilForm::ClearOfMostCovers(c.outer, c.covers, bars, screen, c.least), c.expected) << c.what;
+}
+
 // A window is cut to the screen it lies on most, then moved wholly onto it.
 // Worked by hand: 3200 x 1900 at (200, 100) on a 1280 x 800 screen is cut to
 // 1280 x 800 and moved to its corner; 1500 x 300 at (1200, 90) over two
