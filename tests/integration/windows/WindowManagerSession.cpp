@@ -500,11 +500,10 @@ bool WaitWindowManagerAnswered(int boundMs)
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr);
     const xcb_window_t keys = focus ? focus->focus : static_cast<xcb_window_t>(XCB_NONE);
     std::free(focus);
+    // A native child (a video or map surface) holding them counts for its window.
     const auto target = [keys]() -> QWidget* {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->internalWinId() == keys)
-                return w;
-        return nullptr;
+        QWidget* w = keys > 1 ? QWidget::find(static_cast<WId>(keys)) : nullptr;
+        return w ? w->window() : nullptr;
     };
     const auto taken = [&] { return QApplication::activeWindow() == target(); };
     do {
