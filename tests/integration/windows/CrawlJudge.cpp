@@ -3,6 +3,7 @@
 #include "app/core/windows/LinkedControls.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/print/modPrintDialog.h"
+#include "tests/integration/windows/WindowManagerSession.h"
 #include "platform/ui/windows/DesktopInput.h"
 
 #include <QAbstractButton>
@@ -569,8 +570,7 @@ public:
         // The keys stay in the window: a window this input or the one
         // before opened hands them back as it closes, which is judged of
         // its own; the window manager's answer to a window that asks for
-        // them may come a moment late, so a fault may show at the next
-        // input.
+        // them is waited for before they are read.
         const bool openedAny = !openedNow_.empty() || *tookItem_;
         if (home_ == 1 && Alive())
             if (const QString f = FocusFault(win_, name); !f.isEmpty()) {
@@ -1340,6 +1340,11 @@ QString FocusFault(const QWidget* window, const QString& name)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
+    // A window that asked the window manager for the keys has them once the
+    // manager has answered, late on a loaded machine: its answer is waited
+    // for, through the manager itself, before the keys are read.
+    if (CurrentWindowManager())
+        WaitWindowManagerAnswered();
     const QWidget* active = QApplication::activeWindow();
     const QWidget* focus = QApplication::focusWidget();
     if (active && active != window->window())

@@ -21,7 +21,9 @@
 
 #include "app/core/windows/modUtilForm.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QMoveEvent>
 #include <QWidget>
@@ -446,5 +448,69 @@ bool WaitPlaced(const QWidget* w, int boundMs)
                      corner ? (std::to_string(corner->x()) + "," + std::to_string(corner->y())).c_str() : "none",
                      w->geometry().x(), w->geometry().y());
     }
+    return false;
+}
+
+bool WaitWindowManagerAnswered(int boundMs)
+{
+    const WindowManagerSession* session = CurrentWindowManager();
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!session || !x11 || !x11->connection())
+        return false;
+    QElapsedTimer t;
+    t.start();
+    // What the program asked is at the server before the window manager is asked.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    xcb_connection_t* own = x11->connection();
+    xcb_flush(own);
+    std::free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
+    Connection x(session->Display());
+    if (!x.Ok())
+        return false;
+    // A window of our own, never shown, whose frame extents the window
+    // manager sets once it has come to this request, after every earlier one.
+    const xcb_window_t probe = xcb_generate_id(x.c);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, probe, x.root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t extents = Atom(x.c, "_NET_FRAME_EXTENTS");
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = probe;
+    e.type = Atom(x.c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(x.c, 0, x.root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(x.c);
+    bool answered = false;
+    while (!answered && !t.hasExpired(boundMs)) {
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(x.c)) {
+            if ((ev->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<xcb_property_notify_event_t*>(ev)->atom == extents)
+                answered = true;
+            std::free(ev);
+        }
+        if (!answered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    xcb_destroy_window(x.c, probe);
+    if (!answered)
+        return false;
+    // The keys where the server has them now, and the program's window of those.
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr);
+    const xcb_window_t keys = focus ? focus->focus : static_cast<xcb_window_t>(XCB_NONE);
+    std::free(focus);
+    // A native child (a video or map surface) holding them counts for its window.
+    const auto target = [keys]() -> QWidget* {
+        QWidget* w = keys > 1 ? QWidget::find(static_cast<WId>(keys)) : nullptr;
+        return w ? w->window() : nullptr;
+    };
+    const auto taken = [&] { return QApplication::activeWindow() == target(); };
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (taken())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (!t.hasExpired(boundMs));
     return false;
 }

@@ -85,3 +85,13 @@ bool FramedNow(const QWidget* w);
 // `boundMs` (a window manager that never answers), false then, or when the
 // window is hidden.
 bool WaitPlaced(const QWidget* w, int boundMs = 60000);
+// Runs events until the window manager has answered all this program asked
+// of it so far (a window shown, a window asking for the keys) and the
+// program has taken its answer: the window the program holds active is the
+// one the X server gives the keys. A round trip through the program's own
+// connection puts its asks before the server, one through the window
+// manager (a frame extents request, answered once those before it are)
+// waits for the manager's answer, not for a time. False at `boundMs`, with
+// no window manager, or when the program's active window is not the
+// server's.
+bool WaitWindowManagerAnswered(int boundMs = 20000);

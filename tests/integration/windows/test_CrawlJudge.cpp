@@ -55,6 +55,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -63,6 +64,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include <unistd.h>
 
@@ -1449,6 +1451,40 @@ TEST_F(CrawlJudge, AKeyThatHandsTheFocusToAnotherWindowIsNamed)
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         lon->removeEventFilter(&away);
     }
+}
+
+// A window asking for the keys while the window manager is stopped, and
+// going on a moment later, as a loaded machine leaves it behind: the wait
+// for its answer ends with the keys where the manager then gives them, not
+// where they stood when it was asked.
+TEST_F(CrawlJudge, TheWindowManagersLateAnswerIsWaitedForNotReadAsItStands)
+{
+    QWidget main;
+    main.setObjectName(QStringLiteral("frmMain"));
+    main.setGeometry(60, 50, 320, 210);
+    main.show();
+    QWidget calc;
+    calc.setObjectName(QStringLiteral("frmLatLonCalc"));
+    calc.setGeometry(420, 70, 250, 130);
+    ASSERT_TRUE(WaitPlaced(&main));
+    calc.show();
+    ASSERT_TRUE(WaitPlaced(&calc));
+    calc.activateWindow();
+    ASSERT_TRUE(WaitWindowManagerAnswered());
+    ASSERT_EQ(QApplication::activeWindow(), &calc);
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_TRUE(session && session->HoldWindowManager(true));
+    main.activateWindow();
+    std::thread goesOn([session] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        session->HoldWindowManager(false);
+    });
+    const bool answered = WaitWindowManagerAnswered();
+    goesOn.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(QApplication::activeWindow(), &main)
+        << "the keys read at " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                                                : std::string("none"));
 }
 
 // Delete on a record bar deleting the shown marker with no question is

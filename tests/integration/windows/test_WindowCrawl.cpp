@@ -315,6 +315,11 @@ void ExpectOpenedInFront(const QString& where, const std::vector<QPointer<QWidge
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
+    // On a loaded machine the window manager may not yet have come to the
+    // window's showing: its answer is waited for, through the manager,
+    // before the keys are judged.
+    if (!inFront())
+        WaitWindowManagerAnswered();
     if (inFront() || std::none_of(opened.begin(), opened.end(), [](const QPointer<QWidget>& t) { return t && t->isVisible(); }))
         return;
     QStringList names;

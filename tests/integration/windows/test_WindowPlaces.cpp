@@ -1842,6 +1842,14 @@ void ExpectCtrlTabFocusesAShownControl(frmMain* w, frmDispData* results, UserHan
     auto* sub = qobject_cast<QMdiSubWindow*>(results->parentWidget());
     ASSERT_NE(sub, nullptr);
     ASSERT_NE(ShownJobDisplay(*w), nullptr) << "the Job Display is not shown";
+    // The user clicks once the search has gone and the main window holds the
+    // keys again: a click that meets the window manager still handing them
+    // back is followed by the main window's activation, which gives the work
+    // area's last active window back its place in front.
+    ASSERT_TRUE(WaitPlaced(sub));
+    ASSERT_TRUE(WaitWindowManagerAnswered());
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w; }, 20000))
+        << "the main window did not get the keys back: active " << Named(QApplication::activeWindow());
     hands.Click(sub->mapToGlobal(QPoint(sub->width() / 2, sub->widget()->y() / 2)));
     ASSERT_TRUE(WaitUntil(
         [&] { return QApplication::activeWindow() == w && w->mdiArea()->activeSubWindow() == sub; }, 20000))
