@@ -28,6 +28,7 @@
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
 #include "tests/integration/windows/CrawlValues.h"
+#include "tests/integration/windows/CrawlTicks.h"
 
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
@@ -2605,6 +2606,14 @@ void WindowCrawl::CrawlJob(int mode)
         EXPECT_FALSE(Globals().gJobDBPath.isEmpty()) << "no job open after Save As";
         if (crawlvalues::JudgedHere() && !larger) {
             ASSERT_NO_FATAL_FAILURE(JudgeJobCommentsKept(*w, mode));
+        }
+        // The settings windows' ticks against what the program takes.
+        if (!larger) {
+            QStringList ticked;
+            const QStringList faults = crawlticks::WalkOptionTicks(*w, mode, ticked);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(ticked.isEmpty()) << "mode " << mode << ": no Options window showed a stored tick";
+            std::cout << "[ ticks    ] mode " << mode << ": " << ticked.join(QLatin1String(", ")).toStdString() << "\n";
         }
         ASSERT_NO_FATAL_FAILURE(crawlreach::WalkRoads(
             *w, mode, [&](QWidget* t, const QString& road, bool tb) { Visit(t, road, larger || tb); },
