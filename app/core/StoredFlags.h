@@ -4,7 +4,7 @@
 //
 //   section    key                  form        default  shown by (Options > Map)
 //   ---------  -------------------  ----------  -------  ------------------------------------------
-//   Map        gMapOptReduceRadii   1/0         on       "Reduce 207/215 Radii by 0.5 km"
+//   Map        gMapOptReduceRadii   1/0         off      "Reduce 207/215 Radii by 0.5 km"
 //   Map        gMapCZasC0           1/0         off      "Force C's with HAAT <451 meters to C0"
 //   Map        MileScale            1/0         off      "Show Miles on Scale"
 //   Map        MapScaleAuto         True/False  on       "Automatic" of the map scale
@@ -16,7 +16,10 @@
 // ("True"/"False" in any case, or a number, non-zero on); any other text
 // takes the default, so a hand-edited "yes" reads as the fresh profile does.
 // Written in the key's own form, which older readers of the settings file
-// (another instance, the path-loss server) expect.
+// (another instance, the path-loss server) expect. A fresh profile takes the
+// FCC's own clearances: the reduced radii are the user's choice, shown
+// unticked until made (the map, its print, the station records and the
+// pointer's rings all draw the FCC radii then).
 #pragma once
 
 #include <QString>
@@ -32,7 +35,7 @@ struct Flag {
     enum Form { OneZero, TrueFalse } form;
 };
 
-inline constexpr Flag kReduceRadii{"Map", "gMapOptReduceRadii", true, Flag::OneZero};
+inline constexpr Flag kReduceRadii{"Map", "gMapOptReduceRadii", false, Flag::OneZero};
 inline constexpr Flag kCZasC0{"Map", "gMapCZasC0", false, Flag::OneZero};
 inline constexpr Flag kMileScale{"Map", "MileScale", false, Flag::OneZero};
 inline constexpr Flag kMapScaleAuto{"Map", "MapScaleAuto", true, Flag::TrueFalse};

@@ -74,14 +74,15 @@ TEST_F(MapOptionsTest, EmptySettingsShowTheDefaultsAndOkWritesThem)
     EXPECT_TRUE(f.optEarthProj[0]->isChecked());
     EXPECT_FALSE(f.ckMiles->isChecked());
     EXPECT_EQ(f.Slider1->value(), 0);
-    EXPECT_TRUE(f.optReduceRadii->isChecked());
+    // Unticked: the map draws the FCC clearances until the user asks otherwise.
+    EXPECT_FALSE(f.optReduceRadii->isChecked());
     EXPECT_FALSE(f.optCZAzC0->isChecked());
     EXPECT_EQ(f.cboTRes->count(), 4);
     EXPECT_EQ(f.TerrainCode(), 1);
     f.btnOK_Click();
     EXPECT_EQ(f.result(), QDialog::Accepted);
     const char* expected[][3] = {{"Map", "gMapTopoUL", "Zoom"},   {"Map", "HeightTwips", "7200"},
-                                 {"Map", "WidthTwips", "9360"},   {"Map", "gMapOptReduceRadii", "1"},
+                                 {"Map", "WidthTwips", "9360"},   {"Map", "gMapOptReduceRadii", "0"},
                                  {"Map", "gMapCZasC0", "0"},      {"Map", "gMapDatum", "NAD-83"},
                                  {"Map", "Map_iTRes", "1"},       {"AMMap", "FlatEarth", "True"},
                                  {"Map", "MapScaleAuto", "True"}, {"Map", "MapScaleVal", "600"},
