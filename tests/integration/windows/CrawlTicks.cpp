@@ -121,18 +121,20 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                                                                                               : QStringLiteral("turned back"));
             std::vector<crawljudge::StoredTick> chosen;
             QString windowName;
-            const bool came = WithWindow(item, [&](QWidget* f) {
+            const bool came = WithWindow(item, [&](QWidget* window) {
+                // The window may be deleted as OK closes it.
+                const QPointer<QWidget> f(window);
                 windowName = f->objectName();
                 for (QAbstractButton* b : crawljudge::TickTogglers(f))
                     b->click();
                 SettleFor(50);
                 chosen = crawljudge::StoredTicks(f);
-                if (QPushButton* ok = ButtonCaptioned(f, QStringLiteral("OK")))
+                if (QPushButton* ok = f ? ButtonCaptioned(f, QStringLiteral("OK")) : nullptr)
                     ok->click();
                 else
                     faults << where + QStringLiteral(": %1 has no OK").arg(windowName);
                 SettleFor(200);
-                if (f->isVisible())
+                if (f && f->isVisible())
                     faults << where + QStringLiteral(": %1 stayed open after OK").arg(windowName);
             });
             if (!came)
@@ -142,11 +144,12 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
             const QString at = where + QStringLiteral(": ") + windowName;
             faults << crawljudge::TickTakenFaults(at, chosen);
             std::vector<crawljudge::StoredTick> again;
-            WithWindow(item, [&](QWidget* f) {
+            WithWindow(item, [&](QWidget* window) {
+                const QPointer<QWidget> f(window);
                 again = crawljudge::StoredTicks(f);
                 if (QPushButton* cancel = ButtonCaptioned(f, QStringLiteral("Cancel")))
                     cancel->click();
-                else
+                else if (f)
                     f->close();
                 SettleFor(200);
             });
