@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/allocation/StationRecords.h"
 
 #include "app/allocation/FMRowFields.h"
@@ -470,9 +471,7 @@ void DBRecToFMStation(const db::Cursor& rec, FMStation_Type& s, bool reduceRadii
 
 bool ReduceRadiiSetting()
 {
-    return SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
-                                                QStringLiteral("gMapOptReduceRadii"), QStringLiteral("0")) ==
-           QLatin1String("1");
+    return storedflags::Read(storedflags::kReduceRadii);
 }
 
 void TVStationToDBRec(const TVStation_Type& s, TableAppender& row)

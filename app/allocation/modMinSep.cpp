@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/allocation/modMinSep.h"
 
 #include "app/allocation/SepRules.h"
@@ -51,9 +52,7 @@ bool ReadCZasC0()
 {
     if (g_czReader)
         return g_czReader();
-    const QString v = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
-                                                           QStringLiteral("gMapCZasC0"), QStringLiteral("0"));
-    return v == QStringLiteral("1");
+    return storedflags::Read(storedflags::kCZasC0);
 }
 
 // Tables whose writer sets every entry: they are complete after the writer

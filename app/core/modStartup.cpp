@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/core/ComponentTrapHost.h"
 #include "app/core/modStartup.h"
 
@@ -517,8 +518,7 @@ void ChangeModeTo(int newMode)
         line = 4;
         bool spherical = false;   // FM and TV: 47 CFR 73.208(c) flat-earth distances
         if (newMode == ModeAM)
-            spherical = !SettingsStore::ToBool(
-                Settings().GetSetting(g.AppTitle, QStringLiteral("AMMap"), QStringLiteral("FlatEarth"), true), true);
+            spherical = !storedflags::Read(storedflags::kFlatEarth);
         GeoCalc::Instance().SetSphericalEarth(spherical);
         line = 5;
         if (auto* w = MainWindow()) {

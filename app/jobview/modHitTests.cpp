@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/jobview/modHitTests.h"
 
 #include "app/allocation/modPanelState.h"
@@ -286,9 +287,7 @@ void MouseNearRing(double mLat, double mLon, int rule)
                           QString::number(p.MapRange) + QStringLiteral(";");
             db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
             db::Statement st = d.Prepare(sql);
-            const bool reduce = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
-                                                      QStringLiteral("gMapOptReduceRadii"), QStringLiteral("1")) ==
-                                QLatin1String("1");
+            const bool reduce = storedflags::Read(storedflags::kReduceRadii);
             while (st.Step()) {
                 if (st.IsNull(QStringLiteral("lat")) || st.IsNull(QStringLiteral("lon")))
                     continue;

@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/map/MapLayers.h"
 
 #include "app/allocation/modNCESearchDatabase.h"
@@ -377,8 +378,7 @@ void DrawMapScale(const std::shared_ptr<DrawSurface>& t, double W, double H, boo
         const float xR = static_cast<float>(W / 2 - 0.05 * W);
         const float yB = static_cast<float>(-(H / 2 - 0.1 * H));
         const float th = static_cast<float>(H / 100);
-        const bool automatic =
-            MapSettings::ToBool(MapSettings::Get(kMap, QStringLiteral("MapScaleAuto"), QStringLiteral("True")));
+        const bool automatic = storedflags::Read(storedflags::kMapScaleAuto);
         double L = AutoScaleLength(W);
         if (!automatic) {
             const double manual =
@@ -387,7 +387,7 @@ void DrawMapScale(const std::shared_ptr<DrawSurface>& t, double W, double H, boo
                 L = manual;
         }
         constexpr double k = 1.0 / 1.609344;  // miles per km
-        if (MapSettings::Number(kMap, QStringLiteral("MileScale"), 0) == 1) {
+        if (storedflags::Read(storedflags::kMileScale)) {
             const double h000 = maplabels::MapTextHeight(s, QStringLiteral("000"));
             const double y = yB - h000;
             const QString kMiles = QStringLiteral("#,###.## miles");

@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/map/modMapJob.h"
 
 #include "app/core/modGlobals.h"
@@ -139,9 +140,7 @@ QString RangeCapFor(int mode)
 {
     if (mode != ModeFM)
         return QString();
-    const QString reduce =
-        Settings().GetSetting(App(), QStringLiteral("Map"), QStringLiteral("gMapOptReduceRadii"), "0");
-    return reduce == QStringLiteral("1") ? QStringLiteral(" km, Clearance: -0.5km")
+    return storedflags::Read(storedflags::kReduceRadii) ? QStringLiteral(" km, Clearance: -0.5km")
                                          : QStringLiteral(" km, Clearance: FCC");
 }
 

@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/map/modRepaint.h"
 
 #include "app/allocation/StationRecords.h"
@@ -709,7 +710,7 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
         if (mode == ModeAM)
             UnloadFieldKeyWhenUnwanted(f);
         else
-            panel.ReduceRadii = MapSettings::LayerOn(QStringLiteral("gMapOptReduceRadii"), QStringLiteral("0"));
+            panel.ReduceRadii = storedflags::Read(storedflags::kReduceRadii);
         line = 7;
         Walk(kind, f, gDrawOrder());
         line = 8;

@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/options/frmOptionsAMContour.h"
 #include "app/options/ElidedLinesLabel.h"
 
@@ -355,6 +356,8 @@ void frmOptionsAMContour::InitMe()
         connect(ChkAsk, &QCheckBox::clicked, this, [this] { read_[kAsk] = true; });
         connect(cbxUseSpreadCensusData, &QCheckBox::clicked, this, [this] { read_[kSpread] = true; });
         connect(cbxUseHRCensusData, &QCheckBox::clicked, this, [this] { read_[kHR] = true; });
+        optEarthProj[0]->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kFlatEarth));
+        optEarthProj[1]->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kFlatEarth) + QLatin1Char('!'));
         connect(optEarthProj[0], &QRadioButton::clicked, this, [this] { read_[kFlat] = true; });
         connect(optEarthProj[1], &QRadioButton::clicked, this, [this] { read_[kFlat] = true; });
         connect(cboCond, &QComboBox::activated, this, [this] { read_[kSource] = true; });
@@ -430,7 +433,7 @@ bool frmOptionsAMContour::UpdateMe()
             Put(kContour, "Con_HRCensusData", QString::number(static_cast<int>(cbxUseHRCensusData->checkState())));
         if (read_[kFlat]) {
             const bool flat = optEarthProj[0]->isChecked();
-            Put(kAMMap, "FlatEarth", flat ? QStringLiteral("True") : QStringLiteral("False"));
+            storedflags::Write(storedflags::kFlatEarth, flat);
             // FM and TV distances stay on 47 CFR 73.208; the choice is the AM
             // mode's and takes effect now only when the program is in AM mode.
             if (Globals().gProgramMode == ModeAM)

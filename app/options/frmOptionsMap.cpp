@@ -4,6 +4,7 @@
 #include "app/core/modBinDB.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
@@ -76,9 +77,7 @@ void Put(const QString& section, const char* key, const QString& value)
     SettingsStore::instance().SaveSetting(Globals().AppTitle, section, QString::fromLatin1(key), value);
 }
 
-bool Flag(const QString& text, bool def) { return BooleanText(text).value_or(def); }
 
-QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
 QString DefnName(int code) { return QString::fromStdString(modBinDB::GetDBDefn(static_cast<std::int16_t>(code)).DBName.trimmed()).trimmed(); }
 
@@ -247,9 +246,19 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
     });
     connect(optScaleSel[0], &QRadioButton::toggled, this, [this](bool on) { tbxManScale->setEnabled(!on); });
     connect(ckMiles, &QCheckBox::toggled, this,
-            [](bool on) { Put(kMap, "MileScale", on ? QStringLiteral("1") : QStringLiteral("0")); });
+            [](bool on) { storedflags::Write(storedflags::kMileScale, on); });
     connect(Slider1, &QSlider::valueChanged, this,
             [](int v) { Put(kMap, "PermLabelOverlap", QString::number(v / 10.0, 'f', 1)); });
+    // Each tick names the stored flag it shows, for whoever walks the window.
+    const std::pair<QAbstractButton*, const char*> ticks[] = {
+        {optReduceRadii, ""}, {optCZAzC0, ""}, {ckMiles, ""}, {optScaleSel[0], ""}, {optScaleSel[1], "!"},
+        {optEarthProj[0], ""}, {optEarthProj[1], "!"}, {cbxTowerGrid, ""}, {cbxAugmentGrid, ""}};
+    const storedflags::Flag* flags[] = {&storedflags::kReduceRadii, &storedflags::kCZasC0, &storedflags::kMileScale,
+                                        &storedflags::kMapScaleAuto, &storedflags::kMapScaleAuto, &storedflags::kFlatEarth,
+                                        &storedflags::kFlatEarth, &storedflags::kAMTowerGrid, &storedflags::kAMAugGrid};
+    for (std::size_t i = 0; i < std::size(ticks); ++i)
+        ticks[i].first->setProperty(storedflags::kControlProperty,
+                                    storedflags::Name(*flags[i]) + QString::fromLatin1(ticks[i].second));
     connect(cboTRes, &QComboBox::activated, this, &frmOptionsMap::cboTRes_Click);
     Load();
     optionvalues::EnterWindow(this, "frmOptionsMap");
@@ -263,10 +272,10 @@ void frmOptionsMap::Load()
         frFM->setVisible(!am);
         if (am) {
             // Off until the user ticks it, as the AM station table reads it.
-            cbxTowerGrid->setChecked(Flag(Get(QStringLiteral("AMTowGrid"), "Show", QStringLiteral("False")), false));
-            cbxAugmentGrid->setChecked(Flag(Get(QStringLiteral("AMAugGrid"), "Show", QStringLiteral("True")), true));
+            cbxTowerGrid->setChecked(storedflags::Read(storedflags::kAMTowerGrid));
+            cbxAugmentGrid->setChecked(storedflags::Read(storedflags::kAMAugGrid));
         }
-        (Flag(Get(QStringLiteral("AMMap"), "FlatEarth", QStringLiteral("True")), true) ? optEarthProj[0] : optEarthProj[1])
+        (storedflags::Read(storedflags::kFlatEarth) ? optEarthProj[0] : optEarthProj[1])
             ->setChecked(true);
         // The map window's divisor, or the stored one before any map opened;
         // always within 1..3.
@@ -282,11 +291,11 @@ void frmOptionsMap::Load()
         };
         tbxMapHt->setText(QString::number(inches(Get(kMap, "HeightTwips", QStringLiteral("7200")), 7200), 'f', 3));
         tbxMapWd->setText(QString::number(inches(Get(kMap, "WidthTwips", QStringLiteral("9360")), 9360), 'f', 3));
-        optReduceRadii->setChecked(Get(kMap, "gMapOptReduceRadii", QStringLiteral("1")).trimmed() == QLatin1String("1"));
-        optCZAzC0->setChecked(Get(kMap, "gMapCZasC0", QStringLiteral("0")).trimmed() == QLatin1String("1"));
+        optReduceRadii->setChecked(storedflags::Read(storedflags::kReduceRadii));
+        optCZAzC0->setChecked(storedflags::Read(storedflags::kCZasC0));
         const double overlap = optionvalues::OptionNumber(Get(kMap, "PermLabelOverlap", QStringLiteral("0"))).value_or(0);
         Slider1->setValue(std::clamp(static_cast<int>(std::nearbyint(overlap * 10)), 0, 10));
-        ckMiles->setChecked(optionvalues::OptionWhole(Get(kMap, "MileScale", QStringLiteral("0"))).value_or(0) == 1);
+        ckMiles->setChecked(storedflags::Read(storedflags::kMileScale));
         QString datum = Get(kMap, "gMapDatum", QStringLiteral("NAD-83"));
         if (datum != QLatin1String("NAD-27"))
             datum = QStringLiteral("NAD-83");
@@ -303,7 +312,7 @@ void frmOptionsMap::Load()
         }
         const auto scale = optionvalues::OptionNumber(Get(kMap, "MapScaleVal", QStringLiteral("600")));
         tbxManScale->setText(QString::number(scale.value_or(600.0), 'g', 12));
-        const bool autoScale = Flag(Get(kMap, "MapScaleAuto", QStringLiteral("True")), true);
+        const bool autoScale = storedflags::Read(storedflags::kMapScaleAuto);
         (autoScale ? optScaleSel[0] : optScaleSel[1])->setChecked(true);
         tbxManScale->setEnabled(!autoScale);
         terrainCode_ = static_cast<int>(optionvalues::OptionWhole(Get(kMap, "Map_iTRes", QStringLiteral("1"))).value_or(1));
@@ -355,8 +364,8 @@ void frmOptionsMap::LocalUpdateMap()
     Put(kMap, "gMapTopoUL", cboTopo->currentText());
     Put(kMap, "HeightTwips", Twips(tbxMapHt->text()));
     Put(kMap, "WidthTwips", Twips(tbxMapWd->text()));
-    Put(kMap, "gMapOptReduceRadii", optReduceRadii->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    Put(kMap, "gMapCZasC0", optCZAzC0->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    storedflags::Write(storedflags::kReduceRadii, optReduceRadii->isChecked());
+    storedflags::Write(storedflags::kCZasC0, optCZAzC0->isChecked());
     Put(kMap, "gMapDatum", cboDatum->currentText());
     Put(kMap, "Map_iTRes", QString::number(terrainCode_));
     // The earth model is the AM mode's choice: FM and TV distances stay on
@@ -364,15 +373,15 @@ void frmOptionsMap::LocalUpdateMap()
     // applies it on entering AM).
     if (Globals().gProgramMode == ModeAM)
         GeoCalc::Instance().SetSphericalEarth(optEarthProj[1]->isChecked());
-    Put(QStringLiteral("AMMap"), "FlatEarth", BoolText(optEarthProj[0]->isChecked()));
-    Put(kMap, "MapScaleAuto", BoolText(optScaleSel[0]->isChecked()));
+    storedflags::Write(storedflags::kFlatEarth, optEarthProj[0]->isChecked());
+    storedflags::Write(storedflags::kMapScaleAuto, optScaleSel[0]->isChecked());
     // An automatic scale leaves the manual box unread: a text there that is
     // no length keeps the one stored.
     if (!numberbox::Refusal(tbxManScale->text(), QString(), kScaleKm))
         Put(kMap, "MapScaleVal", tbxManScale->text().trimmed());
     if (Globals().gProgramMode == ModeAM) {
-        Put(QStringLiteral("AMTowGrid"), "Show", BoolText(cbxTowerGrid->isChecked()));
-        Put(QStringLiteral("AMAugGrid"), "Show", BoolText(cbxAugmentGrid->isChecked()));
+        storedflags::Write(storedflags::kAMTowerGrid, cbxTowerGrid->isChecked());
+        storedflags::Write(storedflags::kAMAugGrid, cbxAugmentGrid->isChecked());
     }
 }
 

@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/print/PrintMap.h"
 
 #include "app/allocation/modPanelState.h"
@@ -590,7 +591,7 @@ bool PrintMapWith(QPrinter& printer, const modRepaint::WalkTable& walk)
     try {
         const int mode = Globals().gProgramMode;
         TitleInputs in = GatherTitleInputs(mode);
-        Panel().ReduceRadii = MapSettings::LayerOn(QStringLiteral("gMapOptReduceRadii"), QStringLiteral("0"));
+        Panel().ReduceRadii = storedflags::Read(storedflags::kReduceRadii);
         printer.setPageOrientation(modPrintState::Print().gPrintLandscape ? QPageLayout::Landscape
                                                                           : QPageLayout::Portrait);
         const bool portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;

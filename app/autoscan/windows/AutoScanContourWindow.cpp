@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/autoscan/windows/AutoScanContourWindow.h"
 
 #include "app/autoscan/AutoScanHost.h"
@@ -165,8 +166,7 @@ void AutoScanContourWindow::RunScan(int trapLine, const std::function<void(Conto
         ContourSearch search;
         search.job = &job_;
         search.choices = choices_;
-        search.czAsC0 = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapCZasC0"),
-                                              QStringLiteral("0")) == QLatin1String("1");
+        search.czAsC0 = storedflags::Read(storedflags::kCZasC0);
         LabelProgress progress(lblStatus);
         ContourScanHooks hooks;
         hooks.progress = &progress;

@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/autoscan/windows/frmAutoScan.h"
 
 #include "app/autoscan/AutoScanHost.h"
@@ -30,8 +31,7 @@ void Trap(const char* procedure, int line)
 
 bool CZasC0()
 {
-    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapCZasC0"),
-                                 QStringLiteral("0")) == QLatin1String("1");
+    return storedflags::Read(storedflags::kCZasC0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
 
 #include "app/allocation/modPanelState.h"
@@ -266,25 +267,19 @@ void FrmDispGridOnly::DataGrid1_SelChange()
             p.gSelAppID = static_cast<std::int32_t>(ToLong(cell(QStringLiteral("application_id"))));
             if (DataGrid1->isVisible()) {
                 const long ant = ToLong(cell(QStringLiteral("ant_sys_id")));
-                const QString title = Globals().AppTitle;
                 // The tower table is a window the user asks for (the map
                 // options' "Display Tower Grid."): unticked on a fresh profile,
                 // it does not open over the map at every AM job open.
-                auto show = [&title](const char* section, const char* byDefault) {
-                    const QString t = Settings().GetSetting(title, QString::fromLatin1(section), QStringLiteral("Show"),
-                                                            QString::fromLatin1(byDefault));
-                    return t.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0 && t != QLatin1String("0");
-                };
                 // A table switched off forgets its station, so switching it
                 // on again shows it at the next selection.
-                if (show("AMTowGrid", "False")) {
+                if (storedflags::Read(storedflags::kAMTowerGrid)) {
                     stationgrid::NewAMTowerGridData(ant);
                 } else {
                     setProperty("towerTableSystem", QVariant());
                     if (stationgrid::gAMTowerGrid())
                         stationgrid::gAMTowerGrid()->deleteLater();
                 }
-                if (show("AMAugGrid", "True")) {
+                if (storedflags::Read(storedflags::kAMAugGrid)) {
                     stationgrid::NewAMAugGridData(ant);
                 } else {
                     setProperty("augTableSystem", QVariant());

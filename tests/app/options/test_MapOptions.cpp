@@ -1,7 +1,10 @@
 #include "app/allocation/modMinSep.h"
+#include "app/allocation/StationRecords.h"
 #include "app/allocation/modSpacing.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
+#include "app/map/modMapJob.h"
 #include "app/map/modMapState.h"
 #include "app/options/frmOptionsMap.h"
 #include "platform/tools/GeoCalc.h"
@@ -71,14 +74,15 @@ TEST_F(MapOptionsTest, EmptySettingsShowTheDefaultsAndOkWritesThem)
     EXPECT_TRUE(f.optEarthProj[0]->isChecked());
     EXPECT_FALSE(f.ckMiles->isChecked());
     EXPECT_EQ(f.Slider1->value(), 0);
-    EXPECT_TRUE(f.optReduceRadii->isChecked());
+    // Unticked: the map draws the FCC clearances until the user asks otherwise.
+    EXPECT_FALSE(f.optReduceRadii->isChecked());
     EXPECT_FALSE(f.optCZAzC0->isChecked());
     EXPECT_EQ(f.cboTRes->count(), 4);
     EXPECT_EQ(f.TerrainCode(), 1);
     f.btnOK_Click();
     EXPECT_EQ(f.result(), QDialog::Accepted);
     const char* expected[][3] = {{"Map", "gMapTopoUL", "Zoom"},   {"Map", "HeightTwips", "7200"},
-                                 {"Map", "WidthTwips", "9360"},   {"Map", "gMapOptReduceRadii", "1"},
+                                 {"Map", "WidthTwips", "9360"},   {"Map", "gMapOptReduceRadii", "0"},
                                  {"Map", "gMapCZasC0", "0"},      {"Map", "gMapDatum", "NAD-83"},
                                  {"Map", "Map_iTRes", "1"},       {"AMMap", "FlatEarth", "True"},
                                  {"Map", "MapScaleAuto", "True"}, {"Map", "MapScaleVal", "600"},
@@ -339,4 +343,31 @@ TEST_F(MapOptionsTest, OtherOptionsButtonsOpenTheirDialogs)
     EXPECT_EQ(opened, (QStringList{QStringLiteral("frmOptionsLineWt"), QStringLiteral("frmOptionsCensusBlocks"),
                                    QStringLiteral("frmDrawOrder"), QStringLiteral("frmSelectCity"),
                                    QStringLiteral("frmOptionsColor")}));
+}
+
+// What the window shows is what the engines take, from a fresh profile on:
+// the clearance radii of the station records and the map's range caption,
+// the C0 choice of the separations, the scale's miles and its automatic
+// length, each read by the program's one reader of the flag; then every
+// tick turned over by the user, OK, and the same again.
+TEST_F(MapOptionsTest, TheTicksShownAreTheTicksTheEnginesTake)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        frmOptionsMap f;
+        const bool reduce = f.optReduceRadii->isChecked();
+        EXPECT_EQ(stationlist::ReduceRadiiSetting(), reduce);
+        EXPECT_EQ(mapjob::RangeCapFor(ModeFM), reduce ? QStringLiteral(" km, Clearance: -0.5km") : QStringLiteral(" km, Clearance: FCC"));
+        EXPECT_EQ(modMinSep::CZasC0(), f.optCZAzC0->isChecked());
+        EXPECT_EQ(storedflags::Read(storedflags::kMileScale), f.ckMiles->isChecked());
+        EXPECT_EQ(storedflags::Read(storedflags::kMapScaleAuto), f.optScaleSel[0]->isChecked());
+        EXPECT_EQ(storedflags::Read(storedflags::kFlatEarth), f.optEarthProj[0]->isChecked());
+        f.optReduceRadii->click();
+        f.optCZAzC0->click();
+        f.ckMiles->click();
+        (f.optScaleSel[0]->isChecked() ? f.optScaleSel[1] : f.optScaleSel[0])->click();
+        (f.optEarthProj[0]->isChecked() ? f.optEarthProj[1] : f.optEarthProj[0])->click();
+        f.btnOK_Click();
+        EXPECT_EQ(stationlist::ReduceRadiiSetting(), !reduce);
+    }
 }

@@ -57,11 +57,11 @@ const std::vector<Skip>& Skips()
         {"mnuToolsExportProfile", kAll, "enabled only with a terrain profile open"},
         {"mnuToolsExportITM", kAll, "enabled only with a terrain profile open"},
         // The FM walk's job has propagation results in the Coverage Manager's
-        // lists; the manager opens for FM jobs only (a TV job is told it does
-        // not support coverage), so no AM or TV job can hold any.
-        {"mnuToolsExportCoverage_COV", kAM | kTV, "it exports the Coverage Manager's lists, and the manager opens for FM jobs only"},
-        {"mnuToolsExportCoverage_CSV", kAM | kTV, "it exports the Coverage Manager's lists, and the manager opens for FM jobs only"},
-        {"mnuToolsExportCoverageContour", kAM | kTV, "it exports the Coverage Manager's lists, and the manager opens for FM jobs only"},
+        // lists, the TV walk's the same from a coverage file it imports; an
+        // AM job has no coverage at all: its menus carry no coverage command.
+        {"mnuToolsExportCoverage_COV", kAM, "the coverage commands serve FM and TV jobs; their items are off in AM, where no road brings coverage"},
+        {"mnuToolsExportCoverage_CSV", kAM, "the coverage commands serve FM and TV jobs; their items are off in AM, where no road brings coverage"},
+        {"mnuToolsExportCoverageContour", kAM, "the coverage commands serve FM and TV jobs; their items are off in AM, where no road brings coverage"},
         {"AllFM", kAll, "run by the Show All FM filter's own Apply, which the walk presses, not by a main window item"},
         {"NotAllFM", kAll, "no item or button of this program runs it"},
         {"NoUnderlay", kAll, "no item or button of this program runs it (the underlays are the panel's)"},

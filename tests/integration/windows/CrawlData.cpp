@@ -13,6 +13,7 @@
 #include "app/core/Polygon.h"
 #include "app/core/modGlobals.h"
 #include "app/coverage/modQuellbox.h"
+#include "app/coverage/stations/modCoverageStations.h"
 #include "app/coverage/windows/stations/frmCoverage.h"
 #include "app/draw/DrawLayer.h"
 #include "app/draw/modPolygonExchange.h"
@@ -376,6 +377,46 @@ QString AddCoverageResults(frmMain& w, ScriptedDialogService& dialogs, const QSt
     coverage->close();
     SettleFor(200);
     return held.join(QStringLiteral("; "));
+}
+
+QString MakeCoverageFile(const QStringList& files, const QString& cov)
+{
+    if (files.size() != 2)
+        return QStringLiteral("%1 propagation files for the coverage file, not two").arg(files.size());
+    const QString work = Globals().gTempFolder.isEmpty() ? QFileInfo(cov).absolutePath() : Globals().gTempFolder;
+    try {
+        for (const QString& f : files) {
+            modCoverageStations::AddStation(modCoverageStations::ListKind::Coverage, f, work);
+            modCoverageStations::AddStation(modCoverageStations::ListKind::BestServer, f, work);
+            modCoverageStations::AddStation(modCoverageStations::ListKind::Interference, f, work);
+        }
+        CoverageState& cov_ = Overlays().coverage;
+        cov_.gIntStations.front().Mode = QStringLiteral("C");
+        cov_.gIntStations.back().Mode = QStringLiteral("I");
+        modCoverageStations::ExportCoverageFile(cov);
+    } catch (const std::exception& e) {
+        modCoverageStations::ReleaseCoverage();
+        return QStringLiteral("the coverage file was not made: ") + QString::fromStdString(e.what());
+    }
+    modCoverageStations::ReleaseCoverage();
+    return CoverageListsEmpty() ? QString() : QStringLiteral("the lists held stations after they were let go");
+}
+
+QString ImportCoverageFile(frmMain& w, ScriptedDialogService& dialogs, const QString& cov)
+{
+    QAction* item = w.menuItem(QStringLiteral("mnuToolsImportCoverage_cov"));
+    if (!item || !item->isEnabled())
+        return QStringLiteral("no Coverage from COV command");
+    dialogs.Queue(cov);
+    item->trigger();
+    SettleFor(300);
+    const CoverageState& c = Overlays().coverage;
+    if (c.gCovStations.size() != 2 || c.gBstStations.size() != 2 || c.gIntStations.size() != 2)
+        return QStringLiteral("the coverage file gave %1 coverage, %2 best-server and %3 interference stations, not two each")
+            .arg(c.gCovStations.size())
+            .arg(c.gBstStations.size())
+            .arg(c.gIntStations.size());
+    return {};
 }
 
 }  // namespace crawldata

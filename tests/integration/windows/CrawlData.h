@@ -50,4 +50,18 @@ bool CoverageListsEmpty();
 // what went wrong.
 QString AddCoverageResults(frmMain& w, ScriptedDialogService& dialogs, const QStringList& files);
 
+// A coverage file (.cov) of the two propagation results `files`, as a user
+// who made it in an FM job's Coverage Manager hands it on: both stations in
+// the coverage and best-server lists, the first the interference list's
+// carrier and the second its interferer, written by the program's own
+// writer to `cov`, and the lists let go again as the job's close lets them
+// go. "" when written, else what went wrong.
+QString MakeCoverageFile(const QStringList& files, const QString& cov);
+
+// The coverage file read by Tools > Import > Coverage from COV, its open
+// dialog answered from `dialogs`, as a TV user brings coverage into a job
+// whose Coverage Manager is refused. "" when the three lists hold its
+// stations, else what went wrong.
+QString ImportCoverageFile(frmMain& w, ScriptedDialogService& dialogs, const QString& cov);
+
 }  // namespace crawldata

@@ -1,8 +1,12 @@
 #include "tests/integration/windows/CrawlJudge.h"
 
+#include "app/core/StoredFlags.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/core/windows/LinkedControls.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/print/modPrintDialog.h"
+#include "platform/tools/SettingsStore.h"
 #include "tests/integration/windows/WindowManagerSession.h"
 #include "platform/ui/windows/DesktopInput.h"
 
@@ -2753,6 +2757,88 @@ QStringList RangeFaults(const QWidget* window, const QString& where)
                        QStringLiteral(" (") + QString::fromLatin1(range->why) + QLatin1Char(')');
     }
     return out;
+}
+
+namespace {
+
+QString OnOff(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
+
+// The flag a tick names and whether the tick shows its opposite.
+const storedflags::Flag* FlagOfTick(const QString& name, bool* opposite)
+{
+    *opposite = name.endsWith(QLatin1Char('!'));
+    return storedflags::ByName(*opposite ? name.chopped(1) : name);
+}
+
+}  // namespace
+
+std::vector<StoredTick> StoredTicks(const QWidget* window)
+{
+    std::vector<StoredTick> ticks;
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const QString flag = b->property(storedflags::kControlProperty).toString();
+        if (flag.isEmpty() || !b->isCheckable() || !b->isVisibleTo(window) || !b->isEnabled())
+            continue;
+        ticks.push_back({b->objectName(), b->text(), flag, b->isChecked()});
+    }
+    return ticks;
+}
+
+std::vector<QAbstractButton*> TickTogglers(const QWidget* window)
+{
+    std::vector<QAbstractButton*> out;
+    std::set<QString> turned;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        QString flag = b->property(storedflags::kControlProperty).toString();
+        if (flag.isEmpty() || !b->isCheckable() || !b->isVisibleTo(window) || !b->isEnabled())
+            continue;
+        if (flag.endsWith(QLatin1Char('!')))
+            flag.chop(1);
+        // A choice's button already chosen turns nothing over.
+        if (b->autoExclusive() && b->isChecked())
+            continue;
+        if (turned.insert(flag.toLower()).second)
+            out.push_back(b);
+    }
+    return out;
+}
+
+QStringList TickTakenFaults(const QString& where, const std::vector<StoredTick>& chosen)
+{
+    QStringList faults;
+    for (const StoredTick& t : chosen) {
+        bool opposite = false;
+        const storedflags::Flag* f = FlagOfTick(t.flag, &opposite);
+        if (!f) {
+            faults << where + QStringLiteral(": %1 \"%2\" names %3, which no stored flag is")
+                                  .arg(t.control, t.caption, t.flag);
+            continue;
+        }
+        const bool taken = storedflags::Read(*f) != opposite;
+        if (taken == t.ticked)
+            continue;
+        const QString stored = Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(f->section),
+                                                     QString::fromLatin1(f->key), QStringLiteral("(none)"));
+        faults << where + QStringLiteral(": %1 \"%2\" left %3 at OK, the program takes it %4 (%5 stored \"%6\")")
+                              .arg(t.control, t.caption, OnOff(t.ticked), OnOff(taken), storedflags::Name(*f), stored);
+    }
+    return faults;
+}
+
+QStringList TickShownFaults(const QString& where, const std::vector<StoredTick>& chosen,
+                            const std::vector<StoredTick>& shownAgain)
+{
+    QStringList faults;
+    for (const StoredTick& t : chosen) {
+        const auto again = std::find_if(shownAgain.begin(), shownAgain.end(),
+                                        [&](const StoredTick& s) { return s.control == t.control && s.flag == t.flag; });
+        if (again == shownAgain.end())
+            faults << where + QStringLiteral(": %1 \"%2\" is not shown when the window opens again").arg(t.control, t.caption);
+        else if (again->ticked != t.ticked)
+            faults << where + QStringLiteral(": %1 \"%2\" left %3 at OK shows %4 when the window opens again")
+                                  .arg(t.control, t.caption, OnOff(t.ticked), OnOff(again->ticked));
+    }
+    return faults;
 }
 
 }  // namespace crawljudge

@@ -15,6 +15,7 @@
 #include <set>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QLineEdit;
 class QTimer;
@@ -220,6 +221,30 @@ QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::
 // naming the window, the box and the button, whether the window chose that
 // button as its default or Qt made it so.
 QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where);
+
+// A tick or choice of a settings window that shows a stored flag (it names
+// the flag by storedflags::kControlProperty): its control, its caption, the
+// flag's name ("!" at its end where the control shows the flag's opposite)
+// and whether it is ticked.
+struct StoredTick {
+    QString control;
+    QString caption;
+    QString flag;
+    bool ticked = false;
+};
+// The stored ticks of the window the user can reach (shown and enabled).
+std::vector<StoredTick> StoredTicks(const QWidget* window);
+// The controls to click to turn each stored flag of the window over once: a
+// check box itself, of a choice the button of the pair not chosen now.
+std::vector<QAbstractButton*> TickTogglers(const QWidget* window);
+// What the program's one reader of each flag takes now, against the ticks
+// chosen before the window's OK: one fault per tick the program takes
+// otherwise, naming the window, the control, the flag and its stored text.
+QStringList TickTakenFaults(const QString& where, const std::vector<StoredTick>& chosen);
+// The ticks the window shows on opening again against those chosen: one
+// fault per tick shown otherwise.
+QStringList TickShownFaults(const QString& where, const std::vector<StoredTick>& chosen,
+                            const std::vector<StoredTick>& shownAgain);
 
 // Controls drawn one over another: any two shown controls of the window,
 // whatever their parents, whose seen rectangles meet where neither is

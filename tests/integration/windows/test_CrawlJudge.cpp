@@ -13,7 +13,9 @@
 #include "tests/testmain/GoneTogether.h"
 
 #include "app/contours/ContourEngine.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/core/windows/LinkedControls.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/draw/windows/frmLabel.h"
@@ -2915,4 +2917,87 @@ TEST_F(CrawlJudge, AKeyThatTakesAWholeKindOfRecordAwayIsNamed)
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         list->removeEventFilter(&closes);
     }
+}
+
+// A tick shown against the tick the program takes: a window of ticks that
+// name stored flags, the flags stored in words the one reader takes and in
+// words it does not, a choice whose button shows the flag's opposite, and
+// the ticks shown again otherwise than chosen.
+TEST_F(CrawlJudge, ATickTheProgramTakesOtherwiseThanItShowsIsNamed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SettingsStore store(folder.path());
+    SetSettingsStoreForTesting(&store);
+    struct Restore {
+        ~Restore() { SetSettingsStoreForTesting(nullptr); }
+    } restore;
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmTicks"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* force = new QCheckBox(QStringLiteral("Force C's to C0"));
+    force->setObjectName(QStringLiteral("optCZ"));
+    force->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kCZasC0));
+    auto* automatic = new QRadioButton(QStringLiteral("Automatic"));
+    automatic->setObjectName(QStringLiteral("optAuto"));
+    automatic->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kMapScaleAuto));
+    auto* manual = new QRadioButton(QStringLiteral("Manual"));
+    manual->setObjectName(QStringLiteral("optManual"));
+    manual->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kMapScaleAuto) + QLatin1Char('!'));
+    // A tick the user cannot reach is not judged.
+    auto* hidden = new QCheckBox(QStringLiteral("Display Tower Grid."));
+    hidden->setObjectName(QStringLiteral("cbxTowerGrid"));
+    hidden->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kAMTowerGrid));
+    for (QWidget* c : std::initializer_list<QWidget*>{force, automatic, manual, hidden})
+        layout->addWidget(c);
+    window.show();
+    hidden->hide();
+    automatic->setChecked(true);
+    QApplication::processEvents();
+
+    // What would turn each flag over: the check box, the choice not made.
+    const std::vector<QAbstractButton*> togglers = crawljudge::TickTogglers(&window);
+    EXPECT_EQ(togglers, (std::vector<QAbstractButton*>{force, manual}));
+
+    force->setChecked(true);
+    manual->setChecked(true);
+    const std::vector<crawljudge::StoredTick> chosen = crawljudge::StoredTicks(&window);
+    ASSERT_EQ(chosen.size(), 3u);
+
+    const QString app = Globals().AppTitle;
+    struct Case {
+        const char* force;
+        const char* automatic;
+        QStringList named;   // empty: nothing to name
+        int count;           // faults: one per control shown otherwise
+    } cases[] = {
+        {"1", "False", {}, 0},
+        {"True", "false", {}, 0},
+        // Stored as one word, taken by the program as another.
+        {"yes", "False", {"frmTicks", "optCZ", "Force C's to C0", "Map/gMapCZasC0", "\"yes\"", "left on", "takes it off"}, 1},
+        {"1", "True", {"frmTicks", "optManual", "Map/MapScaleAuto", "\"True\"", "left on", "takes it off"}, 2},
+    };
+    for (const Case& c : cases) {
+        store.SaveSetting(app, QStringLiteral("Map"), QStringLiteral("gMapCZasC0"), QString::fromLatin1(c.force));
+        store.SaveSetting(app, QStringLiteral("Map"), QStringLiteral("MapScaleAuto"), QString::fromLatin1(c.automatic));
+        const QStringList faults = crawljudge::TickTakenFaults(QStringLiteral("frmTicks"), chosen);
+        if (c.named.isEmpty())
+            EXPECT_TRUE(faults.isEmpty()) << c.force << "/" << c.automatic << ": " << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Names(faults, c.named)) << c.force << "/" << c.automatic << ": " << faults.join('\n').toStdString();
+        // Only what differs is named: both buttons of a choice taken the other way.
+        EXPECT_EQ(faults.size(), c.count) << faults.join('\n').toStdString();
+    }
+
+    // Opened again: the ticks chosen, then one shown otherwise.
+    EXPECT_TRUE(crawljudge::TickShownFaults(QStringLiteral("frmTicks"), chosen, chosen).isEmpty());
+    std::vector<crawljudge::StoredTick> again = chosen;
+    again[0].ticked = !again[0].ticked;
+    const QStringList shown = crawljudge::TickShownFaults(QStringLiteral("frmTicks"), chosen, again);
+    EXPECT_TRUE(Names(shown, {"frmTicks", "optCZ", "left on", "shows off"})) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown.size(), 1);
+    // A tick gone from the window opened again is named too.
+    again.erase(again.begin());
+    EXPECT_TRUE(Names(crawljudge::TickShownFaults(QStringLiteral("frmTicks"), chosen, again), {"optCZ", "not shown"}));
 }

@@ -28,6 +28,7 @@
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
 #include "tests/integration/windows/CrawlValues.h"
+#include "tests/integration/windows/CrawlTicks.h"
 #include "tests/integration/windows/CrawlWholeText.h"
 
 #include "app/core/AppFolders.h"
@@ -158,9 +159,10 @@ const std::map<QString, QString>& UpdatesLeft()
 // anything else.
 class Answers final : public MsgBoxService {
 public:
-    int Show(const QString& text, int buttons, const QString&) override
+    int Show(const QString& text, int buttons, const QString& title) override
     {
         asked << text;
+        titles << title;
         if (text.startsWith(QLatin1String("Save changes"))) {
             // Read a moment before it is answered, as a box stays up while
             // the user reads it: the program's timers and events run under
@@ -174,6 +176,7 @@ public:
         return MsgBoxDefaultAnswer(buttons);
     }
     QStringList asked;
+    QStringList titles;
     // Yes to "Save changes to ...?" (the job then saved to its own file).
     bool saveChanges = true;
 };
@@ -899,6 +902,10 @@ protected:
     QString job;
     // The FM job's propagation result files (.qvprop), made as its job is built.
     QStringList coverageFiles;
+    // The TV job's coverage file (.cov), made from its own propagation
+    // results as an FM job's Coverage Manager writes one, brought in by
+    // Tools > Import > Coverage from COV.
+    QString coverageFile;
     // What the crawl is doing now, said before it is done (the line names a
     // crash's command and window).
     void Say(const QString& what, bool aloud = true);
@@ -1154,12 +1161,22 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
         ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; " << answers->asked.join(" | ").toStdString();
     // The job's propagation results, put into the Coverage Manager's lists
     // before the walk opens it. The manager opens for FM jobs only (a TV
-    // job is told it does not support coverage, an AM job has no command).
-    if (mode == ModeFM)
+    // job is told it does not support coverage, an AM job has no command):
+    // a TV job takes its coverage from a coverage file, imported as the
+    // user imports one, so that its coverage exports are walked as FM's are.
+    if (mode == ModeFM || mode == ModeTV)
         if (const QString fault = crawldata::MakeCoverageResults(*dialogs, QFileInfo(job).absolutePath(),
                                                                  QFileInfo(job).completeBaseName(), coverageFiles);
             !fault.isEmpty())
             ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; " << answers->asked.join(" | ").toStdString();
+    if (mode == ModeTV && coverageFiles.size() == 2) {
+        coverageFile = QDir(QFileInfo(job).absolutePath()).filePath(QFileInfo(job).completeBaseName() + QStringLiteral(".cov"));
+        QString fault = crawldata::MakeCoverageFile(coverageFiles, coverageFile);
+        if (fault.isEmpty())
+            fault = crawldata::ImportCoverageFile(w, *dialogs, coverageFile);
+        if (!fault.isEmpty())
+            ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; " << answers->asked.join(" | ").toStdString();
+    }
     w.RunItem(QStringLiteral("SaveJob"));
     SettleFor(500);
 }
@@ -1261,6 +1278,14 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         // they are here: read at once, a command greyed by the window just
         // closed read as off.
         Drain();
+        // A TV job's coverage lists, let go with each job that closes, taken
+        // again from its coverage file before its coverage exports (which
+        // are enabled only while the lists hold stations).
+        if (name.startsWith(QLatin1String("mnuToolsExportCoverage")) && !coverageFile.isEmpty() &&
+            crawldata::CoverageListsEmpty())
+            if (const QString fault = crawldata::ImportCoverageFile(w, *dialogs, coverageFile); !fault.isEmpty())
+                ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; "
+                              << answers->asked.join(" | ").toStdString();
         if (name.startsWith(QLatin1String("menu:"))) {
             menuKey = name.mid(5);
             if (!w.toolAction("Calc") || !w.toolAction("Calc")->isEnabled())
@@ -1276,7 +1301,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         // (the walk's commands reopen it): the job's results added again, as
         // the user adds them after opening the job, so that its grids hold
         // rows when their keys are judged.
-        if (name == QLatin1String("mnuToolsCoverageManager") && !coverageFiles.isEmpty() &&
+        if (name == QLatin1String("mnuToolsCoverageManager") && mode == ModeFM && !coverageFiles.isEmpty() &&
             crawldata::CoverageListsEmpty())
             if (const QString fault = crawldata::AddCoverageResults(w, *dialogs, coverageFiles); !fault.isEmpty())
                 ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; "
@@ -2617,6 +2642,31 @@ void WindowCrawl::CrawlJob(int mode)
         EXPECT_FALSE(Globals().gJobDBPath.isEmpty()) << "no job open after Save As";
         if (crawlvalues::JudgedHere() && !larger) {
             ASSERT_NO_FATAL_FAILURE(JudgeJobCommentsKept(*w, mode));
+        }
+        // Where the Coverage Manager is not the job's, its command is met
+        // by its refusal and nothing opens.
+        if (mode == ModeTV && !larger) {
+            QAction* cover = w->menuItem(QStringLiteral("mnuToolsCoverageManager"));
+            ASSERT_TRUE(cover && cover->isVisible() && cover->isEnabled()) << "mode " << mode << ": no Coverage Manager item";
+            const qsizetype before = answers->asked.size();
+            cover->trigger();
+            SettleFor(300);
+            const QStringList said = answers->asked.mid(before);
+            EXPECT_EQ(said, QStringList{QStringLiteral("This Vandrik Job does not support Coverage.")})
+                << "mode " << mode << " mnuToolsCoverageManager";
+            if (!said.isEmpty()) {
+                EXPECT_EQ(answers->titles.last(), QStringLiteral("Job Error"));
+            }
+            const QWidget* coverage = w->findChild<QWidget*>(QStringLiteral("frmCoverage"));
+            EXPECT_FALSE(coverage && coverage->isVisible()) << "mode " << mode << ": the Coverage Manager opened";
+        }
+        // The settings windows' ticks against what the program takes.
+        if (!larger) {
+            QStringList ticked;
+            const QStringList faults = crawlticks::WalkOptionTicks(*w, mode, ticked);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(ticked.isEmpty()) << "mode " << mode << ": no Options window showed a stored tick";
+            std::cout << "[ ticks    ] mode " << mode << ": " << ticked.join(QLatin1String(", ")).toStdString() << "\n";
         }
         ASSERT_NO_FATAL_FAILURE(crawlreach::WalkRoads(
             *w, mode, [&](QWidget* t, const QString& road, bool tb) { Visit(t, road, larger || tb); },

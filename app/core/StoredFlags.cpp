@@ -1,0 +1,45 @@
+#include "app/core/StoredFlags.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "platform/tools/SettingsStore.h"
+
+namespace storedflags {
+
+const std::vector<const Flag*>& All()
+{
+    static const std::vector<const Flag*> all{&kReduceRadii, &kCZasC0,   &kMileScale, &kMapScaleAuto,
+                                              &kFlatEarth,   &kAMTowerGrid, &kAMAugGrid};
+    return all;
+}
+
+QString Name(const Flag& f) { return QString::fromLatin1(f.section) + QLatin1Char('/') + QString::fromLatin1(f.key); }
+
+const Flag* ByName(const QString& name)
+{
+    for (const Flag* f : All())
+        if (Name(*f).compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+QString Text(const Flag& f, bool on)
+{
+    if (f.form == Flag::OneZero)
+        return on ? QStringLiteral("1") : QStringLiteral("0");
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool Read(const Flag& f)
+{
+    const QString text = Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(f.section),
+                                               QString::fromLatin1(f.key), Text(f, f.byDefault));
+    return BooleanText(text).value_or(f.byDefault);
+}
+
+void Write(const Flag& f, bool on)
+{
+    Settings().SaveSetting(Globals().AppTitle, QString::fromLatin1(f.section), QString::fromLatin1(f.key), Text(f, on));
+}
+
+}  // namespace storedflags

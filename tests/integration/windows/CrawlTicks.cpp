@@ -1,0 +1,162 @@
+#include "tests/integration/windows/CrawlTicks.h"
+
+#include "tests/integration/windows/CrawlJudge.h"
+
+#include "app/core/StoredFlags.h"
+#include "app/shell/frmMain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace crawlticks {
+
+namespace {
+
+void SettleFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// The window a stored tick belongs to: its nearest ancestor named as a form.
+QWidget* FormOf(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p->objectName().startsWith(QLatin1String("frm")))
+            return p;
+    return w->window();
+}
+
+// The settings window shown now that carries stored ticks, if any.
+QWidget* ShownTickWindow()
+{
+    for (QWidget* x : QApplication::allWidgets())
+        if (auto* b = qobject_cast<QAbstractButton*>(x);
+            b && b->isVisible() && !b->property(storedflags::kControlProperty).toString().isEmpty())
+            if (QWidget* f = FormOf(b))
+                return f;
+    return nullptr;
+}
+
+QPushButton* ButtonCaptioned(QWidget* window, const QString& caption)
+{
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isVisibleTo(window) && b->isEnabled() && b->text().remove(QLatin1Char('&')) == caption)
+            return b;
+    return nullptr;
+}
+
+// Opens the item's window as the user does and hands it to `work` (which
+// closes it), whether the window is modal (the work then runs inside its own
+// loop) or not. False when no window with stored ticks came; any other
+// window or box the item opened is closed.
+bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
+{
+    bool done = false, found = false;
+    const QSet<QWidget*> before = [] {
+        QSet<QWidget*> s;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible())
+                s.insert(t);
+        return s;
+    }();
+    auto run = [&] {
+        if (done)
+            return;
+        done = true;
+        if (QWidget* f = ShownTickWindow()) {
+            found = true;
+            work(f);
+            return;
+        }
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    };
+    QTimer::singleShot(400, qApp, run);
+    item->trigger();
+    SettleFor(450);
+    run();
+    SettleFor(100);
+    if (!found)
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !before.contains(t) && !qobject_cast<frmMain*>(t))
+                t->close();
+    return found;
+}
+
+}  // namespace
+
+QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
+{
+    QStringList faults;
+    QMenu* options = w.menu(QStringLiteral("mnuToolsOptions"));
+    if (!options)
+        return {QStringLiteral("no Options menu")};
+    emit options->aboutToShow();
+    for (QAction* item : options->actions()) {
+        if (item->isSeparator() || !item->isVisible() || !item->isEnabled() || item->menu())
+            continue;
+        const QString name = item->objectName();
+        // The Folders and Cache windows write the program's folders, which
+        // hold no stored tick: opened, they would move the walk's own.
+        if (name == QLatin1String("mnuToolsOptionsFolders") || name == QLatin1String("mnuOptionsCache"))
+            continue;
+        for (int round = 0; round < 2; ++round) {
+            const QString where = QStringLiteral("mode %1 %2 (%3)").arg(mode).arg(name,
+                                                                                   round == 0 ? QStringLiteral("turned over")
+                                                                                              : QStringLiteral("turned back"));
+            std::vector<crawljudge::StoredTick> chosen;
+            QString windowName;
+            const bool came = WithWindow(item, [&](QWidget* window) {
+                // The window may be deleted as OK closes it.
+                const QPointer<QWidget> f(window);
+                windowName = f->objectName();
+                for (QAbstractButton* b : crawljudge::TickTogglers(f))
+                    b->click();
+                SettleFor(50);
+                chosen = crawljudge::StoredTicks(f);
+                if (QPushButton* ok = f ? ButtonCaptioned(f, QStringLiteral("OK")) : nullptr)
+                    ok->click();
+                else
+                    faults << where + QStringLiteral(": %1 has no OK").arg(windowName);
+                SettleFor(200);
+                if (f && f->isVisible())
+                    faults << where + QStringLiteral(": %1 stayed open after OK").arg(windowName);
+            });
+            if (!came)
+                break;
+            if (round == 0)
+                walked << name;
+            const QString at = where + QStringLiteral(": ") + windowName;
+            faults << crawljudge::TickTakenFaults(at, chosen);
+            std::vector<crawljudge::StoredTick> again;
+            WithWindow(item, [&](QWidget* window) {
+                const QPointer<QWidget> f(window);
+                again = crawljudge::StoredTicks(f);
+                if (QPushButton* cancel = ButtonCaptioned(f, QStringLiteral("Cancel")))
+                    cancel->click();
+                else if (f)
+                    f->close();
+                SettleFor(200);
+            });
+            faults << crawljudge::TickShownFaults(at, chosen, again);
+        }
+    }
+    return faults;
+}
+
+}  // namespace crawlticks
