@@ -7,6 +7,7 @@
 #include "app/core/ValueRange.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/GeoPlace.h"
 #include "components/curves/Model.h"
 
 #include <QDate>
@@ -355,11 +356,12 @@ WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStr
     GeoCalc geo;
     qvxFCCCurves02::Model model;
     while (q.Step()) {
-        // The station databases keep longitude positive west; the centre is
-        // east positive.
-        const double lat = q.GetDouble(0) / 14400.0, lon = -q.GetDouble(1) / 14400.0;
+        // The station databases keep NAD 27 sites, longitude positive west;
+        // the centre is NAD 83, east positive. A station counts from the site
+        // its contour will stand on.
+        const GeoPlace site = GeoPlace::Nad27(q.GetDouble(0) / 14400.0, -q.GetDouble(1) / 14400.0).ToNad83();
         double n = 0, w = 0;
-        const double dist = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, lat, lon, n, w);
+        const double dist = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, site.Lat(), site.Lon(), n, w);
         const float erp = static_cast<float>(std::max(q.GetDouble(4), q.GetDouble(5)));
         const auto channel = static_cast<std::int16_t>(q.GetValue(3).toInt());
         const float reach = model.GetDistTOdBu(erp, 1600.0f, channel, s.contour_dBu, qvxFCCCurves02::F50_50);

@@ -125,7 +125,8 @@ struct WGCandidates {
 };
 // The FM stations of the kinds `settings` ticks and of the status codes
 // given ("LIC", "CP", ...) whose F(50,50) contour at the study's value, with
-// 1600 m of height, reaches past the distance to the centre less the range.
+// 1600 m of height, reaches past the distance to the centre less the range
+// (measured to the station's NAD 83 site, where its contour will stand).
 // Nothing when no kind or no status is chosen. Throws when the database
 // cannot be read.
 WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& settings, const QStringList& statusCodes);

@@ -4,6 +4,7 @@
 #include "app/core/BinHead.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/ui/VbColor.h"
 
 #include <QFile>
@@ -94,11 +95,13 @@ QStringList StationRowCells(const QString& fmDbPath, std::int32_t appId, double 
     st.BindAll(appId);
     if (!st.Step())
         return {};
-    // The station databases keep longitude positive west; the centre is east positive.
-    const double lat = st.GetDouble(0) / 14400.0, lon = -st.GetDouble(1) / 14400.0;
+    // The station databases keep NAD 27 sites in quarter seconds, longitude
+    // positive west; the centre is NAD 83, east positive. The distance is
+    // measured to the site the study's contour stands on, so list and contour
+    // agree.
+    const GeoPlace site = GeoPlace::Nad27(st.GetDouble(0) / 14400.0, -st.GetDouble(1) / 14400.0).ToNad83();
     double dist = 0, bearing = 0;
-    GeoCalc::Instance().RangeBearing(static_cast<float>(centreLat), lon, lat, static_cast<float>(centreLon), dist,
-                                     bearing);
+    GeoCalc::Instance().RangeBearing(centreLat, site.Lon(), site.Lat(), centreLon, dist, bearing);
     // The largest of the three powers; no horizontal power shows no power.
     QString erp;
     if (!st.IsNull(7)) {

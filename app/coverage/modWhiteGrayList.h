@@ -34,7 +34,9 @@ std::vector<WGStation_Type> GridOrder(const std::vector<WGStation_Type>& list);
 
 // The eleven cells of a station's grid row (Use, Call, Status, Distance,
 // Azimuth, Class, Chan, ERP, City, HAAT, Ant) from fm_data of the FM
-// database, distance and bearing from the map centre; "Use" is empty. An
+// database, distance and bearing from the map centre (NAD 83) to the
+// station's site as its contour stands, the database's NAD 27 site through
+// the datum conversion; "Use" is empty. An
 // empty list when the database is missing or holds no such station.
 QStringList StationRowCells(const QString& fmDbPath, std::int32_t appId, double centreLat, double centreLon);
 

@@ -6,6 +6,9 @@
 #include "app/coverage/modCensus.h"
 #include "app/jobs/StationDbPacker.h"
 #include "platform/db/Database.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/GeoPlace.h"
+#include "components/curves/Model.h"
 #include "platform/tools/SettingsStore.h"
 #include "tools/censusdb/Builder.h"
 
@@ -420,6 +423,56 @@ TEST(WhiteGrayShipped, NebraskaNceStationsAroundLincoln)
         for (const auto& n : got.stations)
             EXPECT_NE(c.appId, n.appId);
     EXPECT_FALSE(comm.stations.empty());
+}
+
+// A station counts when its reach comes within the range of the centre,
+// measured to the NAD 83 site its contour will stand on, not to the NAD 27
+// figures the database files (KRNU, Lincoln: some 20 m apart). The range is
+// set to end half way between the two.
+TEST(WhiteGrayShipped, ACandidateCountsFromItsNad83Site)
+{
+    QTemporaryDir dir;
+    const QString fm = dir.filePath(QStringLiteral("fm.sqlite"));
+    StationDbPacker::Unpack(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.fmd"), fm);
+    std::int32_t appId = 0;
+    GeoPlace filed;
+    float reach = 0;
+    {
+        db::Database d(fm, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(
+            QStringLiteral("SELECT application_id, lat, lon, station_channel, horiz_erp, vert_erp FROM fm_data "
+                           "WHERE TRIM(fac_callsign) = 'KRNU' AND fm_dom_status = 'LIC'"));
+        ASSERT_TRUE(st.Step());
+        appId = static_cast<std::int32_t>(st.GetInt64(0));
+        filed = GeoPlace::Nad27(st.GetDouble(1) / 14400.0, -st.GetDouble(2) / 14400.0);
+        qvxFCCCurves02::Model model;
+        reach = model.GetDistTOdBu(static_cast<float>(std::max(st.GetDouble(4), st.GetDouble(5))), 1600.0f,
+                                   static_cast<std::int16_t>(st.GetInt64(3)), 60.0, qvxFCCCurves02::F50_50);
+    }
+    const GeoPlace site = filed.ToNad83();
+    // Some 40 km north-north-east of the station, where the datums lie apart
+    // along the line to it.
+    modWhiteGray::WGSettings s;
+    s.centerLat_deg = site.Lat() + 0.33;
+    s.centerLon_deg = site.Lon() + 0.17;
+    s.contour_dBu = 60;
+    s.nce = true;
+    GeoCalc geo;
+    double n = 0, w = 0;
+    const double to83 = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, site.Lat(), site.Lon(), n, w);
+    const double to27 = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, filed.Lat(), filed.Lon(), n, w);
+    ASSERT_GT(std::abs(to83 - to27), 0.008) << "the fixture's two datums should lie apart along the line";
+    const auto found = [&](double range_km) {
+        s.range_km = static_cast<float>(range_km);
+        const auto got = modWhiteGray::GetNCEKeys(fm, s, {QStringLiteral("LIC")});
+        return std::any_of(got.stations.begin(), got.stations.end(),
+                           [&](const modWhiteGray::WGCandidate& c) { return c.appId == appId; });
+    };
+    const double between = (to83 + to27) / 2 - reach;
+    EXPECT_EQ(found(between), to83 < to27);
+    // Past both, the station counts whichever datum; short of both it does not.
+    EXPECT_TRUE(found(std::max(to83, to27) - reach + 0.05));
+    EXPECT_FALSE(found(std::min(to83, to27) - reach - 0.05));
 }
 
 // ---- every count of points in a polygon, on the off-centre fixture ----

@@ -11,9 +11,11 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
+#include "app/jobs/StationDbPacker.h"
 #include "app/map/modMapState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DrawSurface.h"
@@ -127,17 +129,20 @@ TEST(WhiteGrayGrid, DistancesShowOneDecimal)
 
 TEST_F(WhiteGrayList, RowCellsFromTheStationRecord)
 {
-    // Station 1 lies 0.1 degree north of the centre: 11.1 km at bearing 0.
-    const QString fm = FmDatabase(dir, {{1, " WAAA ", "A", "ED", 210, 2.5, 6.0, 3.0, 41.85, -71.4},
+    // Station 1 lies 0.1 degree north and 0.0015 east of the centre, both in
+    // NAD 27 (the database's datum; the centre is given in NAD 83): 11.1 km
+    // at a bearing of 0.6 degree.
+    const QString fm = FmDatabase(dir, {{1, " WAAA ", "A", "ED", 210, 2.5, 6.0, 3.0, 41.85, -71.3985},
                                         {2, "WBBB", "A", "ED", 220, 2.5, kNaN, 3.0, 41.85, -71.4},
                                         {3, "WCCC", "A", "ED", 230, kNaN, 1.5, 0.5, 41.85, -71.4}});
-    const QStringList one = modWhiteGray::StationRowCells(fm, 1, 41.75, -71.4);
+    const GeoPlace centre = GeoPlace::Nad27(41.75, -71.4).ToNad83();
+    const QStringList one = modWhiteGray::StationRowCells(fm, 1, centre.Lat(), centre.Lon());
     ASSERT_EQ(one.size(), 11);
     EXPECT_EQ(one[0], QString());
     EXPECT_EQ(one[1], QStringLiteral("WAAA"));
     EXPECT_EQ(one[2], QStringLiteral("LIC"));
     EXPECT_EQ(one[3], QStringLiteral("11.1"));
-    EXPECT_EQ(one[4], QStringLiteral("0.0"));
+    EXPECT_EQ(one[4], QStringLiteral("0.6"));
     EXPECT_EQ(one[5], QStringLiteral("A"));
     EXPECT_EQ(one[6], QStringLiteral("210"));
     EXPECT_EQ(one[7], QStringLiteral("6"));
@@ -425,4 +430,41 @@ TEST_F(WhiteGrayList, ListFileNameDialog)
     }
     EXPECT_EQ(QString::fromStdString(modUtilForm::GetMRUFolder(key.toStdString())), dir.filePath(QStringLiteral("in")));
     AppFolders::ResetOverrides();
+}
+
+// The list shows each candidate's distance and bearing from the centre to the
+// site its study contour stands on: the station's NAD 83 place, which the FM
+// database files as NAD 27 (KRNU, Lincoln, from the shipped database, some
+// 20 m apart). Measured from the NAD 27 figures the list disagreed with the
+// contour drawn beside it; from a centre some 290 m south-west of the station
+// that shows in both cells.
+TEST_F(WhiteGrayList, DistanceAndBearingAreToTheSiteTheContourStandsOn)
+{
+    const QString fm = dir.filePath(QStringLiteral("fm.sqlite"));
+    StationDbPacker::Unpack(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.fmd"), fm);
+    std::int32_t appId = 0;
+    std::int16_t channel = 0;
+    GeoPlace filed;
+    {
+        db::Database d(fm, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT application_id, lat, lon, station_channel FROM fm_data "
+                                                    "WHERE TRIM(fac_callsign) = 'KRNU' AND fm_dom_status = 'LIC'"));
+        ASSERT_TRUE(st.Step());
+        appId = static_cast<std::int32_t>(st.GetInt64(0));
+        filed = GeoPlace::Nad27(st.GetDouble(1) / 14400.0, -st.GetDouble(2) / 14400.0);
+        channel = static_cast<std::int16_t>(st.GetInt64(3));
+    }
+    const GeoPlace site = filed.ToNad83();
+    const double centreLat = site.Lat() - 0.00121, centreLon = site.Lon() - 0.00307;
+    const auto cells = [&](const GeoPlace& p) {
+        double dist = 0, bearing = 0;
+        GeoCalc::Instance().RangeBearing(centreLat, p.Lon(), p.Lat(), centreLon, dist, bearing);
+        return QStringList{modWhiteGray::FormatTenths(dist), modWhiteGray::FormatTenths(bearing)};
+    };
+    ASSERT_NE(cells(site), cells(filed)) << "the fixture's two datums should show apart";
+
+    frmWG w({{channel, appId, "A", true}}, fm, centreLat, centreLon);
+    ASSERT_EQ(w.MSFlexGrid1->rowCount(), 1);
+    EXPECT_EQ(w.MSFlexGrid1->item(0, 1)->text(), QStringLiteral("KRNU"));
+    EXPECT_EQ((QStringList{w.MSFlexGrid1->item(0, 3)->text(), w.MSFlexGrid1->item(0, 4)->text()}), cells(site));
 }
