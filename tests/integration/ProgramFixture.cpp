@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +194,41 @@ bool ProgramFixture::WaitFor(const std::function<bool()>& done, int boundMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     }
     return true;
+}
+
+void ProgramFixture::SaveThroughTheDialog(const QString& file, const std::function<void()>& road)
+{
+    SetDialogService(nullptr);
+    QTimer typist;
+    bool typed = false;
+    int ticksAfter = 0;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            b && qobject_cast<QFileDialog*>(b->parentWidget())) {
+            ADD_FAILURE() << "the save dialog asked: " << b->text().toStdString();
+            b->reject();
+            return;
+        }
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        if (typed) {
+            if (++ticksAfter > 40) {
+                ADD_FAILURE() << "the save dialog stayed";
+                d->reject();
+            }
+            return;
+        }
+        typed = true;
+        d->setDirectory(QFileInfo(file).absolutePath());
+        if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QFileInfo(file).fileName());
+        QTimer::singleShot(0, d, [d] { QMetaObject::invokeMethod(d, "accept"); });
+    });
+    typist.start(300);
+    road();
+    typist.stop();
+    EXPECT_TRUE(typed) << "no save dialog came up";
 }
 
 int ProgramFixture::PixelsAfterRefresh(QRgb colour)
@@ -372,6 +408,24 @@ void ExpectDocumentFigure(const QString& document, const QString& section, const
     EXPECT_EQ(QString::number(shown, 'f', decimals).toStdString(), figure.toStdString())
         << document.toStdString() << ", \"" << section.toStdString() << "\": " << what.toStdString() << " is "
         << figure.toStdString() << " there, the program shows " << QString::number(shown, 'f', 3).toStdString();
+}
+
+std::optional<GeoPlace> KmlPlacemark(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(f.readAll());
+    static const QRegularExpression point(
+        QStringLiteral("<Point>\\s*<coordinates>\\s*([^,<\\s]+),([^,<\\s]+)(?:,[^<]*)?</coordinates>"));
+    const QRegularExpressionMatch m = point.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool okLat = false, okLon = false;
+    const double lon = m.captured(1).toDouble(&okLon), lat = m.captured(2).toDouble(&okLat);
+    if (!okLat || !okLon)
+        return std::nullopt;
+    return GeoPlace::Nad83(lat, lon);
 }
 
 void ExpectDocumentText(const QString& document, const QString& section, const QString& pattern, const QString& shown,

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QColor>
@@ -20,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class frmDispData;
@@ -61,6 +63,10 @@ void ExpectDocumentFigure(const QString& document, const QString& section, const
 // count): the document's capture is that text.
 void ExpectDocumentText(const QString& document, const QString& section, const QString& pattern, const QString& shown,
                         const QString& what);
+// The site placemark of a contour's KML file as written (the first Point's
+// coordinates, NAD 83 as the map holds them); nothing when the file or the
+// placemark is missing.
+std::optional<GeoPlace> KmlPlacemark(const QString& file);
 
 // Message boxes as the program shows them, its own Qt box with the box's
 // event loop running, answered as a person answers them: the box is read for
@@ -131,6 +137,11 @@ protected:
     // wiped first, so nothing of it is counted): how many of its pixels are
     // of `colour` (its red, green and blue).
     static int PixelsAfterRefresh(QRgb colour);
+    // The program's own save dialog answered as a user answers it: the folder
+    // chosen, the name typed and Save pressed, while `road` runs the step that
+    // shows it. A question the dialog itself asks (the file exists, say) fails
+    // the test; a dialog that stays is rejected after a bound.
+    static void SaveThroughTheDialog(const QString& file, const std::function<void()>& road);
 
     // File > New Job: the wizard as the menu opens it, or nullptr.
     static frmNewJob* OpenNewJobWizard(frmMain& w);

@@ -5,6 +5,7 @@
 #include "app/autoscan/windows/frmAutoScan.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/editor/frmContourUserDef.h"
+#include "app/contours/editor/frmEditContour.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/contours/manager/frmCalcContour.h"
@@ -43,6 +44,8 @@
 #include "app/terrain/windows/frmHAAT.h"
 #include "app/terrain/windows/frmPickRadials.h"
 #include "app/shell/frmMain.h"
+#include "app/export/windows/frmExportData.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/VbColor.h"
@@ -486,6 +489,75 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
         if (const QTableWidgetItem* it = manager->MSFlexGrid1->item(r, 0); it && it->text().contains(QStringLiteral("Proposed")))
             listed = true;
     EXPECT_TRUE(listed);
+
+    // --- Its export, as the user makes it ----------------------------------------------
+    // Edit on the manager's row, the editor's "Export...", a choice of the
+    // export window, the name given in the program's own save dialog. Each
+    // file gives the contour's site where the job stands: KNTK's NAD 83 place,
+    // the database's NAD 27 site through the shipped grids, within 0.1 m. The
+    // database keeps its sites on a quarter-second grid, so that place is the
+    // licence's own (to its tenth of a second) only to some 5 m.
+    GeoPlace kntk;
+    {
+        db::Database d(DbState().gFMWorkDBPath, db::OpenMode::ReadOnly);
+        auto st = d.Prepare(QStringLiteral("SELECT lat, lon FROM fm_data WHERE TRIM(fac_callsign) = 'KNTK' "
+                                           "AND fm_dom_status = 'LIC'"));
+        ASSERT_TRUE(st.Step());
+        kntk = GeoPlace::Nad27(st.GetDouble(0) / 14400.0, -st.GetDouble(1) / 14400.0).ToNad83();
+    }
+    const auto apart = [](double lat, double lon, const GeoPlace& to) {
+        return std::hypot((lat - to.Lat()) * 111132.0, (lon - to.Lon()) * 111320.0 * std::cos(to.Lat() * M_PI / 180));
+    };
+    EXPECT_LT(apart(kKntkLat, -kKntkLonW, kntk), 6.0);
+    int protRow = -1;
+    for (std::size_t i = 0; i < ContourEngine().gContours.size(); ++i)
+        if (&ContourEngine().gContours[i] == prot)
+            protRow = static_cast<int>(i) + 1;
+    ASSERT_GT(protRow, 0);
+    manager->SelectRows(protRow, protRow);
+    manager->mnuContourEdit_Click();
+    QPointer<frmEditContour> editor = frmEditContour::Instance();
+    ASSERT_FALSE(editor.isNull());
+    ASSERT_NE(editor->Edited(), nullptr);
+    EXPECT_EQ(editor->Edited()->ID, prot->ID);
+    const auto exportThrough = [&](const QString& caption, const QString& file) {
+        editor->cmdExportChoose->click();
+        QPointer<frmExportData> choice;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<frmExportData*>(top); x && x->isVisible())
+                choice = x;
+        ASSERT_FALSE(choice.isNull()) << "no export window";
+        QRadioButton* option = nullptr;
+        for (QRadioButton* b : choice->optExport)
+            if (b->text() == caption)
+                option = b;
+        ASSERT_NE(option, nullptr) << caption.toStdString();
+        ASSERT_TRUE(option->isEnabled()) << caption.toStdString();
+        option->click();
+        SaveThroughTheDialog(file, [&] { choice->OKButton->click(); });
+        Settle(200);
+    };
+    const QString details = path(QStringLiteral("KNTK details.csv"));
+    exportThrough(QStringLiteral("Details of the Current Contour to CSV."), details);
+    {
+        QFile f(details);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "nothing exported";
+        const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        ASSERT_GE(lines.size(), 2);
+        const QStringList site = lines[1].split(QStringLiteral(", "));
+        ASSERT_GE(site.size(), 4) << lines[1].toStdString();
+        EXPECT_LT(apart(site[2].toDouble(), site[3].toDouble(), kntk), 0.1) << lines[1].toStdString();
+    }
+    const QString kml = path(QStringLiteral("KNTK.kml"));
+    exportThrough(QStringLiteral("Current Contour to KML."), kml);
+    {
+        const std::optional<GeoPlace> placed = integration::KmlPlacemark(kml);
+        ASSERT_TRUE(placed.has_value()) << "no site placemark";
+        EXPECT_LT(apart(placed->Lat(), placed->Lon(), kntk), 0.1) << placed->Lat() << " " << placed->Lon();
+    }
+    if (!editor.isNull())
+        editor->close();
+    Settle(200);
 
     // --- The contour calculator for the same station --------------------------------
     std::deque<QString> typed;

@@ -105,45 +105,6 @@ GeoPlace WledNad27Site()
     return p;
 }
 
-// The program's own save dialog answered as a user answers it: the folder
-// chosen, the name typed and Save pressed, while `road` runs the step that
-// shows it. A question the dialog itself asks (the file exists, say) fails the
-// test; a dialog that stays is rejected after a bound.
-void SaveThroughTheDialog(const QString& file, const std::function<void()>& road)
-{
-    SetDialogService(nullptr);
-    QTimer typist;
-    bool typed = false;
-    int ticksAfter = 0;
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            b && qobject_cast<QFileDialog*>(b->parentWidget())) {
-            ADD_FAILURE() << "the save dialog asked: " << b->text().toStdString();
-            b->reject();
-            return;
-        }
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        if (typed) {
-            if (++ticksAfter > 40) {
-                ADD_FAILURE() << "the save dialog stayed";
-                d->reject();
-            }
-            return;
-        }
-        typed = true;
-        d->setDirectory(QFileInfo(file).absolutePath());
-        if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            name->setText(QFileInfo(file).fileName());
-        QTimer::singleShot(0, d, [d] { QMetaObject::invokeMethod(d, "accept"); });
-    });
-    typist.start(300);
-    road();
-    typist.stop();
-    EXPECT_TRUE(typed) << "no save dialog came up";
-}
-
 class FirstTVJob : public integration::ProgramFixture {
 protected:
     void SetUp() override
@@ -582,29 +543,54 @@ TEST_F(FirstTVJob, TheMapDrawsWledsContourOnItsNad83Site)
     map->RecenterMap(44 + 21 / 60.0 + 10.08 * kSecond, -(71 + 44 / 60.0 + 12.9 * kSecond));
     Settle(300);
 
+    // The centre of the ring drawn, read back through the pointer read-out.
     const QRgb colour = VbToQColor(r->Color).rgb() & 0xFFFFFF;
-    const int ringPixels = PixelsAfterRefresh(colour);
-    ASSERT_GT(ringPixels, 100) << "the ring is not on the screen";
-    const QImage& image = map->Map1->image;
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) == colour) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    // Whole, not cut by an edge.
-    ASSERT_GT(left, 0);
-    ASSERT_LT(right, image.width() - 1);
-    ASSERT_GT(top, 0);
-    ASSERT_LT(bottom, image.height() - 1);
-    const DrawSurface& surface = *map->Map1->surface;
-    map->Map1_MouseMove(0, 0, surface.FromPixelX((left + right) / 2.0), surface.FromPixelY((top + bottom) / 2.0));
-    const GeoPlace drawn = GeoPlace::Nad83(MapState().mouselat, MapState().mouselon);
-    EXPECT_LT(MetresApart(44 + 21 / 60.0 + 10 * kSecond, -(71 + 44 / 60.0 + 13 * kSecond), drawn), 0.1)
-        << drawn.Lat() << " " << drawn.Lon();
+    const auto drawnCentre = [&]() -> std::optional<GeoPlace> {
+        const int ringPixels = PixelsAfterRefresh(colour);
+        EXPECT_GT(ringPixels, 100) << "the ring is not on the screen";
+        const QImage& image = map->Map1->image;
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == colour) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        // Whole, not cut by an edge.
+        if (ringPixels <= 100 || left <= 0 || right >= image.width() - 1 || top <= 0 || bottom >= image.height() - 1) {
+            ADD_FAILURE() << "the ring is cut: " << left << " " << right << " " << top << " " << bottom;
+            return std::nullopt;
+        }
+        const DrawSurface& surface = *map->Map1->surface;
+        map->Map1_MouseMove(0, 0, surface.FromPixelX((left + right) / 2.0), surface.FromPixelY((top + bottom) / 2.0));
+        return GeoPlace::Nad83(MapState().mouselat, MapState().mouselon);
+    };
+    const std::optional<GeoPlace> drawn = drawnCentre();
+    ASSERT_TRUE(drawn);
+    EXPECT_LT(MetresApart(44 + 21 / 60.0 + 10 * kSecond, -(71 + 44 / 60.0 + 13 * kSecond), *drawn), 0.1)
+        << drawn->Lat() << " " << drawn->Lon();
+
+    // The same record moved to the point beside the site where single
+    // precision rounds worst: half way between two single-precision
+    // latitudes (2^-18 degree apart at 44 N, some 0.42 m) and longitudes
+    // (2^-17 degree at 71 W, some 0.76 m). A centre cut to single precision
+    // anywhere on the way to the screen stands 0.37 m off there (0.21 m north
+    // or south alone), well past the read-out's 0.1 m; at the site itself the
+    // rounding may happen to be small.
+    const double latStep = std::ldexp(1.0, -18), lonStep = std::ldexp(1.0, -17);
+    const double worstLat = (std::floor(r->Lat / latStep) + 0.5) * latStep;
+    const double worstLon = (std::floor(r->Lon / lonStep) + 0.5) * lonStep;
+    ASSERT_GT(MetresApart(static_cast<float>(worstLat), static_cast<float>(worstLon),
+                          GeoPlace::Nad83(worstLat, worstLon)),
+              0.35)
+        << "the fixture should lie where single precision rounds worst";
+    TVContourEngine().gTVContours.back().Lat = worstLat;
+    TVContourEngine().gTVContours.back().Lon = worstLon;
+    const std::optional<GeoPlace> drawnWorst = drawnCentre();
+    ASSERT_TRUE(drawnWorst);
+    EXPECT_LT(MetresApart(worstLat, worstLon, *drawnWorst), 0.1) << drawnWorst->Lat() << " " << drawnWorst->Lon();
     w->RunItem("CloseJob");
 }
 
