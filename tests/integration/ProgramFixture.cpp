@@ -10,6 +10,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/windows/frmDispData.h"
 #include "app/database/windows/frmNewJob.h"
+#include "app/export/windows/frmExportData.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/windows/ChannelControls.h"
@@ -229,6 +230,25 @@ void ProgramFixture::SaveThroughTheDialog(const QString& file, const std::functi
     road();
     typist.stop();
     EXPECT_TRUE(typed) << "no save dialog came up";
+}
+
+void ProgramFixture::ExportThroughTheWindow(QAbstractButton& exportButton, const QString& caption, const QString& file)
+{
+    exportButton.click();
+    QPointer<frmExportData> choice;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* x = qobject_cast<frmExportData*>(top); x && x->isVisible())
+            choice = x;
+    ASSERT_FALSE(choice.isNull()) << "no export window";
+    QRadioButton* option = nullptr;
+    for (QRadioButton* b : choice->optExport)
+        if (b->text() == caption)
+            option = b;
+    ASSERT_NE(option, nullptr) << caption.toStdString();
+    ASSERT_TRUE(option->isEnabled()) << caption.toStdString();
+    option->click();
+    SaveThroughTheDialog(file, [&] { choice->OKButton->click(); });
+    Settle(200);
 }
 
 int ProgramFixture::PixelsAfterRefresh(QRgb colour)

@@ -29,6 +29,8 @@ class frmHAAT;
 class frmMain;
 class frmNewJob;
 
+class QAbstractButton;
+
 namespace integration {
 
 // A site as the user types it into the new-job wizard (NAD 83, hemisphere
@@ -142,6 +144,10 @@ protected:
     // shows it. A question the dialog itself asks (the file exists, say) fails
     // the test; a dialog that stays is rejected after a bound.
     static void SaveThroughTheDialog(const QString& file, const std::function<void()>& road);
+    // A contour editor's export as the user makes it: `exportButton` pressed,
+    // `caption` chosen in the export window it opens, OK, and `file` named in
+    // the program's own save dialog.
+    static void ExportThroughTheWindow(QAbstractButton& exportButton, const QString& caption, const QString& file);
 
     // File > New Job: the wizard as the menu opens it, or nullptr.
     static frmNewJob* OpenNewJobWizard(frmMain& w);

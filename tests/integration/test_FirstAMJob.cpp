@@ -11,7 +11,6 @@
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/core/modGlobals.h"
 #include "app/database/windows/frmNewJob.h"
-#include "app/export/windows/frmExportData.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/windows/frmDispJobControl.h"
@@ -36,7 +35,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -167,21 +165,8 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
     // KML choice of the export window, the name given in the program's own
     // save dialog. The file's site placemark is the place typed, within 0.1 m.
     ASSERT_NE(details->cmdExportChoose, nullptr);
-    details->cmdExportChoose->click();
-    QPointer<frmExportData> choice;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* x = qobject_cast<frmExportData*>(top); x && x->isVisible())
-            choice = x;
-    ASSERT_FALSE(choice.isNull()) << "no export window";
-    QRadioButton* toKml = nullptr;
-    for (QRadioButton* b : choice->optExport)
-        if (b->text() == QStringLiteral("Current Contour to KML."))
-            toKml = b;
-    ASSERT_NE(toKml, nullptr);
-    ASSERT_TRUE(toKml->isEnabled());
-    toKml->click();
     const QString kml = path(QStringLiteral("Gorham.kml"));
-    SaveThroughTheDialog(kml, [&] { choice->OKButton->click(); });
+    ExportThroughTheWindow(*details->cmdExportChoose, QStringLiteral("Current Contour to KML."), kml);
     const std::optional<GeoPlace> placed = KmlPlacemark(kml);
     ASSERT_TRUE(placed.has_value()) << "no site placemark";
     EXPECT_LT(metres(placed->Lat(), placed->Lon(), typed), 0.1) << placed->Lat() << " " << placed->Lon();

@@ -44,7 +44,6 @@
 #include "app/terrain/windows/frmHAAT.h"
 #include "app/terrain/windows/frmPickRadials.h"
 #include "app/shell/frmMain.h"
-#include "app/export/windows/frmExportData.h"
 #include "platform/tools/GeoPlace.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/tools/GeoCalc.h"
@@ -520,25 +519,8 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     ASSERT_FALSE(editor.isNull());
     ASSERT_NE(editor->Edited(), nullptr);
     EXPECT_EQ(editor->Edited()->ID, prot->ID);
-    const auto exportThrough = [&](const QString& caption, const QString& file) {
-        editor->cmdExportChoose->click();
-        QPointer<frmExportData> choice;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* x = qobject_cast<frmExportData*>(top); x && x->isVisible())
-                choice = x;
-        ASSERT_FALSE(choice.isNull()) << "no export window";
-        QRadioButton* option = nullptr;
-        for (QRadioButton* b : choice->optExport)
-            if (b->text() == caption)
-                option = b;
-        ASSERT_NE(option, nullptr) << caption.toStdString();
-        ASSERT_TRUE(option->isEnabled()) << caption.toStdString();
-        option->click();
-        SaveThroughTheDialog(file, [&] { choice->OKButton->click(); });
-        Settle(200);
-    };
     const QString details = path(QStringLiteral("KNTK details.csv"));
-    exportThrough(QStringLiteral("Details of the Current Contour to CSV."), details);
+    ExportThroughTheWindow(*editor->cmdExportChoose, QStringLiteral("Details of the Current Contour to CSV."), details);
     {
         QFile f(details);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "nothing exported";
@@ -549,7 +531,7 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
         EXPECT_LT(apart(site[2].toDouble(), site[3].toDouble(), kntk), 0.1) << lines[1].toStdString();
     }
     const QString kml = path(QStringLiteral("KNTK.kml"));
-    exportThrough(QStringLiteral("Current Contour to KML."), kml);
+    ExportThroughTheWindow(*editor->cmdExportChoose, QStringLiteral("Current Contour to KML."), kml);
     {
         const std::optional<GeoPlace> placed = integration::KmlPlacemark(kml);
         ASSERT_TRUE(placed.has_value()) << "no site placemark";
