@@ -252,6 +252,20 @@ public:
     // was awaited, since ForgetPresses.
     const std::vector<std::uint32_t>& Presses() const { return presses_; }
     void ForgetPresses() { presses_.clear(); }
+    // The client window the window manager has active (its
+    // _NET_ACTIVE_WINDOW), 0 for none.
+    std::uint32_t ActiveClient() const
+    {
+        std::uint32_t client = 0;
+        if (xcb_get_property_reply_t* r =
+                xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, active_, XCB_ATOM_WINDOW, 0, 1), nullptr)) {
+            if (xcb_get_property_value_length(r) >= 4)
+                std::memcpy(&client, xcb_get_property_value(r), sizeof client);
+            std::free(r);
+        }
+        return client;
+    }
+
     // Asks the window manager to give `window` the keys, from the window
     // `from` that holds them, as of the last answer: the request Qt makes
     // for a window of the one holding the keys goes to the X server with
@@ -574,19 +588,26 @@ private:
         const QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != w && modal != o.window && !modal->isAncestorOf(o.window))
             return;
-        TakeBack(o.window, o.focus);
-        // The window manager hands the keys on as it unmaps the window that
-        // went, which may come after this request (a file dialog over a tool
-        // window gives them to the main window; a loaded machine makes it
-        // later still): once it has answered, the keys are taken back from
-        // the window it gave them to, unless the user pressed in another
-        // window meanwhile or another window has been shown since.
         handBack_ = {o.window, shows_};
 #if defined(ORBALYX_ASKS_WINDOW_MANAGER)
+        // The window manager hands the keys on as it unmaps the window that
+        // went (to the main window, for a tool window's question), later
+        // still on a loaded machine: the keys are taken back once it has
+        // answered, from the window it gave them to, unless the user
+        // pressed in another window meanwhile or another window has been
+        // shown since. Asked before, the request would be answered first and
+        // undone by the window manager's own choice; and Qt's request for
+        // the owner of the window holding the keys goes to the X server
+        // with a time that can come after a user's click still waiting on
+        // the window manager, so the click would be lost.
         answers_.ForgetPresses();
-        if (answers_.Ask())
+        if (answers_.Ask()) {
+            if (o.focus && o.focus->window() == o.window && o.focus->isVisible() && o.focus->isEnabled())
+                o.focus->setFocus(Qt::ActiveWindowFocusReason);
             return;
+        }
 #endif
+        TakeBack(o.window, o.focus);
         // A window manager that cannot be asked: asked once more after a
         // while, unless a window other than the main one (the window
         // manager's choice) holds them.
@@ -621,12 +642,16 @@ private:
             return w && w->window() != opener;
         };
         const bool chosen = std::any_of(answers_.Presses().begin(), answers_.Presses().end(), elsewhere);
-        if (!holder || holder == opener || chosen) {
+        // Keys outside the program are taken back only from no window at
+        // all (the window manager's own, where it keeps them when it gives
+        // them to none).
+        if (holder == opener || chosen || (!holder && answers_.ActiveClient() != 0)) {
             handBack_ = {};
             return;
         }
         TakeBackAgain(holder, [this, holder](QWidget* window) {
-            answers_.Activate(static_cast<std::uint32_t>(window->winId()), static_cast<std::uint32_t>(holder->winId()));
+            answers_.Activate(static_cast<std::uint32_t>(window->winId()),
+                              holder ? static_cast<std::uint32_t>(holder->winId()) : 0);
         });
     }
 #endif
