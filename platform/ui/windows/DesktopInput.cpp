@@ -1,6 +1,7 @@
 #include "platform/ui/windows/DesktopInput.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -10,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,8 +31,17 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
+
+#if defined(ORBALYX_HAVE_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#define ORBALYX_ASKS_WINDOW_MANAGER 1
+#endif
 
 namespace {
 
@@ -198,9 +209,225 @@ void PaintWithFocus(QAbstractItemView* view, QEvent* paint)
     view->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, view);
 }
 
+#if defined(ORBALYX_ASKS_WINDOW_MANAGER)
+// The window manager's answer to all the program has asked of it so far,
+// and where the keys stand at that answer, read on the program's own
+// connection to the X server in the order the server sends them. A request
+// for the frame extents of a window of the program's own, never shown, is
+// answered (the property set) once the window manager has come to it, so
+// after it has handled every earlier event and request: a window unmapped,
+// the keys it handed on for it, an activation asked for. The keys are
+// followed by the focus events of the program's windows, and the user's
+// presses in them by the pointer events, so that both are read as they
+// stood when the answer came, not as they stand when the program gets to
+// look (the window manager may have moved on by then).
+class WindowManagerAnswers final : public QAbstractNativeEventFilter {
+public:
+    // Called with each answer, from within the reading of the events.
+    std::function<void()> answered;
+
+    // Asks the window manager for its answer; false where it cannot be
+    // asked (no X11 display, a window manager that does not answer the
+    // request), the caller then going by its own means.
+    bool Ask()
+    {
+        if (!Ready())
+            return false;
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = probe_;
+        e.type = request_;
+        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+        ++asked_;
+        return true;
+    }
+
+    // The X window that held the keys, of the program's windows, as the
+    // events read so far have them; 0 where none of them does.
+    std::uint32_t KeysAt() const { return keysAt_; }
+    // The X windows the user pressed a pointer button in while an answer
+    // was awaited, since ForgetPresses.
+    const std::vector<std::uint32_t>& Presses() const { return presses_; }
+    void ForgetPresses() { presses_.clear(); }
+    // The client window the window manager has active (its
+    // _NET_ACTIVE_WINDOW), 0 for none.
+    std::uint32_t ActiveClient() const
+    {
+        std::uint32_t client = 0;
+        if (xcb_get_property_reply_t* r =
+                xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, active_, XCB_ATOM_WINDOW, 0, 1), nullptr)) {
+            if (xcb_get_property_value_length(r) >= 4)
+                std::memcpy(&client, xcb_get_property_value(r), sizeof client);
+            std::free(r);
+        }
+        return client;
+    }
+
+    // Asks the window manager to give `window` the keys, from the window
+    // `from` that holds them, as of the last answer: the request Qt makes
+    // for a window of the one holding the keys goes to the X server with
+    // the time of the last event Qt read, which the server ignores once
+    // the window manager has moved the keys since.
+    void Activate(std::uint32_t window, std::uint32_t from)
+    {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = window;
+        e.type = active_;
+        e.data.data32[0] = 1;   // source: an application
+        e.data.data32[1] = answeredAt_;
+        e.data.data32[2] = from;
+        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !c_)
+            return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        switch (ev->response_type & 0x7f) {
+        case XCB_FOCUS_IN: {
+            const auto* f = reinterpret_cast<const xcb_focus_in_event_t*>(ev);
+            // A grab's focus is the grabbing client's for a moment (a
+            // menu of the window manager's), not a change of who has the
+            // keys; the pointer's focus below the window is no window's.
+            if (f->mode != XCB_NOTIFY_MODE_GRAB && f->detail != XCB_NOTIFY_DETAIL_POINTER)
+                keysAt_ = f->event;
+            break;
+        }
+        case XCB_FOCUS_OUT: {
+            const auto* f = reinterpret_cast<const xcb_focus_out_event_t*>(ev);
+            if (f->mode != XCB_NOTIFY_MODE_GRAB && f->detail != XCB_NOTIFY_DETAIL_INFERIOR &&
+                f->detail != XCB_NOTIFY_DETAIL_POINTER && keysAt_ == f->event)
+                keysAt_ = 0;
+            break;
+        }
+        case XCB_BUTTON_PRESS:
+            if (asked_ > 0)
+                presses_.push_back(reinterpret_cast<const xcb_button_press_event_t*>(ev)->event);
+            break;
+        case XCB_GE_GENERIC: {
+            // The pointer's presses come by the input extension where Qt
+            // uses it: its button press event, whose window is the fifth
+            // word after the common head (type, extension, sequence,
+            // length, event type, device, time, detail, root, event).
+            const auto* g = reinterpret_cast<const xcb_ge_generic_event_t*>(ev);
+            constexpr std::uint16_t kInputButtonPress = 4;
+            if (asked_ > 0 && input_ && g->extension == input_ && g->event_type == kInputButtonPress) {
+                std::uint32_t window = 0;
+                std::memcpy(&window, reinterpret_cast<const char*>(ev) + 24, sizeof window);
+                presses_.push_back(window);
+            }
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
+            if (p->window == probe_ && p->atom == extents_ && asked_ > 0) {
+                --asked_;
+                answeredAt_ = p->time;
+                // Only the answer to the last ask speaks for all of them.
+                if (asked_ == 0 && answered)
+                    answered();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool Ready()
+    {
+        if (tried_)
+            return c_ != nullptr;
+        tried_ = true;
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return false;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c || xcb_connection_has_error(c))
+            return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const auto atom = [c](const char* name) {
+            xcb_intern_atom_reply_t* r =
+                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+            const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+            std::free(r);
+            return a;
+        };
+        request_ = atom("_NET_REQUEST_FRAME_EXTENTS");
+        active_ = atom("_NET_ACTIVE_WINDOW");
+        extents_ = atom("_NET_FRAME_EXTENTS");
+        // Asked only of a window manager that says it answers.
+        bool answers = false;
+        if (xcb_get_property_reply_t* r = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr)) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            const int n = xcb_get_property_value_length(r) / static_cast<int>(sizeof(xcb_atom_t));
+            answers = request_ != XCB_ATOM_NONE && std::find(atoms, atoms + n, request_) != atoms + n &&
+                      std::find(atoms, atoms + n, active_) != atoms + n;
+            std::free(r);
+        }
+        if (!answers)
+            return false;
+        if (xcb_query_extension_reply_t* r =
+                xcb_query_extension_reply(c, xcb_query_extension(c, 15, "XInputExtension"), nullptr)) {
+            input_ = r->present ? r->major_opcode : 0;
+            std::free(r);
+        }
+        probe_ = xcb_generate_id(c);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe_, root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        c_ = c;
+        root_ = root;
+        // Where the keys stand now; the focus events keep it from here on.
+        if (xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+            keysAt_ = f->focus;
+            std::free(f);
+        }
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        return true;
+    }
+
+    bool tried_ = false;
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_window_t probe_ = 0;
+    xcb_atom_t request_ = 0;
+    xcb_atom_t extents_ = 0;
+    xcb_atom_t active_ = 0;
+    xcb_timestamp_t answeredAt_ = XCB_CURRENT_TIME;
+    std::uint8_t input_ = 0;
+    int asked_ = 0;
+    std::uint32_t keysAt_ = 0;
+    std::vector<std::uint32_t> presses_;
+};
+#endif
+
 class DesktopInput final : public QObject {
 public:
-    using QObject::QObject;
+    explicit DesktopInput(QObject* parent) : QObject(parent)
+    {
+#if defined(ORBALYX_ASKS_WINDOW_MANAGER)
+        answers_.answered = [this] { KeysWhereTheWindowManagerLeftThem(); };
+#endif
+    }
+    ~DesktopInput() override
+    {
+#if defined(ORBALYX_ASKS_WINDOW_MANAGER)
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(&answers_);
+#endif
+    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -361,25 +588,103 @@ private:
         const QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != w && modal != o.window && !modal->isAncestorOf(o.window))
             return;
-        TakeBack(o.window, o.focus);
+        handBack_ = {o.window, shows_};
+#if defined(ORBALYX_ASKS_WINDOW_MANAGER)
         // The window manager hands the keys on as it unmaps the window that
-        // went, which may come after this request (a file dialog over a tool
-        // window gives them to the main window): asked once more after it,
-        // unless another window has been shown since or a window other than
-        // the main one (the window manager's choice) holds them.
-        const QPointer<QWidget> window(o.window), focus(o.focus);
+        // went (to the main window, for a tool window's question), later
+        // still on a loaded machine: the keys are taken back once it has
+        // answered, from the window it gave them to, unless the user
+        // pressed in another window meanwhile or another window has been
+        // shown since. Asked before, the request would be answered first and
+        // undone by the window manager's own choice; and Qt's request for
+        // the owner of the window holding the keys goes to the X server
+        // with a time that can come after a user's click still waiting on
+        // the window manager, so the click would be lost.
+        answers_.ForgetPresses();
+        if (answers_.Ask()) {
+            if (o.focus && o.focus->window() == o.window && o.focus->isVisible() && o.focus->isEnabled())
+                o.focus->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+#endif
+        TakeBack(o.window, o.focus);
+        // A window manager that cannot be asked: asked once more after a
+        // while, unless a window other than the main one (the window
+        // manager's choice) holds them.
+        const QPointer<QWidget> window(o.window);
         const unsigned long shown = shows_;
-        QTimer::singleShot(kTakeBackAgainMs, o.window, [this, window, focus, shown] {
+        QTimer::singleShot(kTakeBackAgainMs, o.window, [this, window, shown] {
             QWidget* active = QApplication::activeWindow();
-            if (!window || shows_ != shown || active == window || !window->isVisible() || window->isMinimized())
+            if (!window || handBack_.window != window || handBack_.shown != shown || active == window)
                 return;
             if (active && !qobject_cast<QMainWindow*>(active))
                 return;
-            if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
-                return;
-            TakeBack(window, focus);
+            TakeBackAgain(active);
         });
     }
+
+#if defined(ORBALYX_ASKS_WINDOW_MANAGER)
+    // The window manager has answered the hand-back: the keys where it left
+    // them are taken back to the opener when they went to another window
+    // of the program that the user did not press in. Keys outside the
+    // program (another program's window the user chose) are left there.
+    void KeysWhereTheWindowManagerLeftThem()
+    {
+        if (!handBack_.window)
+            return;
+        const QWidget* opener = handBack_.window;
+        QWidget* holder = nullptr;
+        if (const std::uint32_t keys = answers_.KeysAt(); keys > 1)
+            if (QWidget* w = QWidget::find(static_cast<WId>(keys)))
+                holder = w->window();
+        const auto elsewhere = [opener](std::uint32_t pressed) {
+            const QWidget* w = QWidget::find(static_cast<WId>(pressed));
+            return w && w->window() != opener;
+        };
+        const bool chosen = std::any_of(answers_.Presses().begin(), answers_.Presses().end(), elsewhere);
+        // Keys outside the program are taken back only from no window at
+        // all (the window manager's own, where it keeps them when it gives
+        // them to none).
+        if (holder == opener || chosen || (!holder && answers_.ActiveClient() != 0)) {
+            handBack_ = {};
+            return;
+        }
+        TakeBackAgain(holder, [this, holder](QWidget* window) {
+            answers_.Activate(static_cast<std::uint32_t>(window->winId()),
+                              holder ? static_cast<std::uint32_t>(holder->winId()) : 0);
+        });
+    }
+#endif
+
+    // The keys taken back once more by the window that opened the one
+    // closed, from `holder`, the window they went to instead, by `activate`
+    // (Qt's request where none is given). Its focus is left where it
+    // stands: the focus was put back as the window closed, and the program
+    // may have moved it since.
+    void TakeBackAgain(QWidget* holder, const std::function<void(QWidget*)>& activate = {})
+    {
+        const HandBack h = handBack_;
+        handBack_ = {};
+        if (!h.window || shows_ != h.shown || holder == h.window || !h.window->isVisible() || h.window->isMinimized())
+            return;
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        if (activate)
+            activate(h.window);
+        else
+            h.window->activateWindow();
+    }
+
+    // The hand-back waiting on the window manager: the window that takes
+    // the keys back, and the count of windows shown as it began.
+    struct HandBack {
+        QPointer<QWidget> window;
+        unsigned long shown = 0;
+    };
+    HandBack handBack_;
+#if defined(ORBALYX_ASKS_WINDOW_MANAGER)
+    WindowManagerAnswers answers_;
+#endif
 
     static constexpr int kTakeBackAgainMs = 150;
 

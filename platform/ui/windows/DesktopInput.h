@@ -27,7 +27,10 @@
 //   them (Qt::WA_ShowWithoutActivating: a key beside the map, a panel the
 //   job opens) or a modal window holds them; when it hides (a dialog, a
 //   file dialog, a message box closed), the window that held the keys as
-//   it was shown takes them back, with the focus where it was;
+//   it was shown takes them back, with the focus where it was: on X11 once
+//   the window manager has answered the close (it may hand them to another
+//   window of the program of its own choice, late on a loaded machine),
+//   and never from a window the user pressed in meanwhile;
 // - the context-menu key (Menu, or Shift+F10) opens the pop-up of the
 //   focused table, list or view as a right click on its current row would,
 //   where the program's pop-ups come from right clicks; controls with a menu

@@ -4,6 +4,7 @@
 // server's Add New and queue loop and the propagation manager, the questions
 // they ask answered as a user answers them.
 #include "CrawlData.h"
+#include "CrawlSettle.h"
 
 #include "app/am/AMContourGroup.h"
 #include "app/am/windows/frmContourAMAsk.h"
@@ -61,16 +62,6 @@
 
 namespace crawldata {
 namespace {
-
-void SettleFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 std::size_t ContoursHeld(int mode)
 {

@@ -1,4 +1,5 @@
 #include "CrawlKeeps.h"
+#include "CrawlSettle.h"
 
 #include "CrawlJudge.h"
 #include "WindowManagerSession.h"
@@ -113,16 +114,6 @@ QString NotReopened(const QString& title)
 }
 
 namespace {
-
-void SettleFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 bool Gone(const QPointer<QWidget>& win)
 {

@@ -4,6 +4,7 @@
 // window's commands do not open by themselves. A road takes the user's
 // steps: a menu command, a button, a ticked list row, a pop-up item.
 #include "CrawlReach.h"
+#include "CrawlSettle.h"
 #include "CrawlKeeps.h"
 #include "CrawlValues.h"
 
@@ -368,16 +369,6 @@ std::vector<QString> WindowClassesOfTree(std::set<QString>* qualified = nullptr)
 }
 
 // --- the roads -----------------------------------------------------------------------------------
-
-void SettleFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 bool Is(const QWidget* w, const char* klass)
 {

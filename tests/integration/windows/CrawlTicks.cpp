@@ -1,4 +1,5 @@
 #include "tests/integration/windows/CrawlTicks.h"
+#include "tests/integration/windows/CrawlSettle.h"
 
 #include "tests/integration/windows/CrawlJudge.h"
 
@@ -21,16 +22,6 @@
 namespace crawlticks {
 
 namespace {
-
-void SettleFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 // The window a stored tick belongs to: its nearest ancestor named as a form.
 QWidget* FormOf(QWidget* w)

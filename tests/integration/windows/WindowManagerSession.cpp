@@ -308,6 +308,25 @@ bool RequestCloseByWindowManager(const std::string& display, std::uint32_t windo
     return true;
 }
 
+bool RequestActivateByWindowManager(const std::string& display, std::uint32_t window)
+{
+    Connection x(display);
+    if (!x.Ok())
+        return false;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = Atom(x.c, "_NET_ACTIVE_WINDOW");
+    e.data.data32[0] = 2;   // source: a pager or the user's direct action
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(x.c, 0, x.root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(x.c);
+    std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+    return true;
+}
+
 bool ReportPlaceAsWindowManager(const std::string& display, std::uint32_t window, int x, int y, int width, int height)
 {
     Connection conn(display);

@@ -49,6 +49,10 @@ void SetWhyNoWindowManager(const std::string& why);
 // by sending the window WM_DELETE_WINDOW. False when the display cannot be
 // reached.
 bool RequestCloseByWindowManager(const std::string& display, std::uint32_t window);
+// Asks the window manager to give a top-level window the keys, as the user
+// does by its task bar entry: a _NET_ACTIVE_WINDOW request from a pager, which
+// no focus-stealing rule holds back. False when the display cannot be reached.
+bool RequestActivateByWindowManager(const std::string& display, std::uint32_t window);
 // Tells the client window where it stands as a window manager does, by a
 // synthetic ConfigureNotify in root coordinates (x, y the client's corner),
 // whatever the X server has: a window manager's late answer to an early ask.

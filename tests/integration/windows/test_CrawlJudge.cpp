@@ -747,7 +747,11 @@ TEST_F(CrawlJudge, AViewThatKeepsTabIsNamed)
 // A details window whose Export... opens a window: once that closes, the
 // details hold the keys again with the focus on Export..., or the judge
 // names where the keys went (a main window the fault gives them to) or where
-// the focus went (the first box).
+// the focus went (the first box). The details are a tool window, which the
+// window manager gives no keys of its own accord (on a loaded machine it
+// gives them to the main window): the program's own hand-back takes them
+// back on the window manager's answer. The fault has the keys in the main
+// window as Export... is pressed, before its window opens over it.
 TEST_F(CrawlJudge, KeysNotBackWithTheWindowThatOpenedTheClosedOneAreNamed)
 {
     enum class Fault { None, KeysToMain, FocusMoved };
@@ -773,9 +777,7 @@ TEST_F(CrawlJudge, KeysNotBackWithTheWindowThatOpenedTheClosedOneAreNamed)
             dialog->setObjectName(QStringLiteral("frmExportData"));
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(dialog, &QDialog::finished, [&, fault] {
-                if (fault == Fault::KeysToMain)
-                    main.activateWindow();
-                else if (fault == Fault::FocusMoved)
+                if (fault == Fault::FocusMoved)
                     desc->setFocus();
             });
             dialog->show();
@@ -792,6 +794,11 @@ TEST_F(CrawlJudge, KeysNotBackWithTheWindowThatOpenedTheClosedOneAreNamed)
         };
         ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &details; }));
         exporting->setFocus(Qt::TabFocusReason);
+        if (fault == Fault::KeysToMain) {
+            ASSERT_TRUE(RequestActivateByWindowManager(CurrentWindowManager()->Display(),
+                                                       static_cast<std::uint32_t>(main.winId())));
+            ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &main; }));
+        }
         exporting->click();
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(waitFor([&] { return dialog && QApplication::activeWindow() == dialog; }));

@@ -28,6 +28,7 @@
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
 #include "tests/integration/windows/CrawlValues.h"
+#include "tests/integration/windows/CrawlSettle.h"
 #include "tests/integration/windows/CrawlTicks.h"
 #include "tests/integration/windows/CrawlWholeText.h"
 
@@ -951,16 +952,6 @@ void WindowCrawl::JudgeEsc(QWidget* window, const QString& where)
         ADD_FAILURE() << fault.toStdString();
     else if (!why.isEmpty())
         Say(where + QStringLiteral(" stays open by Esc: ") + why);
-}
-
-void SettleFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
 }
 
 // Every event queued so far handled, within a bound: on a busy machine a

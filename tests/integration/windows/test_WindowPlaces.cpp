@@ -102,6 +102,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -2393,6 +2395,67 @@ void ExpectTheDetailsHoldTheKeys(QWidget* detailsWindow, QWidget* managerWindow,
 }
 
 }  // namespace
+
+// A tool window's question (a dialog over the details) closed by a real Esc
+// just after the user clicked the main window, the window manager lagging
+// behind both as on a loaded machine: once it has answered, the keys are
+// where the user put them, in the main window, and stay there; the details
+// do not take them back over the user's click.
+TEST_F(WindowPlaces, AClickOnTheMainWindowAsADialogClosesKeepsTheKeysThere)
+{
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    const std::unique_ptr<UserHands> hands = HandsOnTheDisplay();
+    ASSERT_TRUE(hands);
+    QMainWindow main;
+    main.setObjectName(QStringLiteral("frmMain"));
+    auto* notes = new QLineEdit;
+    notes->setObjectName(QStringLiteral("tbxNotes"));
+    main.setCentralWidget(notes);
+    main.setGeometry(60, 90, 560, 430);
+    main.show();
+    ASSERT_TRUE(WaitPlaced(&main));
+    QWidget details(&main, Qt::Tool);
+    details.setObjectName(QStringLiteral("frmEditContour"));
+    auto* layout = new QVBoxLayout(&details);
+    auto* exporting = new QPushButton(QStringLiteral("Export..."));
+    layout->addWidget(new QLineEdit(QStringLiteral("night")));
+    layout->addWidget(exporting);
+    details.setGeometry(760, 140, 300, 160);
+    details.show();
+    ASSERT_TRUE(WaitPlaced(&details));
+    details.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &details; }, 20000))
+        << "the keys go to " << Named(QApplication::activeWindow());
+    exporting->setFocus(Qt::TabFocusReason);
+    QDialog question(&details);
+    question.setObjectName(QStringLiteral("frmExportData"));
+    question.setGeometry(800, 400, 260, 120);
+    question.show();
+    ASSERT_TRUE(WaitPlaced(&question));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &question; }, 20000))
+        << "the question came up without the keys: " << Named(QApplication::activeWindow());
+    {
+        // Let go however the test leaves this block.
+        struct Held {
+            const WindowManagerSession* s;
+            ~Held() { s->HoldWindowManager(false); }
+        } held{session};
+        ASSERT_TRUE(session->HoldWindowManager(true));
+        hands->Click(main.mapToGlobal(QPoint(main.width() / 3, main.height() / 2)));
+        ASSERT_TRUE(hands->Chord({kEscapeKey}));
+        ASSERT_TRUE(WaitUntil([&] { return !question.isVisible(); }, 20000)) << "Esc left the question open";
+    }
+    ASSERT_TRUE(WaitWindowManagerAnswered());
+    // What the answer brought (the keys taken back) answered in turn, and a
+    // while after, where a hand-back by time would have come.
+    ASSERT_TRUE(WaitWindowManagerAnswered());
+    SettleFramed(500);
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &main; }, 20000))
+        << "the keys went to " << Named(QApplication::activeWindow());
+    EXPECT_TRUE(WaitWindowManagerAnswered());
+    EXPECT_EQ(QApplication::activeWindow(), &main) << "the keys went on to " << Named(QApplication::activeWindow());
+}
 
 void WindowPlaces::BuildGorhamJob(frmMain& w)
 {
