@@ -242,10 +242,11 @@ protected:
 
     // Runs `act` on the modal dialog of type T once it is up: a press that
     // opens one runs the dialog's own loop, so the hand is given first.
+    // The look goes with the test, whatever its end.
     template <class T>
-    static void OnModal(std::function<void(T&)> act)
+    void OnModal(std::function<void(T&)> act)
     {
-        auto* poll = new QTimer;
+        auto* poll = new QTimer(&modalLooks);
         auto tries = std::make_shared<int>(0);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, act] {
             if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
@@ -405,6 +406,7 @@ protected:
     std::unique_ptr<pathloss::Communications> here;
     std::unique_ptr<pathloss::ServerWindows> hereWindows;
     bool hereQuit = false;
+    QObject modalLooks;
 };
 
 }  // namespace
