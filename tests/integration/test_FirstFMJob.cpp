@@ -560,9 +560,9 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     }
     scan->close();
 
-    // --- Save, close, reopen ----------------------------------------------------------
+    // --- File > Close Job asks whether to save the changes; File > 1 reopens --------
     boxes->Clear();
-    boxes->QueueAnswer(vbOK);
+    boxes->QueueAnswer(vbYes);
     // The user clicks the map and opens the File menu.
     w->activateWindow();
     if (auto* frame = qobject_cast<QMdiSubWindow*>(map->parentWidget()))
@@ -572,14 +572,12 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     QMenu* fileMenu = w->menu(QStringLiteral("mnuFile"));
     ASSERT_NE(fileMenu, nullptr);
     emit fileMenu->aboutToShow();
-    ASSERT_TRUE(w->menuItem(QStringLiteral("mnuFileSaveJob"))->isEnabled());
-    w->menuItem(QStringLiteral("mnuFileSaveJob"))->trigger();
-    Settle(200);
-    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("Replace\r\n") + job + "?", QStringLiteral("Job Saved.")}));
-    boxes->Clear();
+    ASSERT_TRUE(w->menuItem(QStringLiteral("mnuFileCloseJob"))->isEnabled());
     w->menuItem(QStringLiteral("mnuFileCloseJob"))->trigger();
     Settle(200);
-    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    // Yes saves the job to its own file, and says so.
+    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("Save changes to KNTK?"), QStringLiteral("Job Saved.")}));
+    boxes->Clear();
     EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
     EXPECT_EQ(frmDispJobControl::Instance(), nullptr);
     EXPECT_TRUE(ContourEngine().gContours.empty());
