@@ -417,6 +417,24 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
         drawn += (picture.pixel(border.x(), border.y() + dy) & 0xFFFFFF) != background;
     EXPECT_GT(drawn, 0) << "county border at " << border.x() << "," << border.y();
 
+    // Step 3's "73.207 Min Sep" ticked on the Analysis tab: the separation
+    // rings in the clearance colours (short-spaced, close, clear).
+    {
+        const auto ringPixels = [] {
+            int n = 0;
+            for (std::int16_t c : {0, 1, 2})
+                n += PixelsAfterRefresh(VbToQColor(modMapColors::ColorForClearance(c)).rgb() & 0xFFFFFF);
+            return n;
+        };
+        const int unticked = ringPixels();
+        const auto rings = panel->list(modPanelState::PanelList::LbAnalysisA)
+                               ->findItems(QStringLiteral("73.207 Min Sep"), Qt::MatchExactly);
+        ASSERT_EQ(rings.size(), 1);
+        EXPECT_NE(rings.front()->checkState(), Qt::Checked);
+        rings.front()->setCheckState(Qt::Checked);
+        EXPECT_GT(ringPixels(), unticked + 200) << "no separation rings drawn";
+    }
+
     // --- Contours > Proposed ------------------------------------------------------
     // The user opens the manager, presses "Proposed", takes the site
     // elevation's radials, the class reference height and the class's
