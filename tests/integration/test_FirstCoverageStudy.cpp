@@ -684,6 +684,47 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     EXPECT_TRUE(hereQuit) << "the server outlived the program";
 }
 
+// The Help's way to work the queue without the desktop program: a job
+// queued through the queue window, the program closed, then `Quellbox01
+// --batch` alone, which works the user's own queue into the user's own
+// PathLoss folder and ends.
+TEST_F(FirstCoverageStudy, TheBatchServerWorksTheQueueTheWindowsFilled)
+{
+    const QString program = modQuellbox::ServerProgram();
+    ASSERT_FALSE(program.isEmpty()) << "the path-loss server is not built";
+    integration::DocumentCapture(QStringLiteral("doc/help/README.md"), QStringLiteral("## A first coverage study"),
+                                 QStringLiteral("run `(Quellbox01 --batch)`"), QStringLiteral("the batch road"));
+    ServeWithWindowsHere();
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kRainierSite));
+    QueueFromTheQueueWindow(*w);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(ShutDownProgram());
+    EXPECT_TRUE(hereQuit);
+    StopServerHere();
+    const QDir output(FolderTable().PathLossFolder());
+    EXPECT_TRUE(output.entryList({QStringLiteral("*.pathloss")}, QDir::Files).isEmpty());
+
+    QProcess batch;
+    batch.setProgram(program);
+    batch.setArguments({QStringLiteral("--batch")});
+    batch.setProcessChannelMode(QProcess::MergedChannels);
+    batch.start();
+    ASSERT_TRUE(batch.waitForStarted(10000));
+    ASSERT_TRUE(batch.waitForFinished(kServerBoundMs)) << "the batch server did not end within the bound";
+    EXPECT_EQ(batch.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(batch.exitCode(), 0) << batch.readAll().toStdString();
+    QString grid;
+    for (const QString& f : output.entryList({QStringLiteral("*.pathloss")}, QDir::Files)) {
+        const auto head = pathloss::GetCurrentHeaderInfo(output.filePath(f).toStdString());
+        if (head && QString::fromStdString(head->Site.ID.raw()).trimmed() == QLatin1String("Rainier"))
+            grid = output.filePath(f);
+    }
+    EXPECT_FALSE(grid.isEmpty()) << output.entryList().join(" ").toStdString();
+    EXPECT_TRUE(QDir(modQuellbox::QueueFolder()).entryList({QStringLiteral("*.queued")}, QDir::Files).isEmpty());
+}
+
 // A server the user started on its own keeps running when the program ends.
 TEST_F(FirstCoverageStudy, AServerStartedOnItsOwnOutlivesTheProgram)
 {
