@@ -143,22 +143,9 @@ std::optional<std::filesystem::path> WindowProgramFor(const std::filesystem::pat
     return std::nullopt;
 }
 
-int RunServer(int& argc, char** argv, const WindowPart* windows)
+BatchOptions UserServerOptions()
 {
-    // --help answers before anything else starts: no application, no folders.
-    if (Has(argc, argv, "--help") || Has(argc, argv, "-h")) return Usage(std::cout, 0);
-    // Under a batch system's file-size limit (ulimit -f) a grid's write past it would end the
-    // server by SIGXFSZ, its job left claimed until the lease runs out and no word said: the
-    // write fails with "File too large" instead, and the job is given back naming the file.
-    WrittenOutput::WritesBeyondTheSizeLimitFail();
-    // Windows only when served with a display; --batch never needs one.
-    const bool display = windows && !Has(argc, argv, "--batch") && HasDisplay();
-    std::unique_ptr<QCoreApplication> appHolder =
-        display ? windows->makeApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication& app = *appHolder;
-    FixNumericLocale();
-    QCoreApplication::setApplicationName(QStringLiteral("Quellbox01"));
-    FolderTable folders;
+    const FolderTable folders;
     BatchOptions o;
     o.queue = (FolderTable::UserFolder() + "/Tsv_Queue").toStdString();
     o.output = folders.PathLossFolder().toStdString();
@@ -174,6 +161,25 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
         if (f.size() > 1) o.shippedTerrain[code] = f.back().toStdString();
     }
     o.threads = UsableCpus();
+    return o;
+}
+
+int RunServer(int& argc, char** argv, const WindowPart* windows)
+{
+    // --help answers before anything else starts: no application, no folders.
+    if (Has(argc, argv, "--help") || Has(argc, argv, "-h")) return Usage(std::cout, 0);
+    // Under a batch system's file-size limit (ulimit -f) a grid's write past it would end the
+    // server by SIGXFSZ, its job left claimed until the lease runs out and no word said: the
+    // write fails with "File too large" instead, and the job is given back naming the file.
+    WrittenOutput::WritesBeyondTheSizeLimitFail();
+    // Windows only when served with a display; --batch never needs one.
+    const bool display = windows && !Has(argc, argv, "--batch") && HasDisplay();
+    std::unique_ptr<QCoreApplication> appHolder =
+        display ? windows->makeApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *appHolder;
+    FixNumericLocale();
+    QCoreApplication::setApplicationName(QStringLiteral("Quellbox01"));
+    BatchOptions o = UserServerOptions();
     bool batch = false;
     std::string importFile;
     for (int i = 1; i < argc; ++i) {

@@ -14,6 +14,7 @@
 namespace pathloss {
 
 class Communications;
+struct BatchOptions;
 
 // What the program with windows adds to a run: its application (one that can show windows) and,
 // once the server listens, the windows over it.
@@ -33,6 +34,11 @@ bool ServesWithWindows(int argc, const char* const* argv, bool display);
 // installed server in <prefix>/bin, else the one beside it (the build tree); none where neither
 // is an executable file.
 std::optional<std::filesystem::path> WindowProgramFor(const std::filesystem::path& serverFolder);
+
+// The folders and threads a server of this user works with before its command line changes any:
+// the user's queue, output and cache folders, each terrain code's folder with the shipped one
+// read after it, every usable CPU. Needs the application object (the folders are per user).
+BatchOptions UserServerOptions();
 
 // Reads the command line and runs it: --help, --import, --batch or serving clients (with the
 // windows of `windows` when one is given and a display is there). Returns the exit status.

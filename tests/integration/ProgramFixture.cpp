@@ -297,25 +297,31 @@ void ProgramFixture::BuildTypedJob(frmNewJob& wizard, const TypedSite& site)
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
 }
 
+bool TypeLatLon(QVXLatLon& entry, const QString& lat, const QString& lon)
+{
+    entry.setResolution(QVXLatLon::DegMinSec);
+    for (auto [text, button, fields] :
+         {std::tuple{lat, entry.btnLatDir, std::array{entry.txtLatD, entry.txtLatM, entry.txtLatS}},
+          std::tuple{lon, entry.btnLonDir, std::array{entry.txtLonD, entry.txtLonM, entry.txtLonS}}}) {
+        const QStringList parts = text.mid(1).split(QLatin1Char(':'));
+        if (parts.size() != 3)
+            return false;
+        if (button->text() != text.left(1))
+            button->click();
+        for (std::size_t i = 0; i < 3; ++i)
+            fields[i]->setText(parts[static_cast<qsizetype>(i)]);
+    }
+    return true;
+}
+
 void ProgramFixture::FillTypedJob(frmNewJob& wizard, const TypedSite& site)
 {
     ASSERT_TRUE(wizard.isVisible());
     wizard.optSelectionMethod[1]->click();   // NAD 83 entry
     wizard.btnNext->click();
     wizard.tbxJName->setText(site.name);
-    // Typed as the user does: the hemisphere button, then degrees, minutes, seconds.
-    QVXLatLon* entry = wizard.QVXLatLon1;
-    entry->setResolution(QVXLatLon::DegMinSec);
-    for (auto [text, button, fields] :
-         {std::tuple{site.lat, entry->btnLatDir, std::array{entry->txtLatD, entry->txtLatM, entry->txtLatS}},
-          std::tuple{site.lon, entry->btnLonDir, std::array{entry->txtLonD, entry->txtLonM, entry->txtLonS}}}) {
-        if (button->text() != text.left(1))
-            button->click();
-        const QStringList parts = text.mid(1).split(QLatin1Char(':'));
-        ASSERT_EQ(parts.size(), 3) << text.toStdString();
-        for (std::size_t i = 0; i < 3; ++i)
-            fields[i]->setText(parts[static_cast<qsizetype>(i)]);
-    }
+    ASSERT_TRUE(TypeLatLon(*wizard.QVXLatLon1, site.lat, site.lon)) << site.lat.toStdString() << " "
+                                                                    << site.lon.toStdString();
     ASSERT_TRUE(wizard.btnNext->isEnabled());
     wizard.btnNext->click();
     // The AM wizard has no channel control: it takes the site's "channel" as
@@ -380,10 +386,6 @@ void ProgramFixture::AnswerSiteElevation(std::function<void(frmHAAT&)> press)
     };
 }
 
-namespace {
-
-// The first capture of `pattern` in the document's part headed `section`;
-// empty (a failure recorded) where there is none.
 QString DocumentCapture(const QString& document, const QString& section, const QString& pattern, const QString& what)
 {
     const QString name = QDir::isAbsolutePath(document) ? document : QStringLiteral(ORBALYX_DATA_DIR "/../") + document;
@@ -414,7 +416,6 @@ QString DocumentCapture(const QString& document, const QString& section, const Q
     return m.captured(1);
 }
 
-}  // namespace
 
 void ExpectDocumentFigure(const QString& document, const QString& section, const QString& pattern, double shown,
                           const QString& what)

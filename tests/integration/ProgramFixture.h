@@ -24,6 +24,8 @@
 #include <optional>
 #include <vector>
 
+class QVXLatLon;
+
 class frmDispData;
 class frmHAAT;
 class frmMain;
@@ -54,6 +56,16 @@ struct SiteHeights {
 
 // A figure a user's document gives for a step (`document`: "README.md" or
 // "doc/help/README.md" of the source tree): the first number captured by
+// Types a position as the user does into a lat/lon entry: the hemisphere
+// button, then degrees, minutes, seconds of "N46:33:00"-style texts. False
+// when a text is not in that form.
+bool TypeLatLon(QVXLatLon& entry, const QString& lat, const QString& lon);
+
+// The first capture of `pattern` in the document's part headed `section`,
+// its lines read as one; empty (a failure recorded, naming `what`) where
+// there is none.
+QString DocumentCapture(const QString& document, const QString& section, const QString& pattern, const QString& what);
+
 // `pattern` in the part headed `section` ("## A first FM job"), up to the
 // next heading of that level or a higher one (`document` may also be an
 // absolute path). The figure the program shows (`shown`),

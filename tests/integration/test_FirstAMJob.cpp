@@ -153,24 +153,6 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
     EXPECT_EQ(table->Adodc1->value(row, QStringLiteral("Longitude (NAD83)")).toString(), QStringLiteral("W071:10:37"));
     EXPECT_NE(table->Adodc1->value(row, QStringLiteral("Longitude (NAD27)")).toString(), QStringLiteral("W071:10:37"));
 
-    // Contour Details, as the user opens them from the manager.
-    manager->SelectRows(1, 1);
-    manager->mnuContourEdit_Click();
-    frmEditContourAM* details = frmEditContourAM::Instance();
-    ASSERT_NE(details, nullptr);
-    EXPECT_EQ(details->Frame17->text(), QStringLiteral("Latitude/Longitude {NAD-83}"));
-    EXPECT_TRUE(details->lblLat->text().contains(QStringLiteral("44:23:14"))) << details->lblLat->text().toStdString();
-    EXPECT_TRUE(details->lblLon->text().contains(QStringLiteral("071:10:37"))) << details->lblLon->text().toStdString();
-    // Exported from the details as the user exports them: "Export...", the
-    // KML choice of the export window, the name given in the program's own
-    // save dialog. The file's site placemark is the place typed, within 0.1 m.
-    ASSERT_NE(details->cmdExportChoose, nullptr);
-    const QString kml = path(QStringLiteral("Gorham.kml"));
-    ExportThroughTheWindow(*details->cmdExportChoose, QStringLiteral("Current Contour to KML."), kml);
-    const std::optional<GeoPlace> placed = KmlPlacemark(kml);
-    ASSERT_TRUE(placed.has_value()) << "no site placemark";
-    EXPECT_LT(metres(placed->Lat(), placed->Lon(), typed), 0.1) << placed->Lat() << " " << placed->Lon();
-    details->cmdCancel_Click();
     // "Tick "Signal Contours" on the Job Control panel's Analysis tab and the
     // map draws it": not before, and then in the contour's colour.
     frmDispJobMap* map = frmDispJobMap::Instance();
@@ -188,6 +170,26 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
     EXPECT_GT(contourPixels(), unticked + 100) << "the contour is not drawn";
     ExpectDocumentText(help, section, QStringLiteral("km on every bearing\\. (Tick \"Signal Contours\")"),
                        QStringLiteral("Tick \"Signal Contours\""), QStringLiteral("step 4's way to draw the contour"));
+
+    // Past the Help's road, which ends at the drawn contour: the manager's
+    // Contour Details give the typed place.
+    manager->SelectRows(1, 1);
+    manager->mnuContourEdit_Click();
+    frmEditContourAM* details = frmEditContourAM::Instance();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->Frame17->text(), QStringLiteral("Latitude/Longitude {NAD-83}"));
+    EXPECT_TRUE(details->lblLat->text().contains(QStringLiteral("44:23:14"))) << details->lblLat->text().toStdString();
+    EXPECT_TRUE(details->lblLon->text().contains(QStringLiteral("071:10:37"))) << details->lblLon->text().toStdString();
+    // Exported from the details as the user exports them: "Export...", the
+    // KML choice of the export window, the name given in the program's own
+    // save dialog. The file's site placemark is the place typed, within 0.1 m.
+    ASSERT_NE(details->cmdExportChoose, nullptr);
+    const QString kml = path(QStringLiteral("Gorham.kml"));
+    ExportThroughTheWindow(*details->cmdExportChoose, QStringLiteral("Current Contour to KML."), kml);
+    const std::optional<GeoPlace> placed = KmlPlacemark(kml);
+    ASSERT_TRUE(placed.has_value()) << "no site placemark";
+    EXPECT_LT(metres(placed->Lat(), placed->Lon(), typed), 0.1) << placed->Lat() << " " << placed->Lon();
+    details->cmdCancel_Click();
 }
 
 }  // namespace

@@ -34,10 +34,19 @@
 #include "server/pathloss/windows/DialogValues.h"
 #include "server/pathloss/PathLossJob.h"
 #include "server/pathloss/windows/frmAdd.h"
+#include "server/pathloss/windows/frmPropHeight.h"
+#include "server/pathloss/windows/frmPropQueue.h"
+#include "server/pathloss/windows/ServerWindows.h"
+#include "server/pathloss/Communications.h"
+#include "server/pathloss/ServerProgram.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "tests/app/shell/ProgramTestState.h"
 #include "tests/integration/ProgramFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QTimer>
 #include <QApplication>
 #include <QFile>
 #include <QCheckBox>
@@ -56,6 +65,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <unistd.h>
 #include <csignal>
 #include <iostream>
 #include <cmath>
@@ -140,6 +150,8 @@ protected:
         if (modQuellbox::State().startedHere)
             modQuellbox::ReleaseQuellbox();
         CloseProgram();
+        StopServerHere();
+        modQuellbox::ResetLink();
         modCoverageStations::ReleaseCoverage();
         // The studies chosen on the panel and the keys go with the program.
         modPanelState::ResetPanelState();
@@ -158,10 +170,9 @@ protected:
         }
     }
 
-    // The server's "Add New..." as the queue window opens it: the request the
-    // program wrote, in the server's own dialog. Only the antenna height is
-    // set (above the site's ground); OK queues the job. Returns the form's
-    // frequency and terrain source as they were offered.
+    // A job queued from the request the program wrote, in the server's own
+    // dialog (for the roads that need the server's own process, which shows
+    // no windows to a test). Returns the form's frequency and terrain source.
     std::pair<QString, int> AddNewJob()
     {
         pathloss::BatchOptions o;
@@ -199,6 +210,176 @@ protected:
         return offered;
     }
 
+    // The server as Quellbox01-windows runs it, its queue window and dialogs
+    // in this process, where the user's presses can reach them: the program
+    // starts it and talks to it with the same request lines it writes on the
+    // server's socket.
+    void ServeWithWindowsHere()
+    {
+        modQuellbox::Transport& link = modQuellbox::Link();
+        link.startServer = [this] {
+            here = std::make_unique<pathloss::Communications>(pathloss::UserServerOptions());
+            QObject::connect(here.get(), &pathloss::Communications::QuitRequested, [this] { hereQuit = true; });
+            hereWindows = std::make_unique<pathloss::ServerWindows>(*here, SettingsStore::instance());
+            return true;
+        };
+        link.request = [this](const QString& line) -> std::optional<QString> {
+            if (!here || hereQuit)
+                return std::nullopt;
+            return QString::fromStdString(here->HandleRequest(line.toStdString())).trimmed();
+        };
+        link.peerPid = [] { return static_cast<long>(::getpid()); };
+    }
+    void StopServerHere()
+    {
+        if (!here)
+            return;
+        here->DoCommand(pathloss::Communications::Stop_Processing);
+        WaitFor([this] { return !here->LoopRunning(); }, kServerBoundMs);
+        hereWindows.reset();
+        here.reset();
+    }
+
+    // Runs `act` on the modal dialog of type T once it is up: a press that
+    // opens one runs the dialog's own loop, so the hand is given first.
+    // The look goes with the test, whatever its end.
+    template <class T>
+    void OnModal(std::function<void(T&)> act)
+    {
+        auto* poll = new QTimer(&modalLooks);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, act] {
+            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                act(*d);
+            } else if (++*tries > 2000) {
+                poll->stop();
+                poll->deleteLater();
+                ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
+            }
+        });
+        poll->start(10);
+    }
+
+    // The button of that caption on a window, or null.
+    static QAbstractButton* Captioned(QWidget& window, const QString& caption)
+    {
+        for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove(QLatin1Char('&')) == caption)
+                return b;
+        return nullptr;
+    }
+
+    // The server's queue window, once Path Loss Queue... has shown it.
+    static pathloss::frmPropQueue* QueueWindow()
+    {
+        for (QWidget* x : QApplication::topLevelWidgets())
+            if (auto* q = qobject_cast<pathloss::frmPropQueue*>(x); q && q->isVisible())
+                return q;
+        return nullptr;
+    }
+
+    // What a station of the Help's study is typed over the job's own in Add
+    // New... (nothing for the job's own site).
+    struct OtherStation {
+        QString id, lat, lon;
+    };
+    // Step 2 as the Help gives it: Propagation > Path Loss Queue..., Add
+    // New..., "Set" beside Transmitter AMSL, the site elevation shown plus
+    // 150 m typed, OK, then OK to queue. Returns the form's frequency and
+    // terrain source as they were offered.
+    std::pair<QString, int> QueueFromTheQueueWindow(frmMain& w, const std::optional<OtherStation>& other = std::nullopt)
+    {
+        w.menuItem(QStringLiteral("mnuPropQueue"))->trigger();
+        // The server shows its queue a moment after it answers the command.
+        WaitFor([] { return QueueWindow() != nullptr; }, 30000);
+        pathloss::frmPropQueue* queue = QueueWindow();
+        EXPECT_NE(queue, nullptr) << "Path Loss Queue... showed no queue; asked: " << Asked().join(" | ").toStdString();
+        if (!queue)
+            return {};
+        QAbstractButton* addNew = Captioned(*queue, QStringLiteral("Add New..."));
+        EXPECT_NE(addNew, nullptr);
+        if (!addNew)
+            return {};
+        std::pair<QString, int> offered;
+        bool queued = false;
+        OnModal<pathloss::frmAdd>([&](pathloss::frmAdd& add) {
+            offered = {add.tbxFreq->text(), add.cboTRes->currentData().toInt()};
+            if (other) {
+                add.tbxID->setText(other->id);
+                emit add.tbxID->textEdited(other->id);
+                EXPECT_TRUE(integration::TypeLatLon(*add.QVXLatLon1, other->lat, other->lon));
+                QCoreApplication::processEvents();   // the new site's ground is looked up
+            }
+            QAbstractButton* set = Captioned(add, QStringLiteral("Set"));
+            EXPECT_NE(set, nullptr) << "no \"Set\" beside Transmitter AMSL";
+            if (!set)
+                return;
+            OnModal<pathloss::frmPropHeight>([](pathloss::frmPropHeight& height) {
+                bool shown = false;
+                const double ground = height.lblSite->text().toDouble(&shown);
+                EXPECT_TRUE(shown) << "no site elevation shown: " << height.lblSite->text().toStdString();
+                height.tbxAMSL->setText(QString::number(ground + kAboveGround));
+                QAbstractButton* ok = Captioned(height, QStringLiteral("OK"));
+                ASSERT_NE(ok, nullptr);
+                ok->click();
+            });
+            set->click();
+            QAbstractButton* ok = Captioned(add, QStringLiteral("OK"));
+            ASSERT_NE(ok, nullptr);
+            EXPECT_TRUE(ok->isEnabled()) << "no ground at the site";
+            ok->click();
+            queued = !add.queuedPath.isEmpty();
+        });
+        addNew->click();
+        EXPECT_TRUE(queued) << Asked().join(" | ").toStdString();
+        return offered;
+    }
+
+    // Step 3: Propagation > Start Processing, and the grid of that ID once
+    // the server has renamed it into the output folder whole.
+    QString ProcessTheQueue(frmMain& w, const QString& id)
+    {
+        w.menuItem(QStringLiteral("mnuPropRun_Stop"))->trigger();
+        EXPECT_EQ(w.menuItem(QStringLiteral("mnuPropRun_Stop"))->text(), QStringLiteral("&Halt Processing"));
+        const QDir output(FolderTable().PathLossFolder());
+        QString grid;
+        auto finished = [&] {
+            for (const QString& f : output.entryList({QStringLiteral("*.pathloss")}, QDir::Files)) {
+                const auto head = pathloss::GetCurrentHeaderInfo(output.filePath(f).toStdString());
+                if (head && QString::fromStdString(head->Site.ID.raw()).trimmed() == id)
+                    grid = output.filePath(f);
+            }
+            return !grid.isEmpty();
+        };
+        EXPECT_TRUE(WaitFor(finished, kServerBoundMs)) << "no grid " << id.toStdString() << ": "
+                                                       << output.entryList().join(" ").toStdString();
+        // The item reads "Start Processing" again when the queue is done.
+        EXPECT_TRUE(WaitFor([&w] { return w.menuItem(QStringLiteral("mnuPropRun_Stop"))->text() ==
+                                          QLatin1String("&Start Processing"); },
+                            30000));
+        return grid;
+    }
+
+    // Step 4: Propagation > Propagation Manager..., the grid of that ID, 10 kW,
+    // "High (Block Data)", "Build Prop Job".
+    QString BuildPropFileFromTheMenu(frmMain& w, const QString& id)
+    {
+        EXPECT_TRUE(w.menuItem(QStringLiteral("mnuPropCover"))->isEnabled());
+        w.menuItem(QStringLiteral("mnuPropCover"))->trigger();
+        propmgr::frmPropManager* manager = nullptr;
+        for (QWidget* x : QApplication::allWidgets())
+            if (auto* m = qobject_cast<propmgr::frmPropManager*>(x); m && m->isVisible())
+                manager = m;
+        EXPECT_NE(manager, nullptr);
+        if (!manager)
+            return {};
+        const QString file = BuildPropFile(*manager, id);
+        manager->close();
+        return file;
+    }
+
     // The propagation manager's "Build Prop Job" for the grid of that ID:
     // 10 kW, people counted from the census blocks.
     QString BuildPropFile(propmgr::frmPropManager& manager, const QString& id)
@@ -222,24 +403,28 @@ protected:
     }
 
     std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnv;
+    std::unique_ptr<pathloss::Communications> here;
+    std::unique_ptr<pathloss::ServerWindows> hereWindows;
+    bool hereQuit = false;
+    QObject modalLooks;
 };
 
 }  // namespace
 
 TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
 {
-    ASSERT_FALSE(modQuellbox::ServerProgram().isEmpty()) << "the path-loss server is not built";
+    ServeWithWindowsHere();
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
+    // Step 1: the job typed in the new-job wizard.
     ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kRainierSite));
     ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
 
-    // --- Propagation > Path Loss Queue...: the program starts the server -------
-    w->menuItem(QStringLiteral("mnuPropQueue"))->trigger();
-    ASSERT_TRUE(modQuellbox::State().mQuellboxAvailable) << Asked().join(" | ").toStdString();
+    // --- Step 2: Path Loss Queue... starts the server and opens its queue -----
+    const auto [freq, terrain] = QueueFromTheQueueWindow(*w);
+    ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(modQuellbox::State().startedHere);
-    // Add New...: the job's channel in MHz and the shipped 3" terrain offered.
-    const auto [freq, terrain] = AddNewJob();
+    // Add New... showed the job's channel in MHz and the shipped 3" terrain.
     EXPECT_EQ(freq, QStringLiteral("97.9"));
     // The README and the Help give this road and its figures.
     const std::pair<QString, QString> documents[] = {
@@ -251,47 +436,22 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
                                         QStringLiteral("step 1's frequency of channel 250"));
     const QString help = documents[1].first, helpSection = documents[1].second;
     EXPECT_EQ(terrain, 2);
-    // The second station of the interference study: the queue request for
-    // its site, then Add New... again.
-    modQuellbox::MapCentreRequest other;
-    other.jobName = QStringLiteral("Second");
-    other.lat = kOtherLat;
-    other.lon = kOtherLon;
-    other.programMode = ModeFM;
-    other.channel = kChannel;
-    other.terrainCode = modPropagation::DefaultTerrainCode();
-    modQuellbox::WriteMapCentreRequest(SettingsStore::instance(), Globals().AppTitle, other);
-    AddNewJob();
+    // The 40 km circle runs past the shipped tile: the form said so as it
+    // queued the job, naming the two tiles that do not ship.
+    ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
+    for (const char* pattern : {"into `([^`]+)` and `[^`]+`, which do not ship: the form names them",
+                                "into `[^`]+` and `([^`]+)`, which do not ship: the form names them"}) {
+        const QString tile = integration::DocumentCapture(help, helpSection, QLatin1String(pattern),
+                                                          QStringLiteral("step 2's missing tiles"));
+        EXPECT_FALSE(tile.isEmpty());
+        EXPECT_TRUE(Asked().front().contains(tile)) << Asked().front().toStdString();
+    }
+    boxes->Clear();
 
-    // --- Start Processing: a fresh install's output folder is made and used ----
-    w->menuItem(QStringLiteral("mnuPropRun_Stop"))->trigger();
-    ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    // --- Step 3: Start Processing: a fresh install's output folder is made and used
+    const QString gridA = ProcessTheQueue(*w, QStringLiteral("Rainier"));
+    ASSERT_FALSE(gridA.isEmpty());
     const QDir output(FolderTable().PathLossFolder());
-    QString gridA, gridB;
-    // A finished grid is renamed into place whole; its head names its station.
-    auto finished = [&] {
-        for (const QString& f : output.entryList({QStringLiteral("*.pathloss")}, QDir::Files)) {
-            const auto head = pathloss::GetCurrentHeaderInfo(output.filePath(f).toStdString());
-            const QString id = head ? QString::fromStdString(head->Site.ID.raw()).trimmed() : QString();
-            if (id == QLatin1String("Rainier"))
-                gridA = output.filePath(f);
-            if (id == QLatin1String("Second"))
-                gridB = output.filePath(f);
-        }
-        return !gridA.isEmpty() && !gridB.isEmpty();
-    };
-    // The server logs a job's missing tiles as the job starts, and the
-    // program looks at that log every 5 s; the program's events wait until
-    // both grids are done, so that its next look finds both jobs at once
-    // whatever the server's pace.
-    QElapsedTimer took;
-    took.start();
-    while (!finished() && took.elapsed() < kServerBoundMs)
-        QThread::msleep(100);
-    ASSERT_TRUE(finished()) << "the server did not finish within the bound: "
-                            << output.entryList().join(" ").toStdString();
-    std::cout << "two path-loss jobs took " << took.elapsed() / 1000.0 << " s\n";
-
     // Grid cells at a few bearings and distances equal a direct Longley-Rice
     // call over the profile the server draws from its terrain.
     {
@@ -341,60 +501,18 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
         EXPECT_NEAR(ctx.siteElevation + kAboveGround, h.Site.TxHeightAMSL, 0.5);
     }
 
-    // The second station's grid runs east of the shipped tile (121 W): there
-    // the cells hold no value, never a loss over ground that is not there,
-    // and the server logged the tile it missed.
-    {
-        const auto stored = pathloss::GetCurrentHeaderInfo(gridB.toStdString());
-        ASSERT_TRUE(stored.has_value());
-        const auto& h = *stored;
-        const auto cells = ReadGridCells(gridB, h);
-        ASSERT_TRUE(cells.has_value());
-        const auto cell = [&cells](int r, int c) { return cells->At(r, c); };
-        const int middle = cells->rows / 2;
-        int beyond = 0, within = 0;
-        for (int c = 0; c < cells->cols; ++c) {
-            const double lon = c * h.Site.BinSize + h.West;
-            if (lon > -121.0 + 3 * h.Site.BinSize) {
-                ++beyond;
-                EXPECT_EQ(cell(middle, c), 32767) << "column " << c << " at " << lon;
-            } else if (lon < -121.1 && lon > kOtherLon + 0.05) {
-                ++within;
-                EXPECT_NE(cell(middle, c), 32767) << "column " << c << " at " << lon;
-            }
-        }
-        EXPECT_GT(beyond, 5);
-        EXPECT_GT(within, 5);
-        QFile log(output.filePath(QStringLiteral("PropLog.dat")));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        bool named = false;
-        for (const QByteArray& line : log.readAll().split('\n'))
-            named = named || (line.contains("Missing_Terrain=") && line.contains("N46W121"));
-        EXPECT_TRUE(named);
-    }
 
-    // --- Propagation Manager...: the two propagation files ----------------------
-    // Offered again once the program has seen the server's queue worked off.
-    EXPECT_TRUE(WaitFor([w] { return w->menuItem(QStringLiteral("mnuPropCover"))->isEnabled(); }, 30000));
-    EXPECT_EQ(w->menuItem(QStringLiteral("mnuPropRun_Stop"))->text(), QStringLiteral("&Start Processing"));
-    w->menuItem(QStringLiteral("mnuPropCover"))->trigger();
-    propmgr::frmPropManager* manager = nullptr;
-    for (QWidget* x : QApplication::allWidgets())
-        if (auto* m = qobject_cast<propmgr::frmPropManager*>(x))
-            manager = m;
-    ASSERT_NE(manager, nullptr);
-    const QString propA = BuildPropFile(*manager, QStringLiteral("Rainier"));
-    const QString propB = BuildPropFile(*manager, QStringLiteral("Second"));
-    manager->close();
-    ASSERT_FALSE(propA.isEmpty());
-    ASSERT_FALSE(propB.isEmpty());
-
-    // The grids ran off the shipped tile: the program says once which tiles
+    // The grid ran off the shipped tile: the program says once which tiles
     // the server missed (its next look at the queue shows it).
     EXPECT_TRUE(WaitFor([this] { return !Asked().isEmpty(); }, 15000));
     ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
     EXPECT_TRUE(Asked().front().contains("N46W121")) << Asked().front().toStdString();
+    EXPECT_TRUE(Asked().front().contains("N46W123")) << Asked().front().toStdString();
     boxes->Clear();
+
+    // --- Step 4: Propagation Manager...: the station's propagation file ---------
+    const QString propA = BuildPropFileFromTheMenu(*w, QStringLiteral("Rainier"));
+    ASSERT_FALSE(propA.isEmpty());
 
     // --- Coverage: the station's coverage on the map with its key and people ----
     w->menuItem(QStringLiteral("mnuToolsCoverageManager"))->trigger();
@@ -469,6 +587,67 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     integration::ExpectDocumentText(help, helpSection, QStringLiteral("the most people, [0-9,]+, in its row \"([^\"]+)\""),
                                     rows[most], QStringLiteral("step 5's row of the Coverage Key with the most people"));
 
+    // --- Step 6: a second station on the same channel, steps 2 to 4 again -------
+    // What the Help has typed over the job's site in Add New...
+    const auto typed = [&](const char* pattern) {
+        return integration::DocumentCapture(help, helpSection, QLatin1String(pattern),
+                                            QStringLiteral("step 6's second station"));
+    };
+    const OtherStation second{typed("again, with ID `([^`]+)`"), typed("again, with ID `[^`]+`, Lat `([^`]+)`"),
+                              typed("again, with ID `[^`]+`, Lat `[^`]+` and Lon `([^`]+)`")};
+    QueueFromTheQueueWindow(*w, second);
+    ASSERT_FALSE(HasFailure());
+    // The form names the tiles the second circle misses as it queues it.
+    ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
+    EXPECT_TRUE(Asked().front().contains("N46W121")) << Asked().front().toStdString();
+    boxes->Clear();
+    const QString gridB = ProcessTheQueue(*w, second.id);
+    ASSERT_FALSE(gridB.isEmpty());
+    {
+        const auto stored = pathloss::GetCurrentHeaderInfo(gridB.toStdString());
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_NEAR(stored->Site.Lat, kOtherLat, 1e-4);
+        EXPECT_NEAR(stored->Site.Lon, kOtherLon, 1e-4);
+    }
+    // The second station's grid runs east of the shipped tile (121 W): there
+    // the cells hold no value, never a loss over ground that is not there,
+    // and the server logged the tile it missed.
+    {
+        const auto stored = pathloss::GetCurrentHeaderInfo(gridB.toStdString());
+        ASSERT_TRUE(stored.has_value());
+        const auto& h = *stored;
+        const auto cells = ReadGridCells(gridB, h);
+        ASSERT_TRUE(cells.has_value());
+        const auto cell = [&cells](int r, int c) { return cells->At(r, c); };
+        const int middle = cells->rows / 2;
+        int beyond = 0, within = 0;
+        for (int c = 0; c < cells->cols; ++c) {
+            const double lon = c * h.Site.BinSize + h.West;
+            if (lon > -121.0 + 3 * h.Site.BinSize) {
+                ++beyond;
+                EXPECT_EQ(cell(middle, c), 32767) << "column " << c << " at " << lon;
+            } else if (lon < -121.1 && lon > kOtherLon + 0.05) {
+                ++within;
+                EXPECT_NE(cell(middle, c), 32767) << "column " << c << " at " << lon;
+            }
+        }
+        EXPECT_GT(beyond, 5);
+        EXPECT_GT(within, 5);
+        QFile log(output.filePath(QStringLiteral("PropLog.dat")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        bool named = false;
+        for (const QByteArray& line : log.readAll().split('\n'))
+            named = named || (line.contains("Missing_Terrain=") && line.contains("N46W121"));
+        EXPECT_TRUE(named);
+    }
+    EXPECT_TRUE(WaitFor([this] { return !Asked().isEmpty(); }, 15000));
+    ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
+    EXPECT_TRUE(Asked().front().contains("N46W121")) << Asked().front().toStdString();
+    boxes->Clear();
+    const QString propB = BuildPropFileFromTheMenu(*w, second.id);
+    ASSERT_FALSE(propB.isEmpty());
+
+
     // --- Interference: the carrier and the second station --------------------------
     // The Interference page: "Add Carrier" (the first station's file), then
     // "Add Interferer" (the second's).
@@ -502,7 +681,48 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     // --- The program ends: the server it started ends with it --------------------
     ASSERT_TRUE(ServerAnswers());
     EXPECT_TRUE(ShutDownProgram());
-    EXPECT_TRUE(WaitFor([] { return !ServerAnswers(); }, 30000)) << "the server outlived the program";
+    EXPECT_TRUE(hereQuit) << "the server outlived the program";
+}
+
+// The Help's way to work the queue without the desktop program: a job
+// queued through the queue window, the program closed, then `Quellbox01
+// --batch` alone, which works the user's own queue into the user's own
+// PathLoss folder and ends.
+TEST_F(FirstCoverageStudy, TheBatchServerWorksTheQueueTheWindowsFilled)
+{
+    const QString program = modQuellbox::ServerProgram();
+    ASSERT_FALSE(program.isEmpty()) << "the path-loss server is not built";
+    integration::DocumentCapture(QStringLiteral("doc/help/README.md"), QStringLiteral("## A first coverage study"),
+                                 QStringLiteral("run `(Quellbox01 --batch)`"), QStringLiteral("the batch road"));
+    ServeWithWindowsHere();
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kRainierSite));
+    QueueFromTheQueueWindow(*w);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(ShutDownProgram());
+    EXPECT_TRUE(hereQuit);
+    StopServerHere();
+    const QDir output(FolderTable().PathLossFolder());
+    EXPECT_TRUE(output.entryList({QStringLiteral("*.pathloss")}, QDir::Files).isEmpty());
+
+    QProcess batch;
+    batch.setProgram(program);
+    batch.setArguments({QStringLiteral("--batch")});
+    batch.setProcessChannelMode(QProcess::MergedChannels);
+    batch.start();
+    ASSERT_TRUE(batch.waitForStarted(10000));
+    ASSERT_TRUE(batch.waitForFinished(kServerBoundMs)) << "the batch server did not end within the bound";
+    EXPECT_EQ(batch.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(batch.exitCode(), 0) << batch.readAll().toStdString();
+    QString grid;
+    for (const QString& f : output.entryList({QStringLiteral("*.pathloss")}, QDir::Files)) {
+        const auto head = pathloss::GetCurrentHeaderInfo(output.filePath(f).toStdString());
+        if (head && QString::fromStdString(head->Site.ID.raw()).trimmed() == QLatin1String("Rainier"))
+            grid = output.filePath(f);
+    }
+    EXPECT_FALSE(grid.isEmpty()) << output.entryList().join(" ").toStdString();
+    EXPECT_TRUE(QDir(modQuellbox::QueueFolder()).entryList({QStringLiteral("*.queued")}, QDir::Files).isEmpty());
 }
 
 // A server the user started on its own keeps running when the program ends.

@@ -419,6 +419,24 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
         drawn += (picture.pixel(border.x(), border.y() + dy) & 0xFFFFFF) != background;
     EXPECT_GT(drawn, 0) << "county border at " << border.x() << "," << border.y();
 
+    // Step 3's "73.207 Min Sep" ticked on the Analysis tab: the separation
+    // rings in the clearance colours (short-spaced, close, clear).
+    {
+        const auto ringPixels = [] {
+            int n = 0;
+            for (std::int16_t c : {0, 1, 2})
+                n += PixelsAfterRefresh(VbToQColor(modMapColors::ColorForClearance(c)).rgb() & 0xFFFFFF);
+            return n;
+        };
+        const int unticked = ringPixels();
+        const auto rings = panel->list(modPanelState::PanelList::LbAnalysisA)
+                               ->findItems(QStringLiteral("73.207 Min Sep"), Qt::MatchExactly);
+        ASSERT_EQ(rings.size(), 1);
+        EXPECT_NE(rings.front()->checkState(), Qt::Checked);
+        rings.front()->setCheckState(Qt::Checked);
+        EXPECT_GT(ringPixels(), unticked + 200) << "no separation rings drawn";
+    }
+
     // --- Contours > Proposed ------------------------------------------------------
     // The user opens the manager, presses "Proposed", takes the site
     // elevation's radials, the class reference height and the class's
@@ -614,9 +632,9 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     }
     scan->close();
 
-    // --- Save, close, reopen ----------------------------------------------------------
+    // --- File > Close Job asks whether to save the changes; File > 1 reopens --------
     boxes->Clear();
-    boxes->QueueAnswer(vbOK);
+    boxes->QueueAnswer(vbYes);
     // The user clicks the map and opens the File menu.
     w->activateWindow();
     if (auto* frame = qobject_cast<QMdiSubWindow*>(map->parentWidget()))
@@ -626,14 +644,12 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     QMenu* fileMenu = w->menu(QStringLiteral("mnuFile"));
     ASSERT_NE(fileMenu, nullptr);
     emit fileMenu->aboutToShow();
-    ASSERT_TRUE(w->menuItem(QStringLiteral("mnuFileSaveJob"))->isEnabled());
-    w->menuItem(QStringLiteral("mnuFileSaveJob"))->trigger();
-    Settle(200);
-    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("Replace\r\n") + job + "?", QStringLiteral("Job Saved.")}));
-    boxes->Clear();
+    ASSERT_TRUE(w->menuItem(QStringLiteral("mnuFileCloseJob"))->isEnabled());
     w->menuItem(QStringLiteral("mnuFileCloseJob"))->trigger();
     Settle(200);
-    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    // Yes saves the job to its own file, and says so.
+    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("Save changes to KNTK?"), QStringLiteral("Job Saved.")}));
+    boxes->Clear();
     EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
     EXPECT_EQ(frmDispJobControl::Instance(), nullptr);
     EXPECT_TRUE(ContourEngine().gContours.empty());

@@ -1,4 +1,4 @@
-// A TV job around WLED-TV (Littleton NH, channel 48) built from the shipped
+// A TV job around WLED-TV (Littleton NH, channel 23) built from the shipped
 // TV database through the program's windows: the station's contours from
 // the station table's "Add to Contour List", the TV Contour Manager showing
 // them, and the map drawing them.
