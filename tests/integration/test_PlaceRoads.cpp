@@ -1,15 +1,25 @@
 // Every road that takes or shows a place, walked with stations whose NAD 27
 // and NAD 83 figures are known: a job is built through the new-job wizard in
-// each service, and each road (the job's centre, the contour manager's
-// map-centre insert, the station editor it opens, AutoScan's site, the drawn
-// map read back through the pointer) is asked where it stands. Each answer is
-// judged against the pair within 0.1 m: a road that shifts a place twice, or
-// not at all, stands 15 to 40 m off at these stations.
+// each service, and each road is asked where it stands:
+//   the job's centre; the drawn map's centre, read back through the map's
+//   pointer read-out; the contour manager's map-centre insert in each service
+//   (and, in AM, the station editor it opens, which shows the NAD 27 site);
+//   AutoScan's site after "Set Map Center"; the station table's pop-up
+//   "Add to Contour List" and "What If..." (the FM station editor) on a
+//   database station.
+// Each answer is judged against the pair within 0.1 m, in the datum the road
+// shows: a road that shifts a place twice, or not at all, stands 15 to 40 m
+// off at these stations. FM stations are the one exception the stored layout
+// fixes: an FM job keeps a station's site on a grid of 1/14400 degree, so an
+// FM station's road is judged against the job's stored grid point, and that
+// point against the shift of the station database's own (see kFmGridDeg).
 //
 // The roads are found from outside where the program lists them: the contour
 // manager each service's menu item opens is searched for its map-centre
-// button by the tip it shows, so a service that gains one is walked without a
+// button by the tip it shows the user, and the station table's items are
+// chosen from its own pop-up, so a service that gains one is walked without a
 // new row.
+#include "app/allocation/windows/frmWhatIf.h"
 #include "app/am/AMContourGroup.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmContourAMAsk.h"
@@ -23,7 +33,12 @@
 #include "app/contours/tv/frmTVContour.h"
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
+#include "app/allocation/modPanelState.h"
 #include "app/core/modGlobals.h"
+#include "app/jobs/modDbState.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/jobview/windows/FrmDispGridOnly.h"
+#include "app/jobview/windows/modStationGrid.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/map/modMapState.h"
 #include "app/map/windows/frmDispJobMap.h"
@@ -32,6 +47,8 @@
 #include "components/am/station/AMStation.h"
 #include "components/am/station/frmAMCreate.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
 #include "platform/tools/GeoPlace.h"
 #include "platform/ui/DrawSurface.h"
 #include "tests/integration/ProgramFixture.h"
@@ -39,8 +56,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,6 +69,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -77,14 +97,15 @@ struct Station {
     const char* lon;
     int channel;              // an AM job's frequency in kHz
     double lat83, lonW83;     // the published NAD 83 place
-    // The published NAD 27 place, or 0 where the grids give it.
-    double lat27 = 0, lonW27 = 0;
+    // Terrain ships under the place (the map-centre insert takes the site's
+    // heights from it).
+    bool terrain = true;
+    // The job's station table lists a station of the shipped database (the
+    // shipped FM stations are Nebraska's and Florida's).
+    bool listed = true;
 
     GeoPlace Nad83() const { return GeoPlace::Nad83(lat83, -lonW83); }
-    GeoPlace Nad27() const
-    {
-        return lat27 != 0 ? GeoPlace::Nad27(lat27, -lonW27) : *Nad83().In(Datum::NAD27);
-    }
+    GeoPlace Nad27() const { return *Nad83().In(Datum::NAD27); }
 };
 
 // WLED-TV's tower, Littleton NH, inside the shipped White Mountains terrain
@@ -96,9 +117,15 @@ struct Station {
 constexpr double kWledLat83 = 44 + 21 / 60.0 + 10.0 * kSecond, kWledLonW83 = 71 + 44 / 60.0 + 13.0 * kSecond;
 
 const Station kStations[] = {
-    {"WLEDFM", ModeFM, "N44:21:10.0", "W071:44:13.0", 240, kWledLat83, kWledLonW83},
+    {"WLEDFM", ModeFM, "N44:21:10.0", "W071:44:13.0", 240, kWledLat83, kWledLonW83, true, false},
     {"WLEDAM", ModeAM, "N44:21:10.0", "W071:44:13.0", 1340, kWledLat83, kWledLonW83},
-    {"WLEDTV", ModeTV, "N44:21:10.0", "W071:44:13.0", 48, kWledLat83, kWledLonW83},
+    {"WLEDTV", ModeTV, "N44:21:10.0", "W071:44:13.0", 23, kWledLat83, kWledLonW83},
+    // KNTK, 93.7 MHz, Firth NE, at its licence's NAD 83 place (FCC FM
+    // Query, October 2025, BLH-20110826AAK), its NAD 27 place the shipped
+    // grids'; no terrain ships under it, so the proposal's heights cannot be
+    // taken there and its map-centre insert is walked at WLED-TV's tower.
+    {"KNTK", ModeFM, "N40:34:57.4", "W096:37:16.3", 229, 40 + 34 / 60.0 + 57.4 * kSecond, 96 + 37 / 60.0 + 16.3 * kSecond,
+     false},
     // The Help's first AM job, Gorham NH on 1340 kHz: its NAD 27 place the
     // shipped grids'.
     {"Gorham", ModeAM, "N44:23:14.0", "W071:10:37.0", 1340, 44 + 23 / 60.0 + 14 * kSecond, 71 + 10 / 60.0 + 37 * kSecond},
@@ -161,6 +188,16 @@ struct Timers : ProgramFixture {
     using ProgramFixture::Settle;
 };
 void Settle(int ms) { Timers::Settle(ms); }
+
+// The texts of the message boxes shown so far.
+std::string BoxTexts()
+{
+    QStringList t;
+    if (auto* b = dynamic_cast<ScriptedMsgBoxService*>(&CurrentMsgBoxService()))
+        for (const auto& a : b->asked())
+            t << a.text;
+    return t.join(QStringLiteral(" | ")).toStdString();
+}
 
 // The contour manager the service's own menu item opens.
 QWidget* ContourManager(frmMain& w)
@@ -246,7 +283,7 @@ void MapCentreRoads(frmMain& w, std::vector<Reading>& out, const std::function<v
         centre->click();
         Settle(500);
         if (TVContourEngine().gTVContours.size() <= before) {
-            ADD_FAILURE() << road.toStdString() << " made no contour";
+            ADD_FAILURE() << road.toStdString() << " made no contour: " << BoxTexts();
             return;
         }
         const TVContourInfo& c = TVContourEngine().gTVContours.back();
@@ -295,6 +332,181 @@ void MapCentreRoads(frmMain& w, std::vector<Reading>& out, const std::function<v
     }
 }
 
+// A cell of the station table as the grid shows it, by its caption.
+QString Cell(const QTableView& grid, int row, const QString& caption)
+{
+    const QAbstractItemModel* m = grid.model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == caption)
+            return m->data(m->index(row, c)).toString().trimmed();
+    return {};
+}
+
+// The station table's row of the database station nearest the job's site
+// (the first by distance with a call sign: the station itself where the job
+// stands on it), or -1.
+int StationRow(const QTableView& grid)
+{
+    int best = -1;
+    double nearest = 1e9;
+    for (int r = 0; r < grid.model()->rowCount(); ++r) {
+        const double d = Cell(grid, r, QStringLiteral("Distance")).toDouble();
+        if (!Cell(grid, r, QStringLiteral("Callsign")).isEmpty() && d < nearest) {
+            nearest = d;
+            best = r;
+        }
+    }
+    return best;
+}
+
+// The station table's pop-up on the picked row, right-clicked as the user
+// does, and its item `item` chosen.
+void ChooseFromTablePopup(frmMain& w, FrmDispGridOnly& table, const char* item)
+{
+    bool shown = false;
+    stationgrid::SetPopupShower([&](const std::map<QString, stationgrid::ItemState>& states) {
+        shown = true;
+        const auto it = states.find(QString::fromLatin1(item));
+        if (it == states.end() || !it->second.enabled.value_or(true) || !it->second.visible.value_or(true)) {
+            ADD_FAILURE() << item << " is not offered";
+            return;
+        }
+        w.menuItem(QString::fromLatin1(item))->trigger();
+    });
+    table.DataGrid1_MouseDown(Qt::RightButton);
+    stationgrid::SetPopupShower({});
+    EXPECT_TRUE(shown) << "no pop-up";
+}
+
+// An FM job keeps each station's site as the FCC's station database does, on
+// a grid of 1/14400 degree (7.7 m of latitude by 5.9 m of longitude here), but
+// in NAD 83: the job's builder shifts the database's NAD 27 grid point and
+// stores the nearest NAD 83 grid point. A station's contour stands on that
+// stored point (within 0.1 m), which is within half a grid step of the NAD 83
+// place of the database's NAD 27 point; nothing finer is kept.
+constexpr double kFmGridDeg = 1.0 / 14400.0;
+
+// "Add to Contour List" from the station table's pop-up on a station's row: the
+// contour it adds, its centre, and where the job's and the station database's
+// own records put the station (the pair its centre is judged against).
+void StationContourRoad(frmMain& w, const Station& s, std::vector<Reading>& out, std::vector<Reading>& pairs)
+{
+    if (s.mode == ModeAM)
+        return;
+    FrmDispGridOnly* table = stationgrid::GridOfMode(s.mode).data();
+    if (!table) {
+        ADD_FAILURE() << "no station table";
+        return;
+    }
+    const int row = StationRow(*table->DataGrid1);
+    if (row < 0) {
+        ADD_FAILURE() << "no database station in the station table";
+        return;
+    }
+    const QString call = Cell(*table->DataGrid1, row, QStringLiteral("Callsign"));
+    table->setCurrentRow(row);
+    const std::int32_t key = modPanelState::Panel().gSelAppID;
+    contourmgr::ModalDriverForTesting() = [](QDialog& d) {
+        if (auto* ask = qobject_cast<frmContourAsk*>(&d)) {
+            ask->cmdOK->click();
+        } else if (auto* tv = qobject_cast<frmTVContourAsk*>(&d)) {
+            for (QCheckBox* b : tv->TV_Contours)
+                b->setChecked(b->text().simplified() == QLatin1String("Channels 14 through 69: 41dBu F[50,90]"));
+            tv->cmdOK_Click();
+        } else {
+            d.reject();
+        }
+    };
+    const QString road = QStringLiteral("\"Add to Contour List\" on ") + call;
+    if (s.mode == ModeTV) {
+        const std::size_t before = TVContourEngine().gTVContours.size();
+        ChooseFromTablePopup(w, *table, "mnuPUGridAddToContourList");
+        Settle(300);
+        if (TVContourEngine().gTVContours.size() <= before) {
+            ADD_FAILURE() << road.toStdString() << " made no contour: " << BoxTexts();
+            return;
+        }
+        const TVContourInfo& c = TVContourEngine().gTVContours.back();
+        // The TV database keeps the station's NAD 27 site as it is filed.
+        db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadOnly);
+        db::Statement st =
+            d.Prepare(QStringLiteral("SELECT biased_lat, biased_long FROM tv_eng_data WHERE application_id = ?1"));
+        st.Bind(1, key);
+        if (!st.Step()) {
+            ADD_FAILURE() << call.toStdString() << " (" << key << ") is not in the TV database";
+            return;
+        }
+        const GeoPlace site27 = GeoPlace::Nad27(st.GetDouble(0) - 90.0, 180.0 - st.GetDouble(1));
+        out.push_back({road, GeoPlace::Nad83(c.Lat, c.Lon)});
+        pairs.push_back({road, *site27.In(Datum::NAD83)});
+        return;
+    }
+    const std::size_t before = ContourEngine().gContours.size();
+    ChooseFromTablePopup(w, *table, "mnuPUGridAddToContourList");
+    Settle(300);
+    if (ContourEngine().gContours.size() <= before) {
+        ADD_FAILURE() << road.toStdString() << " made no contour: " << BoxTexts();
+        return;
+    }
+    const FMContourInfo& c = ContourEngine().gContours.back();
+    // The job's stored NAD 83 grid point and the database's NAD 27 one.
+    std::optional<GeoPlace> job83, db27;
+    {
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT lat, lon FROM fm_data WHERE application_id = ?1"));
+        st.Bind(1, key);
+        if (st.Step())
+            job83 = GeoPlace::Nad83(st.GetDouble(0) * kFmGridDeg, -st.GetDouble(1) * kFmGridDeg);
+    }
+    {
+        db::Database d(DbState().gFMWorkDBPath, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT lat, lon FROM fm_data WHERE application_id = ?1"));
+        st.Bind(1, key);
+        if (st.Step())
+            db27 = GeoPlace::Nad27(st.GetDouble(0) * kFmGridDeg, -st.GetDouble(1) * kFmGridDeg);
+    }
+    if (!job83 || !db27) {
+        ADD_FAILURE() << call.toStdString() << " (" << key << ") is not in the job's and the station database's fm_data";
+        return;
+    }
+    const GeoPlace shifted = *db27->In(Datum::NAD83);
+    EXPECT_LE(std::fabs(job83->Lat() - shifted.Lat()), kFmGridDeg / 2 + 1e-9) << call.toStdString();
+    EXPECT_LE(std::fabs(job83->Lon() - shifted.Lon()), kFmGridDeg / 2 + 1e-9) << call.toStdString();
+    EXPECT_GT(MetresApart(shifted, GeoPlace::Nad83(db27->Lat(), db27->Lon())), 10.0) << call.toStdString();
+    out.push_back({road, GeoPlace::Nad83(c.Lat, c.Lon)});
+    pairs.push_back({road, *job83});
+
+    // The station editor on the same row: the table's pop-up "What If...",
+    // read as it opens and closed with Cancel. It shows the site in the datum
+    // its frame names.
+    const QString editor = QStringLiteral("\"What If...\" on ") + call;
+    std::optional<GeoPlace> shown;
+    QString frame;
+    int ticks = 0;
+    QTimer reader;
+    reader.setInterval(20);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<frmWhatIf*>(QApplication::activeModalWidget());
+        // Read once the window has loaded its station, a few ticks on.
+        if (!d || ++ticks < 5)
+            return;
+        frame = d->fraLatLon->title();
+        const double lat = d->QVXLatLon1->LatDDeg(), lon = d->QVXLatLon1->LonDDeg();
+        shown = frame.endsWith(QLatin1String("NAD-27")) ? GeoPlace::Nad27(lat, lon) : GeoPlace::Nad83(lat, lon);
+        d->cmdCancel->click();
+    });
+    reader.start();
+    ChooseFromTablePopup(w, *table, "mnuPUGridWhatIf");
+    reader.stop();
+    if (!shown) {
+        ADD_FAILURE() << editor.toStdString() << " did not open";
+        return;
+    }
+    EXPECT_TRUE(frame.endsWith(QLatin1String("NAD-27")) || frame.endsWith(QLatin1String("NAD-83"))) << frame.toStdString();
+    out.push_back({editor, *shown});
+    pairs.push_back({editor, *job83->In(shown->GetDatum())});
+}
+
 // AutoScan's site as its contour window shows it after "Set Map Center".
 void AutoScanRoad(frmMain& w, std::vector<Reading>& out)
 {
@@ -337,7 +549,8 @@ TEST_P(PlaceRoads, EveryRoadStandsOnTheStationsPlace)
     std::vector<Reading> read;
     read.push_back({QStringLiteral("the job's centre"), GeoPlace::Nad83(JobLat(), JobLon())});
     DrawnMapRoad(read);
-    MapCentreRoads(*w, read, [this] {
+    if (s.terrain)
+        MapCentreRoads(*w, read, [this] {
         AnswerSiteElevation([](frmHAAT& d) {
             d.cmdDigital->click();
             d.cmdRef->click();
@@ -345,10 +558,18 @@ TEST_P(PlaceRoads, EveryRoadStandsOnTheStationsPlace)
     });
     if (s.mode == ModeFM)
         AutoScanRoad(*w, read);
+    // Roads whose station is another than the tower's: the place each is
+    // judged against, by road.
+    std::vector<Reading> judgedAgainst;
+    if (s.listed)
+        StationContourRoad(*w, s, read, judgedAgainst);
 
     for (const Reading& r : read) {
         SCOPED_TRACE(r.road.toStdString());
-        const GeoPlace want = r.place.GetDatum() == Datum::NAD83 ? s.Nad83() : s.Nad27();
+        GeoPlace want = r.place.GetDatum() == Datum::NAD83 ? s.Nad83() : s.Nad27();
+        for (const Reading& j : judgedAgainst)
+            if (j.road == r.road)
+                want = j.place;
         EXPECT_LT(MetresApart(r.place, want), 0.1)
             << s.name << ": " << r.road.toStdString() << " at " << r.place.Lat() << " " << r.place.Lon();
     }
