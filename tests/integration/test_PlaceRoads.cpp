@@ -523,17 +523,20 @@ void AutoScanRoad(frmMain& w, std::vector<Reading>& out)
     Settle(100);
 }
 
-// The drawn map's centre read back through the pointer's read-out, the
-// pointer on the middle of the map plane.
+// The drawn map's centre read back through the pointer's read-out: the
+// pointer on the middle pixel of the picture the map drew.
 void DrawnMapRoad(std::vector<Reading>& out)
 {
     frmDispJobMap* map = frmDispJobMap::Instance();
-    if (!map) {
+    if (!map || !map->Map1->surface) {
         ADD_FAILURE() << "no map";
         return;
     }
-    map->Map1_MouseMove(0, 0, 0.0, 0.0);
-    out.push_back({QStringLiteral("the map's pointer read-out at its centre"),
+    Settle(300);
+    const DrawSurface& surface = *map->Map1->surface;
+    const QImage& image = map->Map1->image;
+    map->Map1_MouseMove(0, 0, surface.FromPixelX(image.width() / 2.0), surface.FromPixelY(image.height() / 2.0));
+    out.push_back({QStringLiteral("the map's pointer read-out at the middle of its picture"),
                    GeoPlace::Nad83(MapState().mouselat, MapState().mouselon)});
 }
 
