@@ -71,6 +71,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace integration {
@@ -535,6 +536,8 @@ void DrawnMapRoad(std::vector<Reading>& out)
     Settle(300);
     const DrawSurface& surface = *map->Map1->surface;
     const QImage& image = map->Map1->image;
+    // Cleared first, so a move the map passed over is not read as its answer.
+    MapState().mouselat = MapState().mouselon = 0.0;
     map->Map1_MouseMove(0, 0, surface.FromPixelX(image.width() / 2.0), surface.FromPixelY(image.height() / 2.0));
     out.push_back({QStringLiteral("the map's pointer read-out at the middle of its picture"),
                    GeoPlace::Nad83(MapState().mouselat, MapState().mouselon)});
@@ -577,6 +580,9 @@ TEST_P(PlaceRoads, EveryRoadStandsOnTheStationsPlace)
             << s.name << ": " << r.road.toStdString() << " at " << r.place.Lat() << " " << r.place.Lon();
     }
 }
+
+// A failing case names its station.
+void PrintTo(const Station& s, std::ostream* os) { *os << s.name; }
 
 INSTANTIATE_TEST_SUITE_P(Stations, PlaceRoads, ::testing::ValuesIn(kStations),
                          [](const ::testing::TestParamInfo<Station>& i) {
