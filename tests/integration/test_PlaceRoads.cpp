@@ -35,6 +35,7 @@
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/allocation/modPanelState.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
@@ -478,34 +479,40 @@ void StationContourRoad(frmMain& w, const Station& s, std::vector<Reading>& out,
     pairs.push_back({road, *job83});
 
     // The station editor on the same row: the table's pop-up "What If...",
-    // read as it opens and closed with Cancel. It shows the site in the datum
-    // its frame names.
-    const QString editor = QStringLiteral("\"What If...\" on ") + call;
-    std::optional<GeoPlace> shown;
-    QString frame;
-    int ticks = 0;
-    QTimer reader;
-    reader.setInterval(20);
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<frmWhatIf*>(QApplication::activeModalWidget());
-        // Read once the window has loaded its station, a few ticks on.
-        if (!d || ++ticks < 5)
-            return;
-        frame = d->fraLatLon->title();
-        const double lat = d->QVXLatLon1->LatDDeg(), lon = d->QVXLatLon1->LonDDeg();
-        shown = frame.endsWith(QLatin1String("NAD-27")) ? GeoPlace::Nad27(lat, lon) : GeoPlace::Nad83(lat, lon);
-        d->cmdCancel->click();
-    });
-    reader.start();
-    ChooseFromTablePopup(w, *table, "mnuPUGridWhatIf");
-    reader.stop();
-    if (!shown) {
-        ADD_FAILURE() << editor.toStdString() << " did not open";
-        return;
+    // read as it opens and closed with Cancel, once for each datum the map
+    // options offer it (Options > Map's "gMapDatum"). It shows the site in
+    // the datum its frame names.
+    for (const char* datum : {"NAD-83", "NAD-27"}) {
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                               QString::fromLatin1(datum));
+        const QString editor = QStringLiteral("\"What If...\" on ") + call + QStringLiteral(", map datum ") +
+                               QString::fromLatin1(datum);
+        std::optional<GeoPlace> shown;
+        QString frame;
+        int ticks = 0;
+        QTimer reader;
+        reader.setInterval(20);
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<frmWhatIf*>(QApplication::activeModalWidget());
+            // Read once the window has loaded its station, a few ticks on.
+            if (!d || ++ticks < 5)
+                return;
+            frame = d->fraLatLon->title();
+            const double lat = d->QVXLatLon1->LatDDeg(), lon = d->QVXLatLon1->LonDDeg();
+            shown = frame.endsWith(QLatin1String("NAD-27")) ? GeoPlace::Nad27(lat, lon) : GeoPlace::Nad83(lat, lon);
+            d->cmdCancel->click();
+        });
+        reader.start();
+        ChooseFromTablePopup(w, *table, "mnuPUGridWhatIf");
+        reader.stop();
+        if (!shown) {
+            ADD_FAILURE() << editor.toStdString() << " did not open";
+            continue;
+        }
+        EXPECT_TRUE(frame.endsWith(QLatin1String(datum))) << frame.toStdString();
+        out.push_back({editor, *shown});
+        pairs.push_back({editor, *job83->In(shown->GetDatum())});
     }
-    EXPECT_TRUE(frame.endsWith(QLatin1String("NAD-27")) || frame.endsWith(QLatin1String("NAD-83"))) << frame.toStdString();
-    out.push_back({editor, *shown});
-    pairs.push_back({editor, *job83->In(shown->GetDatum())});
 }
 
 // AutoScan's site as its contour window shows it after "Set Map Center".
