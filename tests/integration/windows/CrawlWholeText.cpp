@@ -43,9 +43,7 @@ const std::map<QString, QString>& TextsNotNumbers()
 // action is judged by the bad numbers' table all the same).
 const std::map<QString, QString>& KnownFaults()
 {
-    static const std::map<QString, QString> table{
-        {"frmSrchBasic/tbxChan", "a key filter of its own takes digits only"},
-    };
+    static const std::map<QString, QString> table{};
     return table;
 }
 
