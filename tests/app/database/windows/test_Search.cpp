@@ -340,6 +340,35 @@ TEST_F(SearchTest, AChannelIsKeptAsTypedOrPastedAndReadWholeWhenCommitted)
                 delete d;   // a fresh dialog each time, as the first showing of the program
                 QApplication::processEvents();
             }
+    // With a call sign to search by as well, a channel with a decimal comma refused as Search is
+    // pressed still stops the search: the user corrects the channel first.
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "pasted");
+        delete frmDispData::Loaded(Service::FM);
+        Globals().gProgramMode = ModeFM;
+        frmSrchBasic* d = frmSrchBasic::Instance();
+        d->PrepareForShow();
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        QTest::keyClicks(d->CallSign, QStringLiteral("W"));
+        QTest::mouseClick(d->tbxChan, Qt::LeftButton);
+        msg->Clear();
+        if (typed) {
+            QTest::keyClicks(d->tbxChan, QStringLiteral("2,5"));
+        } else {
+            QApplication::clipboard()->setText(QStringLiteral("2,5"));
+            QTest::keySequence(d->tbxChan, QKeySequence::Paste);
+        }
+        QTest::mouseClick(d->cmdButton[2], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_EQ(msg->asked().front().text, DecimalCommaMessage(QStringLiteral("2,5")));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), d->tbxChan);
+        EXPECT_EQ(frmDispData::Loaded(Service::FM), nullptr);
+        delete d;
+        QApplication::processEvents();
+    }
     Globals().gProgramMode = ModeFM;
 }
 
