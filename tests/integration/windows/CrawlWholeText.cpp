@@ -2,10 +2,13 @@
 
 #include "tests/integration/windows/CrawlJudge.h"
 
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/core/windows/NumberBox.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/NumericLocale.h"
 #include "platform/tools/Range.h"
+#include "platform/tools/SettingsStore.h"
 #include "platform/tools/TextNumber.h"
 #include "platform/ui/MsgBox.h"
 
@@ -270,5 +273,43 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
 }
 
 void Forget() { Judged().clear(); }
+
+std::map<QString, QString> StoredSettings()
+{
+    std::map<QString, QString> out;
+    SettingsStore& store = Settings();
+    for (const QString& app : {Globals().AppTitle, kCommonApp})
+        for (const QString& section : store.GetSections(app))
+            for (const QString& key : store.GetKeys(app, section))
+                out[app + QLatin1Char('/') + section + QLatin1Char('/') + key] = store.GetSetting(app, section, key);
+    return out;
+}
+
+QString JudgeStored(const std::map<QString, QString>& before, const std::map<QString, QString>& after,
+                    const QString& given, const QString& held, bool refused)
+{
+    QStringList changed;
+    std::vector<QString> values;
+    for (const auto& [key, value] : after)
+        if (const auto was = before.find(key); was == before.end() || was->second != value) {
+            changed << key + QStringLiteral(" = \"") + value.left(40) + QLatin1Char('"');
+            values.push_back(value);
+        }
+    for (const auto& [key, value] : before)
+        if (!after.count(key))
+            changed << key + QStringLiteral(" removed");
+    if (refused)
+        return changed.isEmpty() ? QString() : QStringLiteral("refused by name and yet stored: ") + changed.join(QStringLiteral("; "));
+    const textnumber::Reading whole = textnumber::Read(given.trimmed().toStdString());
+    if (!whole.ok())
+        return {};
+    for (const QString& v : values)
+        if (const textnumber::Reading r = textnumber::Read(v.trimmed().toStdString()); r.ok() && r.value == whole.value)
+            return {};
+    if (const textnumber::Reading was = textnumber::Read(held.trimmed().toStdString()); was.ok() && was.value == whole.value)
+        return {};
+    return changed.isEmpty() ? QStringLiteral("taken and nothing stored")
+                             : QStringLiteral("taken and stored as: ") + changed.join(QStringLiteral("; "));
+}
 
 }  // namespace crawlwholetext
