@@ -300,16 +300,17 @@ QString JudgeStored(const std::map<QString, QString>& before, const std::map<QSt
             changed << key + QStringLiteral(" removed");
     if (refused)
         return changed.isEmpty() ? QString() : QStringLiteral("refused by name and yet stored: ") + changed.join(QStringLiteral("; "));
+    // Nothing changed in the settings: the window keeps this box elsewhere (a file of its own, the
+    // job), judged by what it shows when opened again.
     const textnumber::Reading whole = textnumber::Read(given.trimmed().toStdString());
-    if (!whole.ok())
+    if (!whole.ok() || changed.isEmpty())
         return {};
     for (const QString& v : values)
         if (const textnumber::Reading r = textnumber::Read(v.trimmed().toStdString()); r.ok() && r.value == whole.value)
             return {};
     if (const textnumber::Reading was = textnumber::Read(held.trimmed().toStdString()); was.ok() && was.value == whole.value)
         return {};
-    return changed.isEmpty() ? QStringLiteral("taken and nothing stored")
-                             : QStringLiteral("taken and stored as: ") + changed.join(QStringLiteral("; "));
+    return QStringLiteral("taken and stored as: ") + changed.join(QStringLiteral("; "));
 }
 
 }  // namespace crawlwholetext

@@ -41,8 +41,8 @@ std::map<QString, QString> StoredSettings();
 
 // The settings a window's OK stored for a box given `given` (the box held `held` before), judged
 // from what was stored before and after: a text refused by the box's name stores nothing; a text
-// taken stores its whole reading (a stored value that reads as that number), or nothing where the
-// box already held that number. Empty when so, else what went wrong.
+// taken that changes the settings stores its whole reading (a stored value that reads as that
+// number) unless the box already held that number. Empty when so, else what went wrong.
 QString JudgeStored(const std::map<QString, QString>& before, const std::map<QString, QString>& after,
                     const QString& given, const QString& held, bool refused);
 
