@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/tools/GeoPlace.h"
+#include "platform/tools/TextNumber.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -102,32 +103,27 @@ void EnsureKeyIndex(db::Database& d, const QString& table, const QString& column
 
 }  // namespace
 
+const valuerange::Range& SearchChannels(int mode) { return mode == ModeFM ? kFMSearchChannels : kTVSearchChannels; }
+
+std::optional<int> ChannelOf(int mode, const QString& channel)
+{
+    const textnumber::Reading read = textnumber::Read(channel.trimmed().toStdString());
+    if (!read.ok() || !SearchChannels(mode).Holds(read.value))
+        return std::nullopt;
+    return static_cast<int>(read.value);
+}
+
 ChannelCheck CheckChannel(int mode, const QString& channel)
 {
-    const QString c = channel.trimmed();
-    if (mode == ModeFM) {
-        if (c.size() <= 2)
-            return ChannelCheck::NotCounted;
-        bool ok = false;
-        const int n = c.toInt(&ok);
-        if (!ok || !kFMSearchChannels.Holds(n))
-            return ChannelCheck::Invalid;
-        return c.size() == 3 ? ChannelCheck::Counts : ChannelCheck::NotCounted;
-    }
-    if (c.isEmpty())
+    if (channel.trimmed().isEmpty())
         return ChannelCheck::NotCounted;
-    bool ok = false;
-    const int n = c.toInt(&ok);
-    if (!ok || !kTVSearchChannels.Holds(n))
-        return ChannelCheck::Invalid;
-    return ChannelCheck::Counts;
+    return ChannelOf(mode, channel) ? ChannelCheck::Counts : ChannelCheck::Invalid;
 }
 
 QString ChannelRefusal(int mode, const QString& channel)
 {
-    const valuerange::Range& channels = mode == ModeFM ? kFMSearchChannels : kTVSearchChannels;
     return QStringLiteral("Invalid channel number\nChannel \"%1\" is not taken: enter %2.")
-        .arg(channel.trimmed(), valuerange::Wanted(channels));
+        .arg(channel.trimmed(), valuerange::Wanted(SearchChannels(mode)));
 }
 
 bool InputsCount(int mode, const SearchInputs& in)
@@ -154,8 +150,8 @@ Query FMSearchQuery(const SearchInputs& in, const QStringList& fmDataColumns)
     like(0, in.owner);
     like(17, in.city);
     like(18, in.state);
-    if (in.channel.trimmed().size() == 3 && CheckChannel(ModeFM, in.channel) == ChannelCheck::Counts) {
-        q.params.push_back(in.channel.trimmed().toInt());
+    if (const std::optional<int> channel = ChannelOf(ModeFM, in.channel)) {
+        q.params.push_back(*channel);
         q.sql += QStringLiteral(" AND ") + f[2].FieldName + QStringLiteral(" = ?") + QString::number(q.params.size());
     }
     return q;
@@ -176,8 +172,8 @@ Query TVSearchQuery(const SearchInputs& in)
         add(QStringLiteral("comm_city LIKE ?%1") + db::LikeEscapeClause(), Contains(in.city.trimmed()));
     if (!in.state.trimmed().isEmpty())
         add(QStringLiteral("comm_state LIKE ?%1") + db::LikeEscapeClause(), Contains(in.state.trimmed()));
-    if (CheckChannel(ModeTV, in.channel) == ChannelCheck::Counts)
-        add(QStringLiteral("station_channel = ?%1"), in.channel.trimmed().toInt());
+    if (const std::optional<int> channel = ChannelOf(ModeTV, in.channel))
+        add(QStringLiteral("station_channel = ?%1"), *channel);
     if (!in.owner.trimmed().isEmpty())
         add(QStringLiteral("facility_id IN (SELECT facility_id FROM fac_party WHERE party_id IN "
                            "(SELECT party_id FROM party WHERE party_name LIKE ?%1") +

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct DispField_Type;
@@ -38,11 +39,17 @@ struct Query {
 inline constexpr valuerange::Range kFMSearchChannels{200, 300, false, true};
 inline constexpr valuerange::Range kTVSearchChannels{2, 69, false, true};
 
+// The channels of the mode (FM, mode 0: 200..300; any other: 2..69).
+const valuerange::Range& SearchChannels(int mode);
+
 enum class ChannelCheck { Counts, NotCounted, Invalid };
-// FM (mode 0): a text of three or more characters must be a channel 200..300
-// and then counts; shorter texts neither count nor are refused. Any other
-// mode: a non-empty text must be 2..69.
+// The whole text, read by the one reader of numbers ("+5", "5 " and "1e1" are
+// 5, 5 and 10), counts when it is a channel of the mode; an empty text neither
+// counts nor is refused; anything else ("-5", "25" in FM, "6,5", digits of
+// another script) is refused, whatever its length.
 ChannelCheck CheckChannel(int mode, const QString& channel);
+// The channel a text that counts reads as; nullopt for any other.
+std::optional<int> ChannelOf(int mode, const QString& channel);
 // What the user is told of a channel CheckChannel refuses: "Invalid channel
 // number", then the box by its caption with what it holds and the channels
 // of the mode.

@@ -2,14 +2,17 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/database/SearchFields.h"
 #include "app/database/windows/frmDispData.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
+#include "platform/tools/NumericLocale.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,6 +65,10 @@ frmSrchBasic::frmSrchBasic(QWidget* parent) : QDialog(parent)
     box(City, "City", "City", 2, 0, 1);
     box(State, "State", "State", 2, 2, 1);
     State->setMaxLength(2);
+    // The channel box keeps every key and every paste as given: its text is read whole when the
+    // user commits it (leaves the box, Return, Search), never while it is typed.
+    numberbox::Declare(tbxChan, QStringLiteral("Channel"), modSrch::SearchChannels(Globals().gProgramMode));
+    connect(tbxChan, &QLineEdit::textEdited, this, [this] { channelRead_.reset(); });
     auto* buttons = new QHBoxLayout;
     const char* captions[3] = {"Cancel", "Clear Fields", "Search"};
     for (int i : {2, 1, 0}) {
@@ -108,25 +116,15 @@ bool frmSrchBasic::IsDataPresent()
     try {
         const int mode = Globals().gProgramMode;
         const modSrch::SearchInputs in = inputs();
-        // A TV channel is judged once it has two digits; a single digit is
-        // judged when the search runs.
-        const bool judge = mode == ModeFM || in.channel.size() >= 2;
-        const bool refused = judge && modSrch::CheckChannel(mode, in.channel) == modSrch::ChannelCheck::Invalid;
-        // The refused channel stays for the user to correct, and every other
-        // box's change evaluates the dialog again: it is said once for each
-        // text the box comes to hold, and again at Enter.
-        if (!refused) {
-            refusedChannel_.clear();
-        } else if (in.channel != refusedChannel_) {
-            refusedChannel_ = in.channel;
-            RefuseChannel(mode);
-        }
+        numberbox::Declare(tbxChan, QStringLiteral("Channel"), modSrch::SearchChannels(mode));
         const QString work = mode == ModeTV ? DbState().gTVWorkDBPath : DbState().gFMWorkDBPath;
         const QString name = mode == ModeTV ? DbState().gTVDBPath : Globals().gFMDBPath;
         const bool present = !work.isEmpty() && QFileInfo::exists(work);
         bool result = false;
         if (present) {
-            result = !refused && modSrch::InputsCount(mode, in);
+            // A channel is not judged as it is typed ("2" on the way to "250", "1e" on the way to
+            // "1e1"): any text in its box lets Search read it, and take it or refuse it by name.
+            result = modSrch::InputsCount(mode, in) || !in.channel.isEmpty();
             status_->setText(QStringLiteral("Searching: ") + QFileInfo(name).fileName());
         } else {
             status_->setText(QStringLiteral("No Current Database"));
@@ -142,11 +140,40 @@ bool frmSrchBasic::IsDataPresent()
     }
 }
 
-void frmSrchBasic::RefuseChannel(int mode)
+bool frmSrchBasic::ReadChannel()
 {
-    MsgBox(modSrch::ChannelRefusal(mode, tbxChan->text()), vbOKOnly);
+    const int mode = Globals().gProgramMode;
+    const QString text = tbxChan->text();
+    channelRead_ = text;
+    if (modSrch::CheckChannel(mode, text) != modSrch::ChannelCheck::Invalid)
+        return true;
+    const QString t = text.trimmed();
+    if (HasDecimalComma(t))
+        RefuseDecimalComma(t, windowTitle());
+    else
+        MsgBox(modSrch::ChannelRefusal(mode, text), vbOKOnly | vbExclamation, windowTitle());
     tbxChan->setFocus(Qt::OtherFocusReason);
     tbxChan->selectAll();
+    return false;
+}
+
+void frmSrchBasic::ChannelLeft()
+{
+    // Read once the focus has settled where the user put it (a message shown from inside the
+    // change would take the focus from a window still handing it on); a Search or Return that read
+    // the same text meanwhile has told the user already, and a hidden dialog is not the user's.
+    if (!isVisible() || !tbxChan->isEnabled())
+        return;
+    if (DecimalCommaRefusals() != commasOnEntry_) {
+        // The program's watch over number boxes refused a decimal comma as the box was left and
+        // gave it back what it held: the user corrects it there.
+        commasOnEntry_ = DecimalCommaRefusals();
+        tbxChan->setFocus(Qt::OtherFocusReason);
+        tbxChan->selectAll();
+        return;
+    }
+    if (channelRead_ != tbxChan->text())
+        ReadChannel();
 }
 
 void frmSrchBasic::BoxChanged(QLineEdit* box)
@@ -164,6 +191,7 @@ void frmSrchBasic::Clear_Fields()
         const QSignalBlocker block(e);
         e->clear();
     }
+    channelRead_.reset();
     IsDataPresent();
 }
 
@@ -199,8 +227,19 @@ void frmSrchBasic::cmdButton_Click(int index)
         } else if (index == 1) {
             Clear_Fields();
         } else if (index == 2) {
+            // Read before the pending events run: the press that brought the focus here from the
+            // channel box has its own reading waiting, which then sees this one's.
+            const long commas = DecimalCommaRefusals();
+            if (!ReadChannel())
+                return;
             cmdButton[0]->setEnabled(false);
             QCoreApplication::processEvents();
+            if (DecimalCommaRefusals() != commas) {
+                // A box left for this button with a decimal comma was refused on the way: the
+                // user corrects it before anything is searched.
+                cmdButton[0]->setEnabled(true);
+                return;
+            }
             if (Simple_Search())
                 hide();
             cmdButton[0]->setEnabled(true);
@@ -212,6 +251,8 @@ void frmSrchBasic::cmdButton_Click(int index)
 
 bool frmSrchBasic::Simple_Search()
 {
+    if (!ReadChannel())
+        return false;
     if (Globals().gProgramMode == ModeTV)
         return Simple_TV_Search();
     return Simple_FM_Search();
@@ -221,7 +262,7 @@ bool frmSrchBasic::Simple_FM_Search()
 {
     try {
         if (!IsDataPresent())
-            return refusedChannel_.isEmpty();
+            return false;   // nothing to search: the dialog stays
         const QString work = DbState().gFMWorkDBPath;
         QStringList columns;
         {
@@ -242,13 +283,7 @@ bool frmSrchBasic::Simple_TV_Search()
 {
     try {
         if (!IsDataPresent())
-            return refusedChannel_.isEmpty();
-        // A single digit, not judged while it is typed, is judged now.
-        if (modSrch::CheckChannel(ModeTV, tbxChan->text()) == modSrch::ChannelCheck::Invalid) {
-            refusedChannel_ = tbxChan->text().trimmed();
-            RefuseChannel(ModeTV);
             return false;
-        }
         const modSrch::Query q = modSrch::TVSearchQuery(inputs());
         hide();
         frmDispData::Get(frmDispData::Service::TV)
@@ -261,30 +296,31 @@ bool frmSrchBasic::Simple_TV_Search()
 
 bool frmSrchBasic::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == tbxChan && event->type() == QEvent::FocusIn)
+        commasOnEntry_ = DecimalCommaRefusals();
+    if (watched == tbxChan && event->type() == QEvent::FocusOut) {
+        // Left for another box or button of the dialog: the channel is committed. A window
+        // given the focus elsewhere or a menu opened leaves it as typed, for Search to read.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this] { ChannelLeft(); });
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* ke = static_cast<QKeyEvent*>(event);
     if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-        refusedChannel_.clear();   // a refused channel is said again
         if (IsDataPresent() && Simple_Search())
             hide();
         return true;
     }
+    // Every key of the channel box is the user's: its whole text is read when committed.
+    if (watched == tbxChan)
+        return false;
     const QString text = ke->text();
     if (text.isEmpty())
         return false;
     const QChar ch = text.at(0);
-    if (watched == tbxChan) {
-        if (ch == QLatin1Char('.'))
-            return true;
-        if (ch.isDigit() || ke->key() == Qt::Key_Backspace)
-            return false;
-        if (ch.isPrint()) {
-            QApplication::beep();
-            return true;
-        }
-        return false;
-    }
     if (ch == QLatin1Char('[') || ch == QLatin1Char('|')) {
         QApplication::beep();
         if (watched == State)

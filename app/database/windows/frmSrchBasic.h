@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
@@ -27,8 +29,10 @@ public:
     // call sign in TV mode) are cleared, and the state of the buttons is
     // brought up to date.
     void PrepareForShow();
-    // False when it refused the channel, which stays in its box, selected,
-    // for the user to correct: the dialog is then not hidden.
+    // The channel box read whole and then the search of the mode. False when
+    // it refused the channel, which stays in its box, selected, for the user
+    // to correct, or when there was nothing to search: the dialog is then
+    // not hidden.
     bool Simple_Search();
     void Clear_Fields();
     void cmdButton_Click(int index);
@@ -51,9 +55,12 @@ protected:
 private:
     bool Simple_FM_Search();
     bool Simple_TV_Search();
-    // The channel box's refusal, by its caption; the box keeps its text and
-    // takes the focus with it selected.
-    void RefuseChannel(int mode);
+    // The channel box's text read whole: true when it is empty or a channel of
+    // the mode; otherwise refused by the box's caption, the box keeping its
+    // text and taking the focus with it selected.
+    bool ReadChannel();
+    // The channel box left for another control of the dialog.
+    void ChannelLeft();
     void BoxChanged(QLineEdit* box);
     void Trap(const char* procedure, int line);
     modSrch::SearchInputs inputs() const;
@@ -61,5 +68,7 @@ private:
     QLabel* status_ = nullptr;
     bool evaluating_ = false;
     int fieldsMode_ = -1;   // the program mode the fields were typed in
-    QString refusedChannel_;   // the channel last refused, while the box holds it
+    // The channel box's text when it was last read, until the user edits it.
+    std::optional<QString> channelRead_;
+    long commasOnEntry_ = 0;   // the decimal comma refusals said when the channel box was entered
 };

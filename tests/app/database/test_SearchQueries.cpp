@@ -20,14 +20,29 @@ TEST_F(SearchTest, ChannelChecksByMode)
         int mode;
         const char* text;
         modSrch::ChannelCheck want;
+        int channel;   // what a text that counts reads as
     } cases[] = {
-        {ModeFM, "150", modSrch::ChannelCheck::Invalid},  {ModeFM, "25", modSrch::ChannelCheck::NotCounted},
-        {ModeFM, "250", modSrch::ChannelCheck::Counts},   {ModeFM, "301", modSrch::ChannelCheck::Invalid},
-        {ModeTV, "7", modSrch::ChannelCheck::Counts},     {ModeTV, "70", modSrch::ChannelCheck::Invalid},
-        {ModeTV, "", modSrch::ChannelCheck::NotCounted},
+        {ModeFM, "150", modSrch::ChannelCheck::Invalid, 0},
+        // Short or long, the whole text is read: "25" is no FM channel, not a text not yet counted.
+        {ModeFM, "25", modSrch::ChannelCheck::Invalid, 0},
+        {ModeFM, "250", modSrch::ChannelCheck::Counts, 250},
+        {ModeFM, "301", modSrch::ChannelCheck::Invalid, 0},
+        {ModeFM, "2.21e2", modSrch::ChannelCheck::Counts, 221},
+        {ModeFM, " +229 ", modSrch::ChannelCheck::Counts, 229},
+        {ModeFM, "250.5", modSrch::ChannelCheck::Invalid, 0},
+        {ModeFM, "250kHz", modSrch::ChannelCheck::Invalid, 0},
+        {ModeTV, "7", modSrch::ChannelCheck::Counts, 7},
+        {ModeTV, "70", modSrch::ChannelCheck::Invalid, 0},
+        {ModeTV, "1e1", modSrch::ChannelCheck::Counts, 10},
+        {ModeTV, "-5", modSrch::ChannelCheck::Invalid, 0},
+        {ModeTV, "6,5", modSrch::ChannelCheck::Invalid, 0},
+        {ModeTV, "", modSrch::ChannelCheck::NotCounted, 0},
+        {ModeTV, "  ", modSrch::ChannelCheck::NotCounted, 0},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(modSrch::CheckChannel(c.mode, c.text), c.want) << c.text;
+        EXPECT_EQ(modSrch::ChannelOf(c.mode, c.text).value_or(0), c.channel) << c.text;
+    }
 }
 
 TEST_F(SearchTest, FormatChanFollowsTheFCCNumbering)

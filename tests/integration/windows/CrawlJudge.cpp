@@ -2643,7 +2643,9 @@ const std::map<QString, Range>& Ranges()
              {0, 100, true, false, "a scale of millions, above nothing, to a continent on a sheet"}},
             {"frmExportLayers/Height (cm)", {0, 500, true, false, "a layer's height in cm above nothing, to a plotter's 5 m"}},
             {"frmAutoScanContour/txtPower", {0, 100, true, false, kFmErp}},
-            {"frmSrchBasic/tbxChan", {2, 300, false, true, "a channel searched for, TV's from 2 (47 CFR 73.603) to FM's 300 (47 CFR 73.201)"}},
+            // A box whose range is its service's goes by "<window class>/<box key> <service>".
+            {"frmSrchBasic/tbxChan FM", {200, 300, false, true, "an FM channel searched for, 200 to 300 (47 CFR 73.201)"}},
+            {"frmSrchBasic/tbxChan TV", {2, 69, false, true, "a TV channel searched for, 2 to 69 of the TV station data"}},
             {"frmAutoScanContourTranslator/txtPower", {0, 0.25, true, false, "an FM translator's most of 250 W (47 CFR 74.1235)"}},
         };
         // The map scales of each service's twenty zoom steps.
@@ -2717,7 +2719,11 @@ std::optional<Range> RangeOf(const QLineEdit* box)
     // A box whose caption the user reads elsewhere (one caption for two
     // boxes, a label not beside it) goes by "<window class>/<box key>"; a
     // caption one window gives its own range by "<window class>/<caption>".
-    auto it = Ranges().find(klass + KeyOf(box));
+    const int mode = Globals().gProgramMode;
+    const QString service = mode == ModeFM ? QStringLiteral(" FM") : mode == ModeTV ? QStringLiteral(" TV") : QStringLiteral(" AM");
+    auto it = Ranges().find(klass + KeyOf(box) + service);
+    if (it == Ranges().end())
+        it = Ranges().find(klass + KeyOf(box));
     if (it == Ranges().end())
         it = Ranges().find(klass + caption);
     if (it == Ranges().end())

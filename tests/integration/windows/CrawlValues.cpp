@@ -1,4 +1,5 @@
 #include "tests/integration/windows/CrawlValues.h"
+#include "tests/integration/windows/CrawlWholeText.h"
 
 #include "tests/integration/windows/CrawlJudge.h"
 
@@ -596,6 +597,13 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
             const qsizetype from = asked.size();
             const std::size_t logged = ErrorLogNow().size();
             opened = false;
+            // A window whose OK stores its settings is judged by what it stored as well as by
+            // what it said: a refusal by name with the setting written all the same, or a text
+            // taken and stored as another number, is what the user meets when the window is
+            // opened again, or in the program that reads the setting.
+            const bool watchStored = !leaving && declared && action == QLatin1String("OK") && TakenThroughOK().count(klass);
+            const std::map<QString, QString> storedBefore =
+                watchStored ? crawlwholetext::StoredSettings() : std::map<QString, QString>{};
             if (leaving) {
                 QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
                 QApplication::sendEvent(e, &out);
@@ -646,6 +654,8 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                             told.join(QStringLiteral(" | "));
                 else if (!refuse && told.isEmpty() && box && e->text() != value)
                     fault = QStringLiteral("taken without a word as \"") + e->text() + QLatin1Char('"');
+                if (fault.isEmpty() && watchStored && (refuse || told.isEmpty()))
+                    fault = crawlwholetext::JudgeStored(storedBefore, crawlwholetext::StoredSettings(), value, before, refuse);
             } else if (!told.isEmpty()) {
                 if (!naming)
                     fault = QStringLiteral("refused without naming the box: ") + told.join(QStringLiteral(" | "));

@@ -2,10 +2,13 @@
 
 #include "tests/integration/windows/CrawlJudge.h"
 
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/core/windows/NumberBox.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/NumericLocale.h"
 #include "platform/tools/Range.h"
+#include "platform/tools/SettingsStore.h"
 #include "platform/tools/TextNumber.h"
 #include "platform/ui/MsgBox.h"
 
@@ -43,9 +46,7 @@ const std::map<QString, QString>& TextsNotNumbers()
 // action is judged by the bad numbers' table all the same).
 const std::map<QString, QString>& KnownFaults()
 {
-    static const std::map<QString, QString> table{
-        {"frmSrchBasic/tbxChan", "a key filter of its own takes digits only"},
-    };
+    static const std::map<QString, QString> table{};
     return table;
 }
 
@@ -272,5 +273,44 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
 }
 
 void Forget() { Judged().clear(); }
+
+std::map<QString, QString> StoredSettings()
+{
+    std::map<QString, QString> out;
+    SettingsStore& store = Settings();
+    for (const QString& app : {Globals().AppTitle, kCommonApp})
+        for (const QString& section : store.GetSections(app))
+            for (const QString& key : store.GetKeys(app, section))
+                out[app + QLatin1Char('/') + section + QLatin1Char('/') + key] = store.GetSetting(app, section, key);
+    return out;
+}
+
+QString JudgeStored(const std::map<QString, QString>& before, const std::map<QString, QString>& after,
+                    const QString& given, const QString& held, bool refused)
+{
+    QStringList changed;
+    std::vector<QString> values;
+    for (const auto& [key, value] : after)
+        if (const auto was = before.find(key); was == before.end() || was->second != value) {
+            changed << key + QStringLiteral(" = \"") + value.left(40) + QLatin1Char('"');
+            values.push_back(value);
+        }
+    for (const auto& [key, value] : before)
+        if (!after.count(key))
+            changed << key + QStringLiteral(" removed");
+    if (refused)
+        return changed.isEmpty() ? QString() : QStringLiteral("refused by name and yet stored: ") + changed.join(QStringLiteral("; "));
+    // Nothing changed in the settings: the window keeps this box elsewhere (a file of its own, the
+    // job), judged by what it shows when opened again.
+    const textnumber::Reading whole = textnumber::Read(given.trimmed().toStdString());
+    if (!whole.ok() || changed.isEmpty())
+        return {};
+    for (const QString& v : values)
+        if (const textnumber::Reading r = textnumber::Read(v.trimmed().toStdString()); r.ok() && r.value == whole.value)
+            return {};
+    if (const textnumber::Reading was = textnumber::Read(held.trimmed().toStdString()); was.ok() && was.value == whole.value)
+        return {};
+    return QStringLiteral("taken and stored as: ") + changed.join(QStringLiteral("; "));
+}
 
 }  // namespace crawlwholetext

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+
 class QLineEdit;
 class QWidget;
 
@@ -32,5 +34,16 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
 
 // Forgets the boxes judged so far (the judge's own tests reuse window names).
 void Forget();
+
+// What the program has stored, by "<title>/<section>/<key>": the program's own title and the
+// shared one, where the windows' OK stores their settings.
+std::map<QString, QString> StoredSettings();
+
+// The settings a window's OK stored for a box given `given` (the box held `held` before), judged
+// from what was stored before and after: a text refused by the box's name stores nothing; a text
+// taken that changes the settings stores its whole reading (a stored value that reads as that
+// number) unless the box already held that number. Empty when so, else what went wrong.
+QString JudgeStored(const std::map<QString, QString>& before, const std::map<QString, QString>& after,
+                    const QString& given, const QString& held, bool refused);
 
 }  // namespace crawlwholetext

@@ -2038,6 +2038,55 @@ TEST_F(CrawlJudge, ARefusalMustNameTheBoxAndAnUndeclaredBoxIsHeldToTheJudgesRang
     }
 }
 
+// A window whose OK stores a box's value into the settings is judged by what it stored: an OK
+// that refuses "-5" by the box's name but has written the box's text to the settings first, and
+// one that takes "0" and stores 1 (the count held up to one), fail naming the window, the box and
+// the setting; an OK that stores the number read whole, and nothing when it refuses, passes.
+TEST_F(CrawlJudge, AnOkThatStoresWhatItRefusedOrAnotherNumberThanTheTextsIsNamed)
+{
+    enum class Ok { Sound, StoresThenRefuses, HoldsUpToOne };
+    struct Case {
+        Ok ok;
+        QStringList names;   // empty: no fault
+    };
+    const Case cases[] = {
+        {Ok::Sound, {}},
+        {Ok::StoresThenRefuses,
+         {"frmSelectCity", "\"Max Large Cities\"", "\"-5\"", "refused by name and yet stored", "Judged Cities/Large = \"-5\""}},
+        {Ok::HoldsUpToOne, {"frmSelectCity", "\"Max Large Cities\"", "\"0\"", "taken and stored as", "Judged Cities/Large = \"1\""}},
+    };
+    const QString app = Globals().AppTitle, section = QStringLiteral("Judged Cities");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ok));
+        crawlvalues::ForgetJudgedWindows();
+        Settings().SaveSetting(app, section, QStringLiteral("Large"), QStringLiteral("17"));
+        // A window of the name of one whose OK stores settings, as the walk knows it.
+        BoxWindow w(QStringLiteral("frmSelectCity"), QStringLiteral("Max Large Cities"), QStringLiteral("17"));
+        numberbox::Declare(w.box, QStringLiteral("Max Large Cities"), {0, 100, false, true});
+        QPointer<QWidget> window(w.window.get());
+        QObject::connect(w.ok, &QPushButton::clicked, [&, box = w.box] {
+            if (c.ok == Ok::StoresThenRefuses)
+                Settings().SaveSetting(app, section, QStringLiteral("Large"), box->text());
+            const std::optional<double> read = numberbox::Read(box);
+            if (!read)
+                return;
+            const double stored = c.ok == Ok::HoldsUpToOne ? std::max(*read, 1.0) : *read;
+            Settings().SaveSetting(app, section, QStringLiteral("Large"), QString::number(stored));
+            window->close();
+        });
+        const QStringList faults = FailuresOf([&] {
+            crawlvalues::JudgeBadNumbers(w.window.get(), QStringLiteral("frmSelectCity"), {w.box}, told->asked);
+        });
+        if (c.names.isEmpty())
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Names(faults, c.names)) << faults.join('\n').toStdString();
+        crawlvalues::TakeLeftOpenEnded();
+        Settings().DeleteSection(app, section);
+    }
+    crawlvalues::ForgetJudgedWindows();
+}
+
 // A box no action of its window judges: in a window showing none of the
 // actions, or one whose action refuses whatever the box holds, it fails
 // naming window and box unless the judge's list names it with its reason.

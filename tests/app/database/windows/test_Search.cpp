@@ -12,6 +12,7 @@
 #include "app/jobview/windows/modStationGrid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -51,6 +52,7 @@ TEST_F(SearchTest, TextInputsAreBoundAndMatchLiterally)
         {{"", "1_00", "", "", ""}, {}},            // nor "_"
         {{"wc", "", "", "", ""}, {"WCCC"}},        // the call sign anywhere, any case
         {{"", "", "", "", "221"}, {"WCCC"}},
+        {{"", "", "", "", "2.21e2"}, {"WCCC"}},   // the channel read whole
     };
     for (const auto& c : cases) {
         frmDispData* w = SearchFM(c.in);
@@ -102,24 +104,26 @@ TEST_F(SearchTest, ReopenedInAnotherModeStartsEmptyWithTheCallSignBoxReady)
     Globals().gProgramMode = ModeFM;
 }
 
-// A channel the mode does not have, typed key by key into the shown window
-// (TV's single digit judged when Search is clicked), is refused by the box's
-// caption with what was typed and the mode's channels, said once while the
-// user types elsewhere and again at Enter; the box keeps the text, selected,
-// with the focus, Search stays disabled and the window open; the next digits
-// typed replace it and search.
+// A channel the mode does not have, typed key by key into the shown window, is
+// not judged while it is typed; committed (the box left for the next one, or
+// Search clicked) it is refused by the box's caption with what was typed and
+// the mode's channels; the box keeps the text, selected, with the focus, and
+// the window stays open with nothing searched. Typing elsewhere says nothing
+// more, Enter says it again; the next digits typed replace it and search.
 TEST_F(SearchTest, AnInvalidChannelIsRefusedByTheBoxsNameAndKeptToCorrect)
 {
     const QString master = MakeFMMaster();
     struct Case {
         int mode;
         const char* typed;
-        bool bySearch;   // refused when Search is clicked, not as typed
+        bool bySearch;   // committed by Search, not by leaving the box
         const char* channels;
         const char* corrected;
     };
     const Case cases[] = {
         {ModeFM, "150", false, "a whole number from 200 to 300", "250"},
+        // Two characters are read as well: no FM channel, not a text waiting for its third.
+        {ModeFM, "25", false, "a whole number from 200 to 300", "250"},
         {ModeTV, "70", false, "a whole number from 2 to 69", "7"},
         {ModeTV, "1", true, "a whole number from 2 to 69", "7"},
     };
@@ -136,10 +140,15 @@ TEST_F(SearchTest, AnInvalidChannelIsRefusedByTheBoxsNameAndKeptToCorrect)
             QTest::keyClicks(d->CallSign, QStringLiteral("W"));
         QTest::mouseClick(d->tbxChan, Qt::LeftButton);
         QTest::keyClicks(d->tbxChan, QString::fromLatin1(c.typed));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(msg->asked().empty()) << "judged while typed";
         if (c.bySearch) {
-            ASSERT_TRUE(msg->asked().empty());
             QTest::mouseClick(d->cmdButton[2], Qt::LeftButton);
+        } else {
+            QTest::keyClick(d->tbxChan, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), d->Owner);   // the user's Tab moved on
         }
+        QCoreApplication::processEvents();
         ASSERT_EQ(msg->asked().size(), 1u);
         const QString said = msg->asked().back().text;
         EXPECT_EQ(said.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Invalid channel number"));
@@ -151,20 +160,20 @@ TEST_F(SearchTest, AnInvalidChannelIsRefusedByTheBoxsNameAndKeptToCorrect)
         EXPECT_EQ(QApplication::focusWidget(), d->tbxChan);
         EXPECT_EQ(frmDispData::Loaded(c.mode == ModeFM ? Service::FM : Service::TV), nullptr);
         if (!c.bySearch) {
-            EXPECT_FALSE(d->cmdButton[2]->isEnabled());
             // Typing elsewhere says nothing more; Enter says it again.
             QTest::keyClicks(d->City, QStringLiteral("Ap"));
             EXPECT_EQ(msg->asked().size(), 1u);
-            EXPECT_FALSE(d->cmdButton[2]->isEnabled());
             QTest::keyClick(d->City, Qt::Key_Return);
             ASSERT_EQ(msg->asked().size(), 2u);
             EXPECT_EQ(msg->asked().back().text, said);
             EXPECT_TRUE(d->isVisible());
             EXPECT_EQ(d->tbxChan->selectedText(), QLatin1String(c.typed));
             EXPECT_EQ(QApplication::focusWidget(), d->tbxChan);
+            EXPECT_EQ(frmDispData::Loaded(c.mode == ModeFM ? Service::FM : Service::TV), nullptr);
         }
         // The digits typed next replace the refused channel.
         QTest::keyClicks(d->tbxChan, QString::fromLatin1(c.corrected));
+        QCoreApplication::processEvents();
         EXPECT_EQ(d->tbxChan->text(), QLatin1String(c.corrected));
         EXPECT_TRUE(d->cmdButton[2]->isEnabled());
         EXPECT_EQ(msg->asked().size(), c.bySearch ? 1u : 2u);
@@ -204,6 +213,163 @@ TEST_F(SearchTest, AChannelTypedWithADecimalCommaIsRefusedNotReadAs65)
         EXPECT_EQ(msg->asked().back().text, DecimalCommaMessage(QStringLiteral("6,5")));
         EXPECT_TRUE(d->isVisible()) << "Enter searched with the refused channel";
     }
+}
+
+// The channel box keeps every text as the user gave it, typed key by key or
+// pasted whole, and reads it whole when the user commits it: leaving the box
+// for the next one, Return, or Search. A text that is a channel of the mode is
+// searched as that channel ("1e1" is 10, not 11; "+5" and "5 " are 5); any
+// other is refused by the box's name where the user sees it, before anything
+// searches, the focus back in the box, and the results never open. A decimal
+// comma is refused by the program's watch over number boxes, which gives the
+// box back what it held as the user entered it.
+TEST_F(SearchTest, AChannelIsKeptAsTypedOrPastedAndReadWholeWhenCommitted)
+{
+    MakeFMMaster();
+    const QString tv = MakeTVMaster(path("tv.tdb"));
+    {
+        db::Database d(tv, db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO application VALUES (50, 750, 0, 'KFIV', 'A', 'KS', 5, 'BLCT-5')");
+        d.Exec("INSERT INTO application VALUES (60, 760, 0, 'KTEN', 'B', 'KS', 10, 'BLCT-6')");
+        d.Exec("INSERT INTO application VALUES (61, 761, 0, 'KELV', 'C', 'KS', 11, 'BLCT-7')");
+        d.Exec("INSERT INTO application VALUES (65, 765, 0, 'KFFV', 'D', 'KS', 55, 'BLCT-8')");
+    }
+    DbState().gTVWorkDBPath = tv;
+    DbState().gTVDBPath = path("db/2024_Jan_01.tvd");
+    decimalcomma::InstallGuard();   // as the main window installs it
+    const QString arabicIndic45 = QString(QChar(0x0664)) + QChar(0x0665);
+    enum class Commit { Leave, Return, Search };
+    struct Case {
+        int mode;
+        QString text;
+        QStringList found;   // what the search finds: FM call signs, TV application ids; empty: refused
+        bool comma = false;  // refused as a decimal comma
+    };
+    const Case cases[] = {
+        {ModeTV, "-5", {}},
+        {ModeTV, "1e1", {"60"}},
+        {ModeTV, "+5", {"50"}},
+        {ModeTV, "5 ", {"50"}},
+        {ModeTV, "1,000", {}, true},
+        {ModeTV, arabicIndic45, {}},
+        {ModeTV, "5\n5", {}},       // held as pasted, no number (not 55, nor 5)
+        {ModeTV, "1 0", {}},
+        {ModeFM, "25", {}},         // two characters are read too
+        {ModeFM, "2.5e2", {"WAAA", "WBBB", "WDDD"}},
+        {ModeFM, "+221", {"WCCC"}},
+        {ModeFM, "-250", {}},
+    };
+    for (const Case& c : cases)
+        for (const bool typed : {true, false})
+            for (const Commit commit : {Commit::Leave, Commit::Return, Commit::Search}) {
+                const QString given = QString(c.text).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+                SCOPED_TRACE(QStringLiteral("%1 \"%2\" %3, committed by %4")
+                                 .arg(c.mode == ModeFM ? "FM" : "TV", given, typed ? "typed" : "pasted",
+                                      commit == Commit::Leave ? "Tab" : commit == Commit::Return ? "Return" : "Search")
+                                 .toStdString());
+                // A newline typed is the Return key, the commit itself: typed, the text is its one line.
+                if (typed && c.text.contains(QLatin1Char('\n')))
+                    continue;
+                const Service service = c.mode == ModeFM ? Service::FM : Service::TV;
+                delete frmDispData::Loaded(service);
+                Globals().gProgramMode = c.mode;
+                frmSrchBasic* d = frmSrchBasic::Instance();
+                d->PrepareForShow();
+                d->show();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                QTest::mouseClick(d->tbxChan, Qt::LeftButton);
+                msg->Clear();
+                if (typed) {
+                    for (const QChar ch : c.text) {
+                        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                        QApplication::sendEvent(d->tbxChan, &k);
+                    }
+                } else {
+                    QApplication::clipboard()->setText(c.text);
+                    QTest::keySequence(d->tbxChan, QKeySequence::Paste);
+                }
+                QCoreApplication::processEvents();
+                // Kept as given, judged not yet.
+                EXPECT_EQ(d->tbxChan->text(), c.text);
+                EXPECT_TRUE(msg->asked().empty());
+                const QString shown = d->tbxChan->text();
+                switch (commit) {
+                case Commit::Leave:
+                    QTest::keyClick(d->tbxChan, Qt::Key_Tab);
+                    break;
+                case Commit::Return:
+                    QTest::keyClick(d->tbxChan, Qt::Key_Return);
+                    break;
+                case Commit::Search:
+                    QTest::mouseClick(d->cmdButton[2], Qt::LeftButton);
+                    break;
+                }
+                QCoreApplication::processEvents();
+                if (!c.found.isEmpty()) {
+                    EXPECT_TRUE(msg->asked().empty()) << msg->asked().front().text.toStdString();
+                    if (commit == Commit::Leave) {
+                        // Taken: the user's Tab moved on, and Search searches it.
+                        EXPECT_EQ(QApplication::focusWidget(), d->Owner);
+                        EXPECT_EQ(d->tbxChan->text(), shown);
+                        QTest::mouseClick(d->cmdButton[2], Qt::LeftButton);
+                        QCoreApplication::processEvents();
+                    }
+                    EXPECT_FALSE(d->isVisible());
+                    frmDispData* w = frmDispData::Loaded(service);
+                    ASSERT_NE(w, nullptr);
+                    QStringList found;
+                    for (int r = 0; r < w->Adodc1->rowCount(); ++r)
+                        found << w->Adodc1->value(r, c.mode == ModeFM ? QStringLiteral("Callsign") : QStringLiteral("Application ID")).toString();
+                    EXPECT_EQ(found, c.found);
+                } else {
+                    ASSERT_EQ(msg->asked().size(), 1u);
+                    const QString said = msg->asked().front().text;
+                    if (c.comma) {
+                        EXPECT_EQ(said, DecimalCommaMessage(c.text));
+                        EXPECT_EQ(d->tbxChan->text(), QString());   // what it held as the user entered it
+                    } else {
+                        EXPECT_TRUE(said.contains(QStringLiteral("Channel \"%1\" is not taken").arg(shown.trimmed())))
+                            << said.toStdString();
+                        EXPECT_EQ(d->tbxChan->text(), shown);
+                        EXPECT_EQ(d->tbxChan->selectedText(), shown);
+                    }
+                    EXPECT_EQ(QApplication::focusWidget(), d->tbxChan);
+                    EXPECT_TRUE(d->isVisible());
+                    EXPECT_EQ(frmDispData::Loaded(service), nullptr);
+                }
+                delete d;   // a fresh dialog each time, as the first showing of the program
+                QApplication::processEvents();
+            }
+    // With a call sign to search by as well, a channel with a decimal comma refused as Search is
+    // pressed still stops the search: the user corrects the channel first.
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "pasted");
+        delete frmDispData::Loaded(Service::FM);
+        Globals().gProgramMode = ModeFM;
+        frmSrchBasic* d = frmSrchBasic::Instance();
+        d->PrepareForShow();
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        QTest::keyClicks(d->CallSign, QStringLiteral("W"));
+        QTest::mouseClick(d->tbxChan, Qt::LeftButton);
+        msg->Clear();
+        if (typed) {
+            QTest::keyClicks(d->tbxChan, QStringLiteral("2,5"));
+        } else {
+            QApplication::clipboard()->setText(QStringLiteral("2,5"));
+            QTest::keySequence(d->tbxChan, QKeySequence::Paste);
+        }
+        QTest::mouseClick(d->cmdButton[2], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_EQ(msg->asked().front().text, DecimalCommaMessage(QStringLiteral("2,5")));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), d->tbxChan);
+        EXPECT_EQ(frmDispData::Loaded(Service::FM), nullptr);
+        delete d;
+        QApplication::processEvents();
+    }
+    Globals().gProgramMode = ModeFM;
 }
 
 TEST_F(SearchTest, MissingDatabaseLeavesOnlyCancel)
