@@ -8,8 +8,18 @@ namespace storedflags {
 
 const std::vector<const Flag*>& All()
 {
-    static const std::vector<const Flag*> all{&kReduceRadii, &kCZasC0,   &kMileScale, &kMapScaleAuto,
-                                              &kFlatEarth,   &kAMTowerGrid, &kAMAugGrid};
+    static const std::vector<const Flag*> all = [] {
+        std::vector<const Flag*> v{&kReduceRadii, &kCZasC0, &kMileScale, &kMapScaleAuto, &kFlatEarth, &kAMTowerGrid,
+                                   &kAMAugGrid, &kCensusAllPopulation};
+        for (const Flag& g : kCensusGroups)
+            v.push_back(&g);
+        for (const Flag* f : {&kCensusAdults, &kCensusColorByDensity, &kCensusFillBlocks, &kCensusBlockCounts,
+                              &kPrintWhiteAsBlack, &kUseCensusCities, &kConLimitFreespace, &kConIncludeB,
+                              &kConIncludeB1, &kConIncludeOther, &kConAsk, &kConSpreadCensus, &kConBlockCensus,
+                              &kConIDName, &kConIDChan, &kConIDStatus, &kAMConAsk})
+            v.push_back(f);
+        return v;
+    }();
     return all;
 }
 

@@ -12,6 +12,28 @@
 //   AMTowGrid  Show                 True/False  off      "Display Tower Grid." (AM)
 //   AMAugGrid  Show                 True/False  on       "Display Augmentation Grid." (AM)
 //
+//   shown by the census block options
+//   CensusBlock 0                   True/False  on       "All Population" (off: the groups ticked)
+//   CensusBlock 1, 4 .. 10          1/0         on       each population group's box
+//   CensusBlock 18andOlder          1/0         off      "Born on or before 04/01/1992." (2010)
+//   CensusBlock ColorBy             True/False  on       "Color Code by Population Density"
+//   CensusBlock DotFill             1/0         on       "Fill the Census Blocks"
+//   CensusBlock BlockCount          1/0         off      "Display Individual Pop Counts ..."
+//   shown by the colour options
+//   Colors     PrintWhiteAsBlack    1/0         on       "Print White as Black"
+//   shown by the city options
+//   Map        gMapOptUseCensusCity True/False  on       "Use Census Database, ..." (off: city file)
+//   shown by the contour options (FM/TV; the census pair by the AM window too)
+//   Contour    Con_LimitFreespace   1/0         off      "Limit Freespace to 1.61km."
+//   Contour    Con_IntB, Con_IntB1  1/0         off      "Include Interfering for Class B", "... B1"
+//   Contour    Con_IntOther         1/0         on       "Include Interfering for Non-B's"
+//   Contour    Con_Ask              1/0         on       "Ask Before Adding Contour"
+//   Contour    Con_SpreadCensusData 1/0         on       "Use Spread Census Data."
+//   Contour    Con_HRCensusData     1/0         off      "Use Census Block Data [x]."
+//   Contour    Con_IDName           1/0         on       the contour's name as its label
+//   Contour    Con_IDChan, IDStatus 1/0         off      its channel, its status as its label
+//   AMContour  Con_Ask              1/0         on       "Ask Before Adding Contour" (AM)
+//
 // Stored under the program's title. A stored text is read by BooleanText
 // ("True"/"False" in any case, or a number, non-zero on); any other text
 // takes the default, so a hand-edited "yes" reads as the fresh profile does.
@@ -42,6 +64,31 @@ inline constexpr Flag kMapScaleAuto{"Map", "MapScaleAuto", true, Flag::TrueFalse
 inline constexpr Flag kFlatEarth{"AMMap", "FlatEarth", true, Flag::TrueFalse};
 inline constexpr Flag kAMTowerGrid{"AMTowGrid", "Show", false, Flag::TrueFalse};
 inline constexpr Flag kAMAugGrid{"AMAugGrid", "Show", true, Flag::TrueFalse};
+
+inline constexpr Flag kCensusAllPopulation{"CensusBlock", "0", true, Flag::TrueFalse};
+// The population groups a block's count may be made of, in the window's order.
+inline constexpr Flag kCensusGroups[8] = {
+    {"CensusBlock", "1", true, Flag::OneZero}, {"CensusBlock", "4", true, Flag::OneZero},
+    {"CensusBlock", "5", true, Flag::OneZero}, {"CensusBlock", "6", true, Flag::OneZero},
+    {"CensusBlock", "7", true, Flag::OneZero}, {"CensusBlock", "8", true, Flag::OneZero},
+    {"CensusBlock", "9", true, Flag::OneZero}, {"CensusBlock", "10", true, Flag::OneZero}};
+inline constexpr Flag kCensusAdults{"CensusBlock", "18andOlder", false, Flag::OneZero};
+inline constexpr Flag kCensusColorByDensity{"CensusBlock", "ColorBy", true, Flag::TrueFalse};
+inline constexpr Flag kCensusFillBlocks{"CensusBlock", "DotFill", true, Flag::OneZero};
+inline constexpr Flag kCensusBlockCounts{"CensusBlock", "BlockCount", false, Flag::OneZero};
+inline constexpr Flag kPrintWhiteAsBlack{"Colors", "PrintWhiteAsBlack", true, Flag::OneZero};
+inline constexpr Flag kUseCensusCities{"Map", "gMapOptUseCensusCity", true, Flag::TrueFalse};
+inline constexpr Flag kConLimitFreespace{"Contour", "Con_LimitFreespace", false, Flag::OneZero};
+inline constexpr Flag kConIncludeB{"Contour", "Con_IntB", false, Flag::OneZero};
+inline constexpr Flag kConIncludeB1{"Contour", "Con_IntB1", false, Flag::OneZero};
+inline constexpr Flag kConIncludeOther{"Contour", "Con_IntOther", true, Flag::OneZero};
+inline constexpr Flag kConAsk{"Contour", "Con_Ask", true, Flag::OneZero};
+inline constexpr Flag kConSpreadCensus{"Contour", "Con_SpreadCensusData", true, Flag::OneZero};
+inline constexpr Flag kConBlockCensus{"Contour", "Con_HRCensusData", false, Flag::OneZero};
+inline constexpr Flag kConIDName{"Contour", "Con_IDName", true, Flag::OneZero};
+inline constexpr Flag kConIDChan{"Contour", "Con_IDChan", false, Flag::OneZero};
+inline constexpr Flag kConIDStatus{"Contour", "Con_IDStatus", false, Flag::OneZero};
+inline constexpr Flag kAMConAsk{"AMContour", "Con_Ask", true, Flag::OneZero};
 
 // Every flag of the table, in its order.
 const std::vector<const Flag*>& All();
