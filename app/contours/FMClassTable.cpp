@@ -148,7 +148,7 @@ float TranslatorMaxERPWatts(float haatM, bool zoneIA)
 float GetDXmERP(float haatM)
 {
     try {
-        int zone = static_cast<int>(ContourSettingNumber(QStringLiteral("Con_DXZone"), QStringLiteral("0")));
+        int zone = storedflags::Read(storedflags::kConTranslatorZone);
         if (zone == 0) {
             zone = AskTranslatorZoneIA() ? 1 : 2;
         }

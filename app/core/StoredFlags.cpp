@@ -52,4 +52,41 @@ void Write(const Flag& f, bool on)
     Settings().SaveSetting(Globals().AppTitle, QString::fromLatin1(f.section), QString::fromLatin1(f.key), Text(f, on));
 }
 
+const std::vector<const Choice*>& AllChoices()
+{
+    static const std::vector<const Choice*> all{&kConCalcMethod, &kConTranslatorZone};
+    return all;
+}
+
+QString Name(const Choice& c) { return QString::fromLatin1(c.section) + QLatin1Char('/') + QString::fromLatin1(c.key); }
+
+const Choice* ChoiceByName(const QString& name)
+{
+    for (const Choice* c : AllChoices())
+        if (Name(*c).compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+int Read(const Choice& c)
+{
+    const QString text = Settings()
+                             .GetSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                                         QString::number(c.byDefault))
+                             .trimmed();
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (ok)
+        for (int i = 0; i < c.count; ++i)
+            if (v == c.values[i])
+                return c.values[i];
+    return c.byDefault;
+}
+
+void Write(const Choice& c, int value)
+{
+    Settings().SaveSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                           QString::number(value));
+}
+
 }  // namespace storedflags

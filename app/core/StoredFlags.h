@@ -109,4 +109,35 @@ QString Text(const Flag& f, bool on);
 // compare the tick with what the engines take.
 inline constexpr const char* kControlProperty = "storedFlag";
 
+// A stored choice of one of a few whole numbers, shown by a combo box (its
+// index i shows the i-th value) or a group of option buttons (each carries
+// the value it stands for). Its one reader takes a stored text that is one of
+// the values, else the default; the one writer stores the value as a number.
+//
+//   section    key                  values       default  shown by (the contour options)
+//   ---------  -------------------  -----------  -------  ------------------------------------------
+//   Contour    Con_CalcMeth         0, 1         1        "Slope Method", "FCC Method"
+//   Contour    Con_DXZone           1, -1, 0     0        "Always in Zone I-A ...", "Never in Zone.",
+//                                                         "Ask for Zone before Adding Contour."
+struct Choice {
+    const char* section;
+    const char* key;
+    int byDefault;
+    int values[4];
+    int count;
+};
+
+inline constexpr Choice kConCalcMethod{"Contour", "Con_CalcMeth", 1, {0, 1}, 2};
+inline constexpr Choice kConTranslatorZone{"Contour", "Con_DXZone", 0, {1, -1, 0}, 3};
+
+const std::vector<const Choice*>& AllChoices();
+QString Name(const Choice& c);
+const Choice* ChoiceByName(const QString& name);
+int Read(const Choice& c);
+void Write(const Choice& c, int value);
+
+// The dynamic property a combo box carries with the choice's Name, or an
+// option button with "<Name>=<value>": what it shows is the choice's value.
+inline constexpr const char* kChoiceProperty = "storedChoice";
+
 }  // namespace storedflags

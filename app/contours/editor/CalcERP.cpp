@@ -46,9 +46,9 @@ CalcERPResult CalcERPModel::Calc(const QString& stationClass, int channel, const
     const auto row = FMClassRow(classNumber);
     float erpKw = 0;
     if (classNumber == 15) {
-        const QString zone = ContourSetting(QStringLiteral("Con_DXZone"), QStringLiteral("0")).trimmed();
-        bool zoneIA = zone == QLatin1String("1");
-        if (zone == QLatin1String("0")) {
+        const int zone = storedflags::Read(storedflags::kConTranslatorZone);
+        bool zoneIA = zone == 1;
+        if (zone == 0) {
             if (!zoneIA_)
                 zoneIA_ = askZoneIA ? askZoneIA() : AskTranslatorZoneIA();
             zoneIA = *zoneIA_;

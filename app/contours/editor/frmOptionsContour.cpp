@@ -181,7 +181,8 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         cboTRes->setCurrentIndex(-1);
         problems << QStringLiteral("No Valid Terrain Data!");
     }
-    cboCalcMeth->setCurrentIndex(options_.Int(QStringLiteral("Con_CalcMeth")));
+    cboCalcMeth->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kConCalcMethod));
+    cboCalcMeth->setCurrentIndex(storedflags::Read(storedflags::kConCalcMethod));
     const int rads = options_.Int(QStringLiteral("Con_NumRads"));
     tbxRadials->setCurrentIndex(static_cast<int>(std::find(std::begin(kRadialCounts), std::end(kRadialCounts), rads) -
                                                  std::begin(kRadialCounts)));
@@ -220,7 +221,10 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         cboCond->setCurrentIndex(source >= 0 && source <= 2 ? source : 0);
         tbxConductivity->setText(QString::number(options_.Number(QStringLiteral("Cond_User")), 'f', 1));
         tbxUserConductivityFile->setText(options_.Text(QStringLiteral("Cond_File")).trimmed());
-        switch (options_.Int(QStringLiteral("Con_DXZone"))) {
+        for (auto [b, v] : {std::pair{optZoneIA_Always, 1}, std::pair{optZoneIA_Never, -1}, std::pair{optZoneIA_Ask, 0}})
+            b->setProperty(storedflags::kChoiceProperty,
+                           storedflags::Name(storedflags::kConTranslatorZone) + QLatin1Char('=') + QString::number(v));
+        switch (storedflags::Read(storedflags::kConTranslatorZone)) {
         case -1: optZoneIA_Never->setChecked(true); break;
         case 0: optZoneIA_Ask->setChecked(true); break;
         case 1: optZoneIA_Always->setChecked(true); break;
