@@ -4,6 +4,8 @@
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <cmath>
+
 namespace storedflags {
 
 const std::vector<const Flag*>& All()
@@ -44,6 +46,11 @@ bool Read(const Flag& f)
 {
     const QString text = Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(f.section),
                                                QString::fromLatin1(f.key), Text(f, f.byDefault));
+    // A number is taken whole, as the windows always showed it: "0.4" off.
+    bool number = false;
+    const double d = text.trimmed().toDouble(&number);
+    if (number)
+        return std::nearbyint(d) != 0;
     return BooleanText(text).value_or(f.byDefault);
 }
 
@@ -80,6 +87,8 @@ int Read(const Choice& c)
         for (int i = 0; i < c.count; ++i)
             if (v == c.values[i])
                 return c.values[i];
+    if (ok && c.alias != c.aliasOf && v == c.alias)
+        return c.aliasOf;
     return c.byDefault;
 }
 

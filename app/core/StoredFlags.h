@@ -34,8 +34,8 @@
 //   Contour    Con_IDChan, IDStatus 1/0         off      its channel, its status as its label
 //   AMContour  Con_Ask              1/0         on       "Ask Before Adding Contour" (AM)
 //
-// Stored under the program's title. A stored text is read by BooleanText
-// ("True"/"False" in any case, or a number, non-zero on); any other text
+// Stored under the program's title. A stored text is read as "True"/"False"
+// in any case, or a number, on when it rounds to non-zero; any other text
 // takes the default, so a hand-edited "yes" reads as the fresh profile does.
 // Written in the key's own form, which older readers of the settings file
 // (another instance, the path-loss server) expect. A fresh profile takes the
@@ -118,17 +118,21 @@ inline constexpr const char* kControlProperty = "storedFlag";
 //   ---------  -------------------  -----------  -------  ------------------------------------------
 //   Contour    Con_CalcMeth         0, 1         1        "Slope Method", "FCC Method"
 //   Contour    Con_DXZone           1, -1, 0     0        "Always in Zone I-A ...", "Never in Zone.",
-//                                                         "Ask for Zone before Adding Contour."
+//                                                         "Ask for Zone before Adding Contour." (2: -1)
 struct Choice {
     const char* section;
     const char* key;
     int byDefault;
     int values[4];
     int count;
+    // A stored number older writers used for one of the values, read as it.
+    int alias = 0;
+    int aliasOf = 0;
 };
 
 inline constexpr Choice kConCalcMethod{"Contour", "Con_CalcMeth", 1, {0, 1}, 2};
-inline constexpr Choice kConTranslatorZone{"Contour", "Con_DXZone", 0, {1, -1, 0}, 3};
+// "2" is what the translator search stored for "not in Zone I-A".
+inline constexpr Choice kConTranslatorZone{"Contour", "Con_DXZone", 0, {1, -1, 0}, 3, 2, -1};
 
 const std::vector<const Choice*>& AllChoices();
 QString Name(const Choice& c);
