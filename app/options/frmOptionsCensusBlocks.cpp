@@ -1,6 +1,7 @@
 #include "app/options/frmOptionsCensusBlocks.h"
 
 #include "app/core/StoredFlags.h"
+#include "app/core/modSettings.h"
 
 #include "app/core/IPopulationSource.h"
 #include "app/core/modErrorTrap.h"
@@ -28,12 +29,12 @@ const QString kSection = QStringLiteral("CensusBlock");
 
 QString Read(const QString& section, const QString& key, const QString& def)
 {
-    return SettingsStore::instance().GetSetting(Globals().AppTitle, section, key, def).trimmed();
+    return Settings().GetSetting(Globals().AppTitle, section, key, def).trimmed();
 }
 
 void Write(const QString& section, const QString& key, const QString& value)
 {
-    SettingsStore::instance().SaveSetting(Globals().AppTitle, section, key, value);
+    Settings().SaveSetting(Globals().AppTitle, section, key, value);
 }
 
 // The value of a text's leading digits (and sign): "12ab" 12, "ab" 0.

@@ -1,6 +1,7 @@
 #include "app/options/frmOptionsColor.h"
 
 #include "app/core/StoredFlags.h"
+#include "app/core/modSettings.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -93,12 +94,12 @@ int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 QString Get(const QString& section, const QString& key, const QString& def)
 {
-    return SettingsStore::instance().GetSetting(Globals().AppTitle, section, key, def);
+    return Settings().GetSetting(Globals().AppTitle, section, key, def);
 }
 
 void Put(const QString& section, const QString& key, const QString& value)
 {
-    SettingsStore::instance().SaveSetting(Globals().AppTitle, section, key, value);
+    Settings().SaveSetting(Globals().AppTitle, section, key, value);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/options/frmSelectCity.h"
 
 #include "app/core/StoredFlags.h"
+#include "app/core/modSettings.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -33,12 +34,12 @@ std::function<void()>& Builder()
 
 QString Read(const QString& key, const QString& def)
 {
-    return SettingsStore::instance().GetSetting(Globals().AppTitle, kSection, key, def);
+    return Settings().GetSetting(Globals().AppTitle, kSection, key, def);
 }
 
 void Write(const QString& key, const QString& value)
 {
-    SettingsStore::instance().SaveSetting(Globals().AppTitle, kSection, key, value);
+    Settings().SaveSetting(Globals().AppTitle, kSection, key, value);
 }
 
 void Trap(const char* procedure)
