@@ -3072,8 +3072,10 @@ TEST_F(CrawlJudge, AChoiceTheProgramTakesOtherwiseThanItShowsIsNamed)
         // The entry's text stored for its index: the program takes its default, 1.
         {"FCC Method", "-1", {}, 0},
         {"0", "-1", {"frmChoices", "cboCalcMeth", "Contour/Con_CalcMeth", "\"0\"", "showed 1", "takes 0"}, 1},
+        // The older writer's number for "not in the zone" is read as it.
+        {"1", "2", {}, 0},
         // A number no button stands for: the program asks (its default).
-        {"1", "2", {"frmChoices", "optNever", "Never in Zone.", "Contour/Con_DXZone", "\"2\"", "showed -1", "takes 0"}, 1},
+        {"1", "5", {"frmChoices", "optNever", "Never in Zone.", "Contour/Con_DXZone", "\"5\"", "showed -1", "takes 0"}, 1},
     };
     for (const Case& c : cases) {
         store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QString::fromLatin1(c.method));
