@@ -1,5 +1,7 @@
 #include "app/autoscan/AutoScanHost.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/contours/ContourEngine.h"
 #include "app/contours/FMClassTable.h"
 #include "app/core/modGlobals.h"
@@ -27,9 +29,11 @@ void HostSetJobChannel(int channel)
 
 void EnsureTranslatorZone()
 {
-    if (ContourSettingNumber(QStringLiteral("Con_DXZone"), QStringLiteral("0")) != 0)
+    if (storedflags::Read(storedflags::kConTranslatorZone) != 0)
         return;
-    SaveContourSetting(QStringLiteral("Con_DXZone"), AskTranslatorZoneIA() ? QStringLiteral("1") : QStringLiteral("2"));
+    // The answer is stored as the contour options show it ("Never in Zone."
+    // is -1), so the window opened afterwards shows the zone taken.
+    storedflags::Write(storedflags::kConTranslatorZone, AskTranslatorZoneIA() ? 1 : -1);
 }
 
 CalcMethHold::CalcMethHold() : kept_(ContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("1")))

@@ -1,5 +1,7 @@
 #include "app/contours/ContourByKey.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/allocation/modNCESearchDatabase.h"
 #include "app/terrain/modPropagation.h"
 #include "components/curves/Model.h"
@@ -123,15 +125,15 @@ float HaatRun(const FMContourInfo& rec)
 QString IdName(const QString& callSign, const QString& chanClass, const QString& status, bool tv6)
 {
     QString name;
-    if (ContourSettingNumber(QStringLiteral("Con_IDName"), QStringLiteral("1")) == 1)
+    if (storedflags::Read(storedflags::kConIDName))
         name = callSign;
-    if (ContourSettingNumber(QStringLiteral("Con_IDChan"), QStringLiteral("0")) == 1) {
+    if (storedflags::Read(storedflags::kConIDChan)) {
         if (tv6)
             name = name.isEmpty() ? QStringLiteral("TV6") : name + QStringLiteral("_5");
         else
             name = name.isEmpty() ? chanClass : name + QLatin1Char('_') + chanClass;
     }
-    if (!tv6 && ContourSettingNumber(QStringLiteral("Con_IDStatus"), QStringLiteral("0")) == 1) {
+    if (!tv6 && storedflags::Read(storedflags::kConIDStatus)) {
         // The status step lets the event loop run, as the status look-up always has.
         QCoreApplication::processEvents();
         name = name.isEmpty() ? status : name + QLatin1Char('_') + status;

@@ -1,5 +1,7 @@
 #include "app/contours/ContourChoice.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/allocation/ContourLevels.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourRequest.h"
@@ -71,7 +73,7 @@ bool GCI_WhatContours(const ContourRequest& request)
     ContourEngineState& s = ContourEngine();
     bool shown = false;
     try {
-        if (ContourSetting(QStringLiteral("Con_Ask"), QStringLiteral("1")) == QLatin1String("1")) {
+        if (storedflags::Read(storedflags::kConAsk)) {
             if (request.Kind() == ContourRequestKind::JobCentre) {
                 SaveContourSetting(QStringLiteral("Con_Proposed"), Bool(true));
                 SaveContourSetting(QStringLiteral("Con_Affected"), Bool(false));
@@ -93,9 +95,13 @@ bool GCI_WhatContours(const ContourRequest& request)
         bool ask = true;
         modErrorTrap::ErrTrap("modContour:GCI_WhatContours:", ask, std::current_exception());
     }
+    // The three the contour options show are read as the window reads them.
+    static const storedflags::Flag* const onWindow[] = {&storedflags::kConIncludeB, &storedflags::kConIncludeB1,
+                                                        &storedflags::kConIncludeOther};
     for (int i = 0; i < kIntChoiceCount; ++i)
         s.gIntChoice[static_cast<std::size_t>(i)] =
-            ContourSetting(QString::fromLatin1(kChoiceKeys[i].key), QString::fromLatin1(kChoiceKeys[i].def)) ==
-            QLatin1String("1");
+            i < 3 ? storedflags::Read(*onWindow[i])
+                  : ContourSetting(QString::fromLatin1(kChoiceKeys[i].key), QString::fromLatin1(kChoiceKeys[i].def)) ==
+                        QLatin1String("1");
     return shown;
 }

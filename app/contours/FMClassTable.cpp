@@ -1,5 +1,7 @@
 #include "app/contours/FMClassTable.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourEngine.h"
 #include "app/terrain/modPropagation.h"
@@ -82,8 +84,7 @@ float GetMaxERP(int classNumber, int channel, float haatM, int offsetM)
         double trial = row->MaxERP;
         if (row->RefHAAT < height) {
             const double step = ErpStep(row->MaxERP);
-            const bool limitFreeSpace = ContourSetting(QStringLiteral("Con_LimitFreespace"), QStringLiteral("0")) ==
-                                        QLatin1String("1");
+            const bool limitFreeSpace = storedflags::Read(storedflags::kConLimitFreespace);
             double lower = 0.001, upper = row->MaxERP;
             trial = row->MaxERP - step;
             for (int rounds = 1;; ++rounds) {
@@ -147,7 +148,7 @@ float TranslatorMaxERPWatts(float haatM, bool zoneIA)
 float GetDXmERP(float haatM)
 {
     try {
-        int zone = static_cast<int>(ContourSettingNumber(QStringLiteral("Con_DXZone"), QStringLiteral("0")));
+        int zone = storedflags::Read(storedflags::kConTranslatorZone);
         if (zone == 0) {
             zone = AskTranslatorZoneIA() ? 1 : 2;
         }

@@ -12,8 +12,30 @@
 //   AMTowGrid  Show                 True/False  off      "Display Tower Grid." (AM)
 //   AMAugGrid  Show                 True/False  on       "Display Augmentation Grid." (AM)
 //
-// Stored under the program's title. A stored text is read by BooleanText
-// ("True"/"False" in any case, or a number, non-zero on); any other text
+//   shown by the census block options
+//   CensusBlock 0                   True/False  on       "All Population" (off: the groups ticked)
+//   CensusBlock 1, 4 .. 10          1/0         on       each population group's box
+//   CensusBlock 18andOlder          1/0         off      "Born on or before 04/01/1992." (2010)
+//   CensusBlock ColorBy             True/False  on       "Color Code by Population Density"
+//   CensusBlock DotFill             1/0         on       "Fill the Census Blocks"
+//   CensusBlock BlockCount          1/0         off      "Display Individual Pop Counts ..."
+//   shown by the colour options
+//   Colors     PrintWhiteAsBlack    1/0         on       "Print White as Black"
+//   shown by the city options
+//   Map        gMapOptUseCensusCity True/False  on       "Use Census Database, ..." (off: city file)
+//   shown by the contour options (FM/TV; the census pair by the AM window too)
+//   Contour    Con_LimitFreespace   1/0         off      "Limit Freespace to 1.61km."
+//   Contour    Con_IntB, Con_IntB1  1/0         off      "Include Interfering for Class B", "... B1"
+//   Contour    Con_IntOther         1/0         on       "Include Interfering for Non-B's"
+//   Contour    Con_Ask              1/0         on       "Ask Before Adding Contour"
+//   Contour    Con_SpreadCensusData 1/0         on       "Use Spread Census Data."
+//   Contour    Con_HRCensusData     1/0         off      "Use Census Block Data [x]."
+//   Contour    Con_IDName           1/0         on       the contour's name as its label
+//   Contour    Con_IDChan, IDStatus 1/0         off      its channel, its status as its label
+//   AMContour  Con_Ask              1/0         on       "Ask Before Adding Contour" (AM)
+//
+// Stored under the program's title. A stored text is read as "True"/"False"
+// in any case, or a number, on when it rounds to non-zero; any other text
 // takes the default, so a hand-edited "yes" reads as the fresh profile does.
 // Written in the key's own form, which older readers of the settings file
 // (another instance, the path-loss server) expect. A fresh profile takes the
@@ -43,6 +65,31 @@ inline constexpr Flag kFlatEarth{"AMMap", "FlatEarth", true, Flag::TrueFalse};
 inline constexpr Flag kAMTowerGrid{"AMTowGrid", "Show", false, Flag::TrueFalse};
 inline constexpr Flag kAMAugGrid{"AMAugGrid", "Show", true, Flag::TrueFalse};
 
+inline constexpr Flag kCensusAllPopulation{"CensusBlock", "0", true, Flag::TrueFalse};
+// The population groups a block's count may be made of, in the window's order.
+inline constexpr Flag kCensusGroups[8] = {
+    {"CensusBlock", "1", true, Flag::OneZero}, {"CensusBlock", "4", true, Flag::OneZero},
+    {"CensusBlock", "5", true, Flag::OneZero}, {"CensusBlock", "6", true, Flag::OneZero},
+    {"CensusBlock", "7", true, Flag::OneZero}, {"CensusBlock", "8", true, Flag::OneZero},
+    {"CensusBlock", "9", true, Flag::OneZero}, {"CensusBlock", "10", true, Flag::OneZero}};
+inline constexpr Flag kCensusAdults{"CensusBlock", "18andOlder", false, Flag::OneZero};
+inline constexpr Flag kCensusColorByDensity{"CensusBlock", "ColorBy", true, Flag::TrueFalse};
+inline constexpr Flag kCensusFillBlocks{"CensusBlock", "DotFill", true, Flag::OneZero};
+inline constexpr Flag kCensusBlockCounts{"CensusBlock", "BlockCount", false, Flag::OneZero};
+inline constexpr Flag kPrintWhiteAsBlack{"Colors", "PrintWhiteAsBlack", true, Flag::OneZero};
+inline constexpr Flag kUseCensusCities{"Map", "gMapOptUseCensusCity", true, Flag::TrueFalse};
+inline constexpr Flag kConLimitFreespace{"Contour", "Con_LimitFreespace", false, Flag::OneZero};
+inline constexpr Flag kConIncludeB{"Contour", "Con_IntB", false, Flag::OneZero};
+inline constexpr Flag kConIncludeB1{"Contour", "Con_IntB1", false, Flag::OneZero};
+inline constexpr Flag kConIncludeOther{"Contour", "Con_IntOther", true, Flag::OneZero};
+inline constexpr Flag kConAsk{"Contour", "Con_Ask", true, Flag::OneZero};
+inline constexpr Flag kConSpreadCensus{"Contour", "Con_SpreadCensusData", true, Flag::OneZero};
+inline constexpr Flag kConBlockCensus{"Contour", "Con_HRCensusData", false, Flag::OneZero};
+inline constexpr Flag kConIDName{"Contour", "Con_IDName", true, Flag::OneZero};
+inline constexpr Flag kConIDChan{"Contour", "Con_IDChan", false, Flag::OneZero};
+inline constexpr Flag kConIDStatus{"Contour", "Con_IDStatus", false, Flag::OneZero};
+inline constexpr Flag kAMConAsk{"AMContour", "Con_Ask", true, Flag::OneZero};
+
 // Every flag of the table, in its order.
 const std::vector<const Flag*>& All();
 // "<section>/<key>": the name a window's control carries for its flag.
@@ -61,5 +108,40 @@ QString Text(const Flag& f, bool on);
 // property ends "!", the flag's opposite), so a walker of the window can
 // compare the tick with what the engines take.
 inline constexpr const char* kControlProperty = "storedFlag";
+
+// A stored choice of one of a few whole numbers, shown by a combo box (its
+// index i shows the i-th value) or a group of option buttons (each carries
+// the value it stands for). Its one reader takes a stored text that is one of
+// the values, else the default; the one writer stores the value as a number.
+//
+//   section    key                  values       default  shown by (the contour options)
+//   ---------  -------------------  -----------  -------  ------------------------------------------
+//   Contour    Con_CalcMeth         0, 1         1        "Slope Method", "FCC Method"
+//   Contour    Con_DXZone           1, -1, 0     0        "Always in Zone I-A ...", "Never in Zone.",
+//                                                         "Ask for Zone before Adding Contour." (2: -1)
+struct Choice {
+    const char* section;
+    const char* key;
+    int byDefault;
+    int values[4];
+    int count;
+    // A stored number older writers used for one of the values, read as it.
+    int alias = 0;
+    int aliasOf = 0;
+};
+
+inline constexpr Choice kConCalcMethod{"Contour", "Con_CalcMeth", 1, {0, 1}, 2};
+// "2" is what the translator search stored for "not in Zone I-A".
+inline constexpr Choice kConTranslatorZone{"Contour", "Con_DXZone", 0, {1, -1, 0}, 3, 2, -1};
+
+const std::vector<const Choice*>& AllChoices();
+QString Name(const Choice& c);
+const Choice* ChoiceByName(const QString& name);
+int Read(const Choice& c);
+void Write(const Choice& c, int value);
+
+// The dynamic property a combo box carries with the choice's Name, or an
+// option button with "<Name>=<value>": what it shows is the choice's value.
+inline constexpr const char* kChoiceProperty = "storedChoice";
 
 }  // namespace storedflags

@@ -1,5 +1,7 @@
 #include "app/coverage/modCensus.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/core/AppFolders.h"
 #include "app/core/Polygon.h"
 #include "app/core/modErrorTrap.h"
@@ -243,8 +245,7 @@ census::BlockRecords<P4_Type> GetP4Data(const std::vector<CensusBlock_Type>& blo
         return {};
     if (gCurrentCensus != 2)
         return CensusControl().Get2000P4(blocks);
-    if (Settings().GetSetting(Globals().AppTitle, QStringLiteral("CensusBlock"), QStringLiteral("18andOlder"),
-                              QStringLiteral("0")) == QStringLiteral("1"))
+    if (storedflags::Read(storedflags::kCensusAdults))
         return CensusControl().Get2010P4(blocks);
     return CensusControl().Get2010P2(blocks);
 }

@@ -458,8 +458,7 @@ bool TextOnMap(double lat, double lon, const QString& text, const std::shared_pt
         GeoCalc::Instance().LatLonToKm(ctrLat, ctrLon, lat, lon, y, x);
         if (tColor == -1) {
             if (s.IsPrinter() &&
-                MapSettings::Get(QStringLiteral("Colors"), QStringLiteral("PrintWhiteAsBlack"), QStringLiteral("1")) ==
-                    QLatin1String("1"))
+                storedflags::Read(storedflags::kPrintWhiteAsBlack))
                 tColor = 0;
             else
                 tColor = modMapping::InvertColor(MapSettings::Color(QStringLiteral("cBackground"), 16777215));
@@ -495,7 +494,7 @@ void DrawCities(const std::shared_ptr<DrawSurface>& t, double W, double H, doubl
             return;
         const MapPlaces::CityLists lists = MapPlaces::LoadCities(cntrLat, cntrLon, H, W);
         const bool useCensus =
-            MapSettings::ToBool(MapSettings::Get(kMap, QStringLiteral("gMapOptUseCensusCity"), QStringLiteral("True")));
+            storedflags::Read(storedflags::kUseCensusCities);
         DrawSurface& s = *t;
         auto drawClass = [&](const std::vector<MapPlaces::CityType>& list, const char* maxKey, double r,
                              const char* colorKey, bool large) {

@@ -1,5 +1,7 @@
 #include "app/map/MapPlaces.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/map/files/JobMapFiles.h"
@@ -24,8 +26,7 @@ CityLists LoadCities(double cntrLat, double cntrLon, double mapHeight, double ma
                                                           : QStringLiteral("PlacesIndex2000"),
                                                shipped);
         const MapTarget::Bounds b = MapTarget::GetBounds(mapWidth, mapHeight, cntrLat, cntrLon);
-        const bool census = MapSettings::ToBool(
-            MapSettings::Get(QStringLiteral("Map"), QStringLiteral("gMapOptUseCensusCity"), QStringLiteral("True")));
+        const bool census = storedflags::Read(storedflags::kUseCensusCities);
         QString source = index;
         if (!census) {
             source = MapSettings::Get(QStringLiteral("Map"), QStringLiteral("gMapOptCitySource"), QString());

@@ -1,5 +1,7 @@
 #include "app/map/MapSettings.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -54,8 +56,7 @@ double Number(const QString& section, const QString& key, double def)
 std::int32_t PrintColor(const DrawSurface& target, std::int32_t color)
 {
     if (target.IsPrinter() && color == 0xFFFFFF &&
-        Get(QStringLiteral("Colors"), QStringLiteral("PrintWhiteAsBlack"), QStringLiteral("1")) ==
-            QLatin1String("1"))
+        storedflags::Read(storedflags::kPrintWhiteAsBlack))
         return 0;
     return color;
 }

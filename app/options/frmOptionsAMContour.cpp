@@ -48,7 +48,6 @@ using namespace amcontouroptions;
 namespace {
 
 const QString kAM = QStringLiteral("AMContour");
-const QString kContour = QStringLiteral("Contour");
 const QString kAMMap = QStringLiteral("AMMap");
 const QString kTitle = QStringLiteral("Contour Options Error");
 
@@ -295,17 +294,20 @@ void frmOptionsAMContour::InitMe()
         } else {
             fail(def ? "Error Setting AM Contour Options Form Values" : "Error Reading Registry");
         }
-        const auto checkBox = [&](QCheckBox* box, Key k, const QString& section, const char* key, const char* d) {
-            const auto v = Whole(text(k, section, key, d));
+        // The tick shows what the engines take, by the flag's one reader; a
+        // stored text that reader would not take as itself is said, and left
+        // as stored unless the user turns the box.
+        const auto checkBox = [&](QCheckBox* box, Key k, const storedflags::Flag& flag) {
+            box->setProperty(storedflags::kControlProperty, storedflags::Name(flag));
+            const auto v = Whole(text(k, QString::fromLatin1(flag.section), flag.key, flag.byDefault ? "1" : "0"));
+            box->setChecked(storedflags::Read(flag));
             if (v && *v >= 0 && *v <= 2) {
-                box->setTristate(*v == 2);
-                box->setCheckState(static_cast<Qt::CheckState>(*v));
                 read_[k] = true;
             } else {
                 fail(v ? "Error Setting AM Contour Options Form Values" : "Error Reading Registry");
             }
         };
-        checkBox(ChkAsk, kAsk, kAM, "Con_Ask", "1");
+        checkBox(ChkAsk, kAsk, storedflags::kAMConAsk);
         const auto manual = optionvalues::OptionNumber(text(kManual, kAM, "Con_ManualVal", "25"));
         tbxManualVal->setText(Decimal(manual.value_or(25.0), 3));
         read_[kManual] = true;
@@ -340,8 +342,8 @@ void frmOptionsAMContour::InitMe()
             if (!v)
                 fail("Error Reading Registry");
         }
-        checkBox(cbxUseSpreadCensusData, kSpread, kContour, "Con_SpreadCensusData", "1");
-        checkBox(cbxUseHRCensusData, kHR, kContour, "Con_HRCensusData", "0");
+        checkBox(cbxUseSpreadCensusData, kSpread, storedflags::kConSpreadCensus);
+        checkBox(cbxUseHRCensusData, kHR, storedflags::kConBlockCensus);
 
         const auto flat = Boolean(text(kFlat, kAMMap, "FlatEarth", "True"));
         (flat.value_or(true) ? optEarthProj[0] : optEarthProj[1])->setChecked(true);
@@ -414,7 +416,7 @@ bool frmOptionsAMContour::UpdateMe()
         if (read_[kDefault])
             Put(kAM, "Con_Default", QString::number(contourGroup_->checkedId()));
         if (read_[kAsk])
-            Put(kAM, "Con_Ask", QString::number(static_cast<int>(ChkAsk->checkState())));
+            storedflags::Write(storedflags::kAMConAsk, ChkAsk->isChecked());
         Put(kAM, "Con_ManualVal", Decimal(manual, 3));
         Put(kAM, "Con_UserDef", userDef_);
         if (read_[kSource])
@@ -428,9 +430,9 @@ bool frmOptionsAMContour::UpdateMe()
             if (read_[kColor0 + i])
                 Put(kAM, kColorKeys[i], QString::number(colors_[i]));
         if (read_[kSpread])
-            Put(kContour, "Con_SpreadCensusData", QString::number(static_cast<int>(cbxUseSpreadCensusData->checkState())));
+            storedflags::Write(storedflags::kConSpreadCensus, cbxUseSpreadCensusData->isChecked());
         if (read_[kHR])
-            Put(kContour, "Con_HRCensusData", QString::number(static_cast<int>(cbxUseHRCensusData->checkState())));
+            storedflags::Write(storedflags::kConBlockCensus, cbxUseHRCensusData->isChecked());
         if (read_[kFlat]) {
             const bool flat = optEarthProj[0]->isChecked();
             storedflags::Write(storedflags::kFlatEarth, flat);

@@ -1,5 +1,8 @@
 #include "app/options/frmOptionsCensusBlocks.h"
 
+#include "app/core/StoredFlags.h"
+#include "app/core/modSettings.h"
+
 #include "app/core/IPopulationSource.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -26,12 +29,12 @@ const QString kSection = QStringLiteral("CensusBlock");
 
 QString Read(const QString& section, const QString& key, const QString& def)
 {
-    return SettingsStore::instance().GetSetting(Globals().AppTitle, section, key, def).trimmed();
+    return Settings().GetSetting(Globals().AppTitle, section, key, def).trimmed();
 }
 
 void Write(const QString& section, const QString& key, const QString& value)
 {
-    SettingsStore::instance().SaveSetting(Globals().AppTitle, section, key, value);
+    Settings().SaveSetting(Globals().AppTitle, section, key, value);
 }
 
 // The value of a text's leading digits (and sign): "12ab" 12, "ab" 0.
@@ -45,25 +48,6 @@ int Leading(const QString& text)
     bool ok = false;
     const int v = text.left(i).toInt(&ok);
     return ok ? v : 0;
-}
-
-bool Flag(const QString& text, bool def)
-{
-    if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || text == "1" || text == "-1")
-        return true;
-    if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 || text == "0")
-        return false;
-    return def;
-}
-
-QString Bool(bool b)
-{
-    return b ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-QString Box(const QCheckBox* b)
-{
-    return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 void Trap(const char* procedure)
@@ -173,6 +157,20 @@ frmOptionsCensusBlocks::frmOptionsCensusBlocks(QWidget* parent) : QDialog(parent
 
     auto* count = new QGroupBox(this);
     cbxShowCount = new QCheckBox(QStringLiteral("Display Individual Pop Counts with Census Blocks"), count);
+    // Each stored tick names its flag, for whoever walks the window to
+    // compare what it shows with what the map and the counts take.
+    const auto names = [](QAbstractButton* b, const storedflags::Flag& f, bool opposite = false) {
+        b->setProperty(storedflags::kControlProperty, storedflags::Name(f) + (opposite ? QStringLiteral("!") : QString()));
+    };
+    names(optDisplayPopType[0], storedflags::kCensusAllPopulation);
+    names(optDisplayPopType[1], storedflags::kCensusAllPopulation, true);
+    names(ck18OrOlder, storedflags::kCensusAdults);
+    for (std::size_t g = 0; g < kGroups.size(); ++g)
+        names(cbxDemographic[kGroups[g]], storedflags::kCensusGroups[g]);
+    names(optPopColor[0], storedflags::kCensusColorByDensity);
+    names(optPopColor[1], storedflags::kCensusColorByDensity, true);
+    names(cbxFillBlocks, storedflags::kCensusFillBlocks);
+    names(cbxShowCount, storedflags::kCensusBlockCounts);
     (new QVBoxLayout(count))->addWidget(cbxShowCount);
     top->addWidget(count);
 
@@ -215,19 +213,19 @@ void frmOptionsCensusBlocks::InitMe()
         optCurrentCensus[current]->setChecked(true);
         ck18OrOlder->setChecked(false);
         ck18OrOlder->setEnabled(current == 2);
-        optDisplayPopType[0]->setChecked(Flag(Read(kSection, QStringLiteral("0"), QStringLiteral("True")), true));
+        optDisplayPopType[0]->setChecked(storedflags::Read(storedflags::kCensusAllPopulation));
         optDisplayPopType[1]->setChecked(!optDisplayPopType[0]->isChecked());
-        for (int g : kGroups)
-            cbxDemographic[g]->setChecked(Leading(Read(kSection, QString::number(g), QStringLiteral("1"))) != 0);
-        optPopColor[0]->setChecked(Flag(Read(kSection, QStringLiteral("ColorBy"), QStringLiteral("True")), true));
+        for (std::size_t g = 0; g < kGroups.size(); ++g)
+            cbxDemographic[kGroups[g]]->setChecked(storedflags::Read(storedflags::kCensusGroups[g]));
+        optPopColor[0]->setChecked(storedflags::Read(storedflags::kCensusColorByDensity));
         optPopColor[1]->setChecked(!optPopColor[0]->isChecked());
         blockColor = Leading(Read(kSection, QStringLiteral("BlockColor"), QStringLiteral("65280")));
         ShowColor();
-        cbxShowCount->setChecked(Leading(Read(kSection, QStringLiteral("BlockCount"), QStringLiteral("0"))) != 0);
-        cbxFillBlocks->setChecked(Leading(Read(kSection, QStringLiteral("DotFill"), QStringLiteral("1"))) != 0);
+        cbxShowCount->setChecked(storedflags::Read(storedflags::kCensusBlockCounts));
+        cbxFillBlocks->setChecked(storedflags::Read(storedflags::kCensusFillBlocks));
         BlockSize->setValue(std::clamp(Leading(Read(kSection, QStringLiteral("DotSize"), QStringLiteral("25"))), 1, 100));
         if (current == 2)
-            ck18OrOlder->setChecked(Leading(Read(kSection, QStringLiteral("18andOlder"), QStringLiteral("0"))) != 0);
+            ck18OrOlder->setChecked(storedflags::Read(storedflags::kCensusAdults));
     } catch (...) {
         Trap("InitMe");
     }
@@ -262,14 +260,14 @@ void frmOptionsCensusBlocks::UpdateMe()
             census = i;
     }
     Write(QStringLiteral("Files"), QStringLiteral("CurrentCensus"), QString::number(census));
-    Write(kSection, QStringLiteral("0"), Bool(optDisplayPopType[0]->isChecked()));
-    Write(kSection, QStringLiteral("18andOlder"), Box(ck18OrOlder));
-    for (int g : kGroups)
-        Write(kSection, QString::number(g), Box(cbxDemographic[g]));
-    Write(kSection, QStringLiteral("ColorBy"), Bool(optPopColor[0]->isChecked()));
+    storedflags::Write(storedflags::kCensusAllPopulation, optDisplayPopType[0]->isChecked());
+    storedflags::Write(storedflags::kCensusAdults, ck18OrOlder->isChecked());
+    for (std::size_t g = 0; g < kGroups.size(); ++g)
+        storedflags::Write(storedflags::kCensusGroups[g], cbxDemographic[kGroups[g]]->isChecked());
+    storedflags::Write(storedflags::kCensusColorByDensity, optPopColor[0]->isChecked());
     Write(kSection, QStringLiteral("BlockColor"), QString::number(blockColor));
-    Write(kSection, QStringLiteral("BlockCount"), Box(cbxShowCount));
-    Write(kSection, QStringLiteral("DotFill"), Box(cbxFillBlocks));
+    storedflags::Write(storedflags::kCensusBlockCounts, cbxShowCount->isChecked());
+    storedflags::Write(storedflags::kCensusFillBlocks, cbxFillBlocks->isChecked());
     Write(kSection, QStringLiteral("DotSize"), QString::number(BlockSize->value()));
 }
 

@@ -1,5 +1,8 @@
 #include "app/options/frmOptionsColor.h"
 
+#include "app/core/StoredFlags.h"
+#include "app/core/modSettings.h"
+
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
@@ -91,12 +94,12 @@ int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 QString Get(const QString& section, const QString& key, const QString& def)
 {
-    return SettingsStore::instance().GetSetting(Globals().AppTitle, section, key, def);
+    return Settings().GetSetting(Globals().AppTitle, section, key, def);
 }
 
 void Put(const QString& section, const QString& key, const QString& value)
 {
-    SettingsStore::instance().SaveSetting(Globals().AppTitle, section, key, value);
+    Settings().SaveSetting(Globals().AppTitle, section, key, value);
 }
 
 }  // namespace
@@ -245,6 +248,7 @@ frmOptionsColor::frmOptionsColor(QWidget* parent) : QDialog(parent)
         }
         if (g == MapFeatures) {
             cboxWhiteAsBlack = new QCheckBox(QStringLiteral("Print White as Black"));
+            cboxWhiteAsBlack->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kPrintWhiteAsBlack));
             grid->addWidget(cboxWhiteAsBlack, 5, 3);
         }
     }
@@ -437,10 +441,7 @@ void frmOptionsColor::InitMe()
                 ShowSwatch(static_cast<Group>(g), static_cast<int>(i));
             }
         }
-        const auto white = optionvalues::OptionWhole(Get(QStringLiteral("Colors"), QStringLiteral("PrintWhiteAsBlack"),
-                                                          QStringLiteral("1")));
-        whiteRead_ = white && (*white == 0 || *white == 1);
-        cboxWhiteAsBlack->setChecked(!white || *white != 0);
+        cboxWhiteAsBlack->setChecked(storedflags::Read(storedflags::kPrintWhiteAsBlack));
 
         const auto curve = optionvalues::OptionNumber(Get(QStringLiteral("Colors"), QStringLiteral("gPopCurve"),
                                                            QStringLiteral("0.37")));
@@ -628,10 +629,7 @@ void frmOptionsColor::UpdateMe()
     };
     group(TV);
     group(MapFeatures);
-    const QString white = cboxWhiteAsBlack->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    // A stored value the box cannot show stays unless the user changed the box.
-    if (whiteRead_ || white == QLatin1String("0"))
-        Put(QStringLiteral("Colors"), QStringLiteral("PrintWhiteAsBlack"), white);
+    storedflags::Write(storedflags::kPrintWhiteAsBlack, cboxWhiteAsBlack->isChecked());
     group(FM);
     group(Contours);
     group(Profiler);

@@ -121,7 +121,6 @@ private:
     // and written back only when the user picks a colour for it.
     std::array<std::vector<bool>, coloroptions::kGroups> keep_{};
     int terrMin_ = 0, terrMax_ = 9000, popMin_ = 0, popMax_ = 20000;
-    bool whiteRead_ = true;
     bool loading_ = false;
     bool underlayChanged_ = false;
 };

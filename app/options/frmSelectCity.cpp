@@ -1,5 +1,8 @@
 #include "app/options/frmSelectCity.h"
 
+#include "app/core/StoredFlags.h"
+#include "app/core/modSettings.h"
+
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/NumberBox.h"
@@ -31,12 +34,12 @@ std::function<void()>& Builder()
 
 QString Read(const QString& key, const QString& def)
 {
-    return SettingsStore::instance().GetSetting(Globals().AppTitle, kSection, key, def);
+    return Settings().GetSetting(Globals().AppTitle, kSection, key, def);
 }
 
 void Write(const QString& key, const QString& value)
 {
-    SettingsStore::instance().SaveSetting(Globals().AppTitle, kSection, key, value);
+    Settings().SaveSetting(Globals().AppTitle, kSection, key, value);
 }
 
 void Trap(const char* procedure)
@@ -80,6 +83,8 @@ frmSelectCity::frmSelectCity(QWidget* parent) : QDialog(parent)
 
     optCensus = new QRadioButton(QStringLiteral("Use Census Database, Sorted by population."), this);
     optUserFile = new QRadioButton(QStringLiteral("Use City File."), this);
+    optCensus->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kUseCensusCities));
+    optUserFile->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kUseCensusCities) + QLatin1Char('!'));
     auto* large = new QGroupBox(QStringLiteral("Max Large Cities:"), this);
     auto* small = new QGroupBox(QStringLiteral("Max Small Cities:"), this);
     cboCityCount = CountBox(large);
@@ -140,9 +145,7 @@ frmSelectCity::frmSelectCity(QWidget* parent) : QDialog(parent)
         cboCityCount->setEditText(cities.toInt() > 100 ? QStringLiteral("100") : cities);
         cboTownCount->setEditText(StoredCount(QStringLiteral("gMapTownCount")));
         tbxUserFile->setText(Read(QStringLiteral("gMapOptCitySource"), QString()));
-        const QString census = Read(QStringLiteral("gMapOptUseCensusCity"), QStringLiteral("True")).trimmed();
-        const bool useCensus = census.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0 && census != "0";
-        (useCensus ? optCensus : optUserFile)->setChecked(true);
+        (storedflags::Read(storedflags::kUseCensusCities) ? optCensus : optUserFile)->setChecked(true);
     } catch (...) {
         Trap("Form_Load");
     }
@@ -191,8 +194,7 @@ void frmSelectCity::cmdOK_Click()
             if (!numberbox::Read(box->lineEdit()))
                 return;
         Write(QStringLiteral("gMapOptCitySource"), tbxUserFile->text());
-        Write(QStringLiteral("gMapOptUseCensusCity"),
-              optCensus->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+        storedflags::Write(storedflags::kUseCensusCities, optCensus->isChecked());
         Write(QStringLiteral("gMapCityCount"), cboCityCount->currentText().trimmed());
         Write(QStringLiteral("gMapTownCount"), cboTownCount->currentText().trimmed());
         close();

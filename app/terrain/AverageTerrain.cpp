@@ -3,6 +3,8 @@
 // (every point by the four-node interpolation used for 47 CFR 73.313(d)),
 // kept in radial array cache files.
 #include "app/core/modErrorTrap.h"
+
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/TerrainDatum.h"
@@ -427,7 +429,7 @@ bool CalcRadials(double lat, double lon, std::int16_t& count, std::span<float> a
         RequirePosition(lat, lon);
         count = 360;
         YieldToEvents();
-        if (ContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("1")) == QLatin1String("1"))
+        if (storedflags::Read(storedflags::kConCalcMethod) == 1)
             return FCCCalcRadials(lat, lon, count, averages, code, listingPath);
         if (averages.size() < 360)
             throw std::out_of_range("Subscript out of range");
@@ -466,7 +468,7 @@ bool FCCCalcRadials(double lat, double lon, std::int16_t& count, std::span<float
 std::unique_ptr<RadialWork> PrepareRadials(double lat, double lon, std::int16_t code)
 {
     const char method =
-        ContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("1")) == QLatin1String("1") ? 'f' : 's';
+        storedflags::Read(storedflags::kConCalcMethod) == 1 ? 'f' : 's';
     return PrepareRadials(lat, lon, 360, code, QString(), method);
 }
 

@@ -1,5 +1,7 @@
 // Distance to a field-strength contour on 360 radials.
 #include "app/core/modErrorTrap.h"
+
+#include "app/core/StoredFlags.h"
 #include "app/terrain/modPropagation.h"
 #include "components/curves/Model.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 bool LimitFreespace()
 {
-    return ContourSetting(QStringLiteral("Con_LimitFreespace"), QStringLiteral("0")) == QLatin1String("1");
+    return storedflags::Read(storedflags::kConLimitFreespace);
 }
 
 void DistancesWith(qvxFCCCurves02::Model& model, bool limit, std::span<const float> ERP, std::int32_t Curve,

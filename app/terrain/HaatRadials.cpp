@@ -3,6 +3,8 @@
 // (Akima interpolation over the terrain grid) or FCC method (four-node
 // interpolation at every point).
 #include "app/core/modErrorTrap.h"
+
+#include "app/core/StoredFlags.h"
 #include "app/core/modSettings.h"
 #include "app/terrain/TerrainDatum.h"
 #include "app/terrain/TerrainUi.h"
@@ -202,7 +204,7 @@ bool ComputeHatRadials(double lat, double lon, const RasterGrid& reader, int N, 
     CheckPointCount(P);
     CheckRecords(rads, N);
     ToDatumOfSource(static_cast<std::int16_t>(reader.SourceCode()), lat, lon);
-    if (ContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("1")) == QLatin1String("1")) {
+    if (storedflags::Read(storedflags::kConCalcMethod) == 1) {
         FccRadials(lat, lon, reader, N, P, rads);
         return true;
     }
@@ -221,7 +223,7 @@ float HAT_N_RadsSilent(double lat, double lon, const RasterGrid& reader, std::in
         step = 3;
         ToDatumOfSource(static_cast<std::int16_t>(reader.SourceCode()), lat, lon);
         step = 4;
-        if (ContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("1")) == QLatin1String("1"))
+        if (storedflags::Read(storedflags::kConCalcMethod) == 1)
             return HAT_N_RadsSilent_FCC_Method(lat, lon, reader, N, rads);
         step = 5;
         if (!SlopeRadials(lat, lon, reader, N, P, rads, true))

@@ -1,5 +1,7 @@
 #include "app/underlays/CensusBlockUnderlay.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -34,31 +36,13 @@ QString Get(const QString& section, const QString& key, const QString& def)
     return Settings().GetSetting(Globals().AppTitle, section, key, def);
 }
 
-// A stored switch of the census block layer: 1 (rounded) is on; a text that is not one number
-// is its default, logged once.
-bool BlockSwitch(const QString& text, double def, const QString& key)
-{
-    return std::nearbyint(NumberInRange(text, def, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                                        Globals().AppTitle + QStringLiteral(" [CensusBlock] ") + key)) == 1;
-}
-
-bool StrictBool(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    return StrictWhole(t, -2147483648LL, 2147483647LL) != 0;
-}
-
 }  // namespace
 
 // "Census Counts" alone draws the blocks too: a count needs its block beside it.
 bool CensusLayerOn()
 {
     return Get(QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QStringLiteral("0")) == QLatin1String("1") ||
-           BlockSwitch(Get(QStringLiteral("CensusBlock"), QStringLiteral("BlockCount"), QStringLiteral("0")), 0, QStringLiteral("BlockCount"));
+           storedflags::Read(storedflags::kCensusBlockCounts);
 }
 
 CensusDotOptions ReadCensusDotOptions()
@@ -69,16 +53,16 @@ CensusDotOptions ReadCensusDotOptions()
     o.dotSize = Get(cb, QStringLiteral("DotSize"), QStringLiteral("1")).trimmed().toDouble(&ok);
     if (!ok)
         throw ErrObject(13, "Type mismatch: CensusBlock/DotSize");
-    o.fill = Get(cb, QStringLiteral("DotFill"), QStringLiteral("1")) == QLatin1String("1");
-    o.colorBy = StrictBool(Get(cb, QStringLiteral("ColorBy"), QStringLiteral("True")));
+    o.fill = storedflags::Read(storedflags::kCensusFillBlocks);
+    o.colorBy = storedflags::Read(storedflags::kCensusColorByDensity);
     o.blockColor = static_cast<std::int32_t>(
         IntInRange(Get(cb, QStringLiteral("BlockColor"), QStringLiteral("65280")), 65280, 0, 0xFFFFFF,
                    QStringLiteral("CensusBlock BlockColor")));
-    o.label = BlockSwitch(Get(cb, QStringLiteral("BlockCount"), QStringLiteral("0")), 0, QStringLiteral("BlockCount"));
-    o.allPopulation = StrictBool(Get(cb, QStringLiteral("0"), QStringLiteral("True")));
-    for (const int k : {1, 4, 5, 6, 7, 8, 9, 10})
-        if (BlockSwitch(Get(cb, QString::number(k), QStringLiteral("1")), 1, QString::number(k)))
-            o.selected.push_back(k);
+    o.label = storedflags::Read(storedflags::kCensusBlockCounts);
+    o.allPopulation = storedflags::Read(storedflags::kCensusAllPopulation);
+    for (const storedflags::Flag& g : storedflags::kCensusGroups)
+        if (storedflags::Read(g))
+            o.selected.push_back(QString::fromLatin1(g.key).toInt());
     return o;
 }
 

@@ -1,5 +1,7 @@
 #include "app/contours/editor/CalcERP.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/contours/ContourEngine.h"
 #include "app/contours/FMClassTable.h"
 #include "app/core/modLookupTables.h"
@@ -44,9 +46,9 @@ CalcERPResult CalcERPModel::Calc(const QString& stationClass, int channel, const
     const auto row = FMClassRow(classNumber);
     float erpKw = 0;
     if (classNumber == 15) {
-        const QString zone = ContourSetting(QStringLiteral("Con_DXZone"), QStringLiteral("0")).trimmed();
-        bool zoneIA = zone == QLatin1String("1");
-        if (zone == QLatin1String("0")) {
+        const int zone = storedflags::Read(storedflags::kConTranslatorZone);
+        bool zoneIA = zone == 1;
+        if (zone == 0) {
             if (!zoneIA_)
                 zoneIA_ = askZoneIA ? askZoneIA() : AskTranslatorZoneIA();
             zoneIA = *zoneIA_;
@@ -64,7 +66,7 @@ CalcERPResult CalcERPModel::Calc(const QString& stationClass, int channel, const
     double d = curves.GetDistTOdBu(erpKw, haat, static_cast<std::int16_t>(channel), 60.0, qvxFCCCurves02::F50_50);
     // The user may limit a distance the curves give in free space to one mile.
     if (curves.LastFlag() == "A1" && d > 1.609344 &&
-        ContourSetting(QStringLiteral("Con_LimitFreespace"), QStringLiteral("0")).trimmed() == QLatin1String("1"))
+        storedflags::Read(storedflags::kConLimitFreespace))
         d = 1.609344;
     if (d <= -9999) {
         r.note = QStringLiteral("The curves give no distance for this height.");

@@ -1,5 +1,7 @@
 #include "app/contours/editor/frmEditContour.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/contours/ContourEngine.h"
 #include "app/contours/FMClassTable.h"
 #include "app/contours/FMContourInfo.h"
@@ -177,12 +179,12 @@ ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials)
 
 bool SpreadCensusOn()
 {
-    return ContourSetting(QStringLiteral("Con_SpreadCensusData"), QStringLiteral("1")).trimmed() == QLatin1String("1");
+    return storedflags::Read(storedflags::kConSpreadCensus);
 }
 
 bool BlockCensusOn()
 {
-    return ContourSetting(QStringLiteral("Con_HRCensusData"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+    return storedflags::Read(storedflags::kConBlockCensus);
 }
 
 CensusReportData CensusReportDataOf(const FMContourInfo& c, int numRadials, CensusReportKind kind)

@@ -1,5 +1,7 @@
 #include "app/contours/editor/frmOptionsContour.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/contours/editor/EditorCommon.h"
 #include "app/contours/ContourFile.h"
 #include "app/core/BasicVal.h"
@@ -179,24 +181,31 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         cboTRes->setCurrentIndex(-1);
         problems << QStringLiteral("No Valid Terrain Data!");
     }
-    cboCalcMeth->setCurrentIndex(options_.Int(QStringLiteral("Con_CalcMeth")));
+    cboCalcMeth->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kConCalcMethod));
+    cboCalcMeth->setCurrentIndex(storedflags::Read(storedflags::kConCalcMethod));
     const int rads = options_.Int(QStringLiteral("Con_NumRads"));
     tbxRadials->setCurrentIndex(static_cast<int>(std::find(std::begin(kRadialCounts), std::end(kRadialCounts), rads) -
                                                  std::begin(kRadialCounts)));
     OptionRadialLen[options_.Int(QStringLiteral("Con_FMTV")) == 0 ? 0 : 1]->setChecked(true);
     const int points = options_.Int(QStringLiteral("Con_NumPoints"));
     tbxNumPoints->setText(points == 0 ? QString() : QString::number(points));
-    cbxLimitFreespace->setChecked(options_.Int(QStringLiteral("Con_LimitFreespace")) == 1);
+    // Each stored tick shows what the engines take (one reader), and names
+    // its flag for whoever walks the window to compare the two.
+    const auto shows = [](QAbstractButton* b, const storedflags::Flag& f) {
+        b->setProperty(storedflags::kControlProperty, storedflags::Name(f));
+        b->setChecked(storedflags::Read(f));
+    };
+    shows(cbxLimitFreespace, storedflags::kConLimitFreespace);
     if (fm) {
         const int def = options_.Int(QStringLiteral("Con_Default"));
         if (def >= 0 && def <= 5 && optContour[static_cast<std::size_t>(def)])
             optContour[static_cast<std::size_t>(def)]->setChecked(true);
-        cbxIncludeB->setChecked(options_.Int(QStringLiteral("Con_IntB")) == 1);
-        cbxIncludeB1->setChecked(options_.Int(QStringLiteral("Con_IntB1")) == 1);
-        cbxIncludeO->setChecked(options_.Int(QStringLiteral("Con_IntOther")) == 1);
-        ChkAsk->setChecked(options_.Int(QStringLiteral("Con_Ask")) == 1);
-        cbxUseSpreadCensusData->setChecked(options_.Int(QStringLiteral("Con_SpreadCensusData")) == 1);
-        cbxUseHRCensusData->setChecked(options_.Int(QStringLiteral("Con_HRCensusData")) == 1);
+        shows(cbxIncludeB, storedflags::kConIncludeB);
+        shows(cbxIncludeB1, storedflags::kConIncludeB1);
+        shows(cbxIncludeO, storedflags::kConIncludeOther);
+        shows(ChkAsk, storedflags::kConAsk);
+        shows(cbxUseSpreadCensusData, storedflags::kConSpreadCensus);
+        shows(cbxUseHRCensusData, storedflags::kConBlockCensus);
         // No choice stored: the census in use, which the census module took
         // from what is installed; OK stores what is shown.
         const int census = gCurrentCensus == 2 ? 2 : 1;
@@ -205,14 +214,17 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
                                                      census, -32768, 32767, app + QStringLiteral(" [Files] CurrentCensus")));
         if (year >= 0 && year <= 2)
             optCurrentCensus[static_cast<std::size_t>(year)]->setChecked(true);
-        const char* idKeys[] = {"Con_IDName", "Con_IDChan", "Con_IDStatus"};
-        for (int i = 0; i < 3; ++i)
-            cbxContourID[static_cast<std::size_t>(i)]->setChecked(options_.Int(QString::fromLatin1(idKeys[i])) == 1);
+        shows(cbxContourID[0], storedflags::kConIDName);
+        shows(cbxContourID[1], storedflags::kConIDChan);
+        shows(cbxContourID[2], storedflags::kConIDStatus);
         const int source = options_.Int(QStringLiteral("Cond_Source"));
         cboCond->setCurrentIndex(source >= 0 && source <= 2 ? source : 0);
         tbxConductivity->setText(QString::number(options_.Number(QStringLiteral("Cond_User")), 'f', 1));
         tbxUserConductivityFile->setText(options_.Text(QStringLiteral("Cond_File")).trimmed());
-        switch (options_.Int(QStringLiteral("Con_DXZone"))) {
+        for (auto [b, v] : {std::pair{optZoneIA_Always, 1}, std::pair{optZoneIA_Never, -1}, std::pair{optZoneIA_Ask, 0}})
+            b->setProperty(storedflags::kChoiceProperty,
+                           storedflags::Name(storedflags::kConTranslatorZone) + QLatin1Char('=') + QString::number(v));
+        switch (storedflags::Read(storedflags::kConTranslatorZone)) {
         case -1: optZoneIA_Never->setChecked(true); break;
         case 0: optZoneIA_Ask->setChecked(true); break;
         case 1: optZoneIA_Always->setChecked(true); break;

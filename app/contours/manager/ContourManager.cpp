@@ -1,5 +1,7 @@
 #include "app/contours/manager/ContourManager.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/allocation/ModInHouseTools.h"
 #include "app/allocation/modPanelState.h"
 #include "app/contours/ContourRequest.h"
@@ -464,9 +466,11 @@ std::shared_ptr<ContourGroup> RunTranslatorStudy(int chan)
     ModInHouseTools::ContourSettings cs;
     cs.conTRes = ContourSetting(QStringLiteral("Con_TRes"), cs.conTRes);
     cs.conNumRads = ContourSetting(QStringLiteral("Con_NumRads"), cs.conNumRads);
-    cs.conIDName = ContourSetting(QStringLiteral("Con_IDName"), cs.conIDName);
-    cs.conIDChan = ContourSetting(QStringLiteral("Con_IDChan"), cs.conIDChan);
-    cs.conIDStatus = ContourSetting(QStringLiteral("Con_IDStatus"), cs.conIDStatus);
+    // The label's parts as the contour options show them: handed on in the
+    // flag's own stored form.
+    for (auto [to, flag] : {std::pair{&cs.conIDName, &storedflags::kConIDName}, std::pair{&cs.conIDChan, &storedflags::kConIDChan},
+                            std::pair{&cs.conIDStatus, &storedflags::kConIDStatus}})
+        *to = storedflags::Text(*flag, storedflags::Read(*flag));
     cs.conPatternDatabase = ContourSetting(QStringLiteral("Con_PatternDatabase"), cs.conPatternDatabase);
     ContourTranslatorHost host;
     const QString name = ModInHouseTools::TranslatorStudy(job, master, chan, modPanelState::Panel().MapRange, JobLat(), JobLon(),

@@ -1,5 +1,7 @@
 #include "app/contours/manager/frmCalcContour.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/contours/manager/ContourCalc.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
@@ -282,10 +284,8 @@ void frmCalcContour::CalcResults2()
         default: {
             double d = m.GetDistTOdBu(erp, haat, chan, field, static_cast<qvxFCCCurves02::FCC_Curve>(curve_));
             const std::string flag = m.LastFlag();
-            const QString limit = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Contour"),
-                                                        QStringLiteral("Con_LimitFreespace"), QStringLiteral("0"));
             // Free space stops at one mile (1.609344 km) when the user asked so.
-            if (flag == "A1" && limit.trimmed() == QLatin1String("1") && d > 1.609344)
+            if (flag == "A1" && storedflags::Read(storedflags::kConLimitFreespace) && d > 1.609344)
                 d = 1.609344;
             lblDist2->setText(contourmgr::VbFormat(d, QStringLiteral("###.###")));
             break;

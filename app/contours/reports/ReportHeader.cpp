@@ -1,5 +1,7 @@
 #include "app/contours/reports/ReportHeader.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/contours/FMContourInfo.h"
 #include "app/core/IPopulationSource.h"
 #include "app/core/modGlobals.h"
@@ -38,10 +40,7 @@ void FillReportHeader(ContourReportData& d, const QString& contourId, double lat
 QString CensusLineInUse(bool adultsOption)
 {
     const auto source = PopulationSource();
-    const bool adults = adultsOption && gCurrentCensus == 2 &&
-                        Settings().GetSetting(Globals().AppTitle, QStringLiteral("CensusBlock"),
-                                              QStringLiteral("18andOlder"), QStringLiteral("0"))
-                                .trimmed() == QLatin1String("1");
+    const bool adults = adultsOption && gCurrentCensus == 2 && storedflags::Read(storedflags::kCensusAdults);
     return CensusSourceLine(source ? source->DataTitle() : QString(), source && gCensusAvailable, adults);
 }
 

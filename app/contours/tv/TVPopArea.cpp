@@ -1,5 +1,7 @@
 #include "app/contours/tv/TVPopArea.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/contours/tv/TVEditor.h"
 #include "app/core/IPopulationSource.h"
 #include "app/core/modGlobals.h"
@@ -10,43 +12,17 @@
 
 namespace tvpop {
 
-namespace {
-
-QString CensusSetting(const QString& key, const QString& def)
-{
-    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("CensusBlock"), key, def);
-}
-
-// The whole-number value of a text (its leading number, halves to even).
-long WholeValue(const QString& text)
-{
-    const QString t = text.trimmed();
-    int n = 0;
-    while (n < t.size() && (t[n].isDigit() || t[n] == QLatin1Char('.') || (n == 0 && t[n] == QLatin1Char('-'))))
-        ++n;
-    for (; n > 0; --n) {
-        bool ok = false;
-        const double v = t.left(n).toDouble(&ok);
-        if (ok)
-            return std::lround(std::nearbyint(v));
-    }
-    return 0;
-}
-
-}  // namespace
-
 bool AllBlockPopulation()
 {
-    const std::optional<bool> all = BooleanText(CensusSetting(QStringLiteral("0"), QStringLiteral("True")));
-    return all.value_or(true);
+    return storedflags::Read(storedflags::kCensusAllPopulation);
 }
 
 std::vector<int> SelectedCategories()
 {
     std::vector<int> chosen;
-    for (int index : kCategoryIndexes)
-        if (WholeValue(CensusSetting(QString::number(index), QStringLiteral("1"))) == 1)
-            chosen.push_back(index);
+    for (const storedflags::Flag& g : storedflags::kCensusGroups)
+        if (storedflags::Read(g))
+            chosen.push_back(QString::fromLatin1(g.key).toInt());
     return chosen;
 }
 

@@ -1,5 +1,7 @@
 #include "app/terrain/windows/HaatDialog.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "app/core/modErrorTrap.h"
 #include "app/terrain/TerrainDatum.h"
 #include "app/terrain/TerrainUi.h"
@@ -94,7 +96,7 @@ float HAT_N_Rads(double lat, double lon, const RasterGrid& reader, std::int16_t&
         step = 3;
         ToDatumOfSource(static_cast<std::int16_t>(reader.SourceCode()), lat, lon);
         step = 4;
-        if (ContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("1")) == QLatin1String("1"))
+        if (storedflags::Read(storedflags::kConCalcMethod) == 1)
             return HAT_N_Rads_FCC_Method(lat, lon, reader, N, rads);
         step = 5;
         YieldToEvents();

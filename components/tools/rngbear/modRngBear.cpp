@@ -1,5 +1,7 @@
 #include "components/tools/rngbear/modRngBear.h"
 
+#include "app/core/StoredFlags.h"
+
 #include "platform/tools/SettingsStore.h"
 #include "platform/trap/ComponentErrTrap.h"
 
@@ -47,13 +49,9 @@ void GetLinUnits()
     s.UnitAbbrev = QString::fromLatin1(u.abbrev);
 }
 
-bool FlatEarthChosen()
-{
-    const QString v = SettingsStore::instance()
-                          .GetSetting(ClientTitle(), QStringLiteral("AMMap"), QStringLiteral("FlatEarth"), true)
-                          .trimmed();
-    return !(v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || v == QLatin1String("0"));
-}
+// The program's one reader of the flag, the one the Options windows show and
+// the distance engines take, so the tool measures as the map does.
+bool FlatEarthChosen() { return storedflags::Read(storedflags::kFlatEarth); }
 
 namespace {
 QString Pattern(double v, int decimals)

@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/options/ElidedLinesLabel.h"
@@ -338,5 +339,40 @@ TEST_F(AMContourOptionsTest, UnreadableValuesAreReportedAndLeftAsStored)
         f.cmdOK_Click();
         EXPECT_EQ(Stored(c.section, c.key), QString::fromLatin1(c.stored)) << c.key;
         EXPECT_EQ(Stored("AMContour", "Con_NumRads"), QStringLiteral("360")) << c.key;   // the rest is written
+    }
+}
+
+// The census pair and the question before adding a contour are plain ticks:
+// a stored "1" shows ticked (not half), a click turns it off and the next on
+// again, and OK stores what the contour editor and the census counts take.
+TEST_F(AMContourOptionsTest, TheTicksShowAndStoreWhatTheContourEnginesTake)
+{
+    Store("AMContour", "Con_Ask", "1");
+    Store("Contour", "Con_SpreadCensusData", "1");
+    Store("Contour", "Con_HRCensusData", "0");
+    struct Box {
+        QCheckBox* frmOptionsAMContour::*box;
+        const storedflags::Flag& flag;
+    };
+    const Box boxes[] = {{&frmOptionsAMContour::ChkAsk, storedflags::kAMConAsk},
+                         {&frmOptionsAMContour::cbxUseSpreadCensusData, storedflags::kConSpreadCensus},
+                         {&frmOptionsAMContour::cbxUseHRCensusData, storedflags::kConBlockCensus}};
+    for (int clicks = 0; clicks < 3; ++clicks) {
+        SCOPED_TRACE(clicks);
+        std::vector<bool> shown;
+        {
+            frmOptionsAMContour f;
+            for (const Box& b : boxes) {
+                QCheckBox* box = f.*b.box;
+                EXPECT_NE(box->checkState(), Qt::PartiallyChecked) << box->text().toStdString();
+                EXPECT_EQ(box->isChecked(), storedflags::Read(b.flag)) << box->text().toStdString();
+                if (clicks > 0)
+                    box->click();
+                shown.push_back(box->isChecked());
+            }
+            f.cmdOK_Click();
+        }
+        for (std::size_t i = 0; i < std::size(boxes); ++i)
+            EXPECT_EQ(storedflags::Read(boxes[i].flag), shown[i]) << boxes[i].flag.key;
     }
 }

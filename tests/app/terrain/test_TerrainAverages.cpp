@@ -364,14 +364,20 @@ TEST_F(TerrainTest, FreeSpaceLimitCapsOnlyFreeSpaceDistances)
     CalcDistToContour(erp, 0, 99.0, 250, 30.0f, hat, dist);
     ASSERT_EQ(Curves().LastFlag(), "A1");
     ASSERT_GT(dist[0], 1.609344f);
-    for (const char* v : {"1 ", "True", "0"}) {
+    // The limit is taken as the contour options show its tick: off for "0",
+    // "False" and a text that is no flag (its default), on for "1" however
+    // written (the window shows " 1" ticked).
+    for (const char* v : {"0", "False", "yes"}) {
         Set("Con_LimitFreespace", v);
         CalcDistToContour(erp, 0, 99.0, 250, 30.0f, hat, dist);
         EXPECT_GT(dist[0], 1.609344f) << v;
     }
+    for (const char* v : {"1", "1 ", "True"}) {
+        Set("Con_LimitFreespace", v);
+        CalcDistToContour(erp, 0, 99.0, 250, 30.0f, hat, dist);
+        EXPECT_EQ(dist[0], 1.609344f) << v;
+    }
     Set("Con_LimitFreespace", "1");
-    CalcDistToContour(erp, 0, 99.0, 250, 30.0f, hat, dist);
-    EXPECT_EQ(dist[0], 1.609344f);
     // A curve distance (flag other than A1) is never capped.
     CalcDistToContour(erp, 0, 60.0, 250, 100.0f, hat, dist);
     EXPECT_GT(dist[0], 10.0f);

@@ -2831,6 +2831,150 @@ QStringList TickTakenFaults(const QString& where, const std::vector<StoredTick>&
     return faults;
 }
 
+namespace {
+
+// "Section/key" and the value of an option button's "Section/key=value".
+std::pair<QString, std::optional<int>> ChoiceOfButton(const QAbstractButton* b)
+{
+    const QString named = b->property(storedflags::kChoiceProperty).toString();
+    const qsizetype eq = named.lastIndexOf(QLatin1Char('='));
+    if (eq < 0)
+        return {named, std::nullopt};
+    bool ok = false;
+    const int v = named.mid(eq + 1).toInt(&ok);
+    return {named.left(eq), ok ? std::optional<int>(v) : std::nullopt};
+}
+
+bool Reachable(const QWidget* w, const QWidget* window) { return w->isVisibleTo(window) && w->isEnabled(); }
+
+QString ValueText(const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("none"); }
+
+}  // namespace
+
+std::vector<StoredChoice> StoredChoices(const QWidget* window)
+{
+    std::vector<StoredChoice> out;
+    for (const QComboBox* c : window->findChildren<QComboBox*>()) {
+        const QString name = c->property(storedflags::kChoiceProperty).toString();
+        if (name.isEmpty() || !Reachable(c, window))
+            continue;
+        const storedflags::Choice* choice = storedflags::ChoiceByName(name);
+        std::optional<int> v;
+        if (choice && c->currentIndex() >= 0 && c->currentIndex() < choice->count)
+            v = choice->values[c->currentIndex()];
+        out.push_back({c->objectName(), c->currentText(), name, v});
+    }
+    // A group of option buttons: one entry per choice, the button chosen.
+    std::map<QString, StoredChoice> groups;
+    std::vector<QString> order;
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const auto [name, value] = ChoiceOfButton(b);
+        if (name.isEmpty() || !value || !Reachable(b, window))
+            continue;
+        if (!groups.count(name)) {
+            groups[name] = {QString(), QString(), name, std::nullopt};
+            order.push_back(name);
+        }
+        if (b->isChecked())
+            groups[name] = {b->objectName(), b->text(), name, value};
+    }
+    for (const QString& name : order)
+        out.push_back(groups[name]);
+    return out;
+}
+
+QStringList PickOtherChoices(QWidget* window, const std::vector<StoredChoice>* back)
+{
+    QStringList picked;
+    const auto wasShown = [&](const QString& name) -> std::optional<int> {
+        if (back)
+            for (const StoredChoice& c : *back)
+                if (c.choice == name)
+                    return c.value;
+        return std::nullopt;
+    };
+    for (QComboBox* c : window->findChildren<QComboBox*>()) {
+        const QString name = c->property(storedflags::kChoiceProperty).toString();
+        if (name.isEmpty() || !Reachable(c, window) || c->count() < 2)
+            continue;
+        int next = (std::max(0, c->currentIndex()) + 1) % c->count();
+        if (const storedflags::Choice* choice = storedflags::ChoiceByName(name); choice && wasShown(name))
+            for (int i = 0; i < choice->count && i < c->count(); ++i)
+                if (choice->values[i] == *wasShown(name))
+                    next = i;
+        c->setCurrentIndex(next);
+        emit c->activated(next);
+        picked << c->objectName() + QStringLiteral(": ") + c->currentText();
+    }
+    std::map<QString, std::vector<QAbstractButton*>> groups;
+    std::vector<QString> order;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const auto [name, value] = ChoiceOfButton(b);
+        if (name.isEmpty() || !value || !Reachable(b, window))
+            continue;
+        if (!groups.count(name))
+            order.push_back(name);
+        groups[name].push_back(b);
+    }
+    for (const QString& name : order) {
+        const std::vector<QAbstractButton*>& buttons = groups[name];
+        if (buttons.size() < 2)
+            continue;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i]->isChecked())
+                at = i + 1;
+        if (const std::optional<int> was = wasShown(name))
+            for (std::size_t i = 0; i < buttons.size(); ++i)
+                if (ChoiceOfButton(buttons[i]).second == was)
+                    at = i;
+        QAbstractButton* b = buttons[at % buttons.size()];
+        b->click();
+        picked << b->objectName() + QStringLiteral(": ") + b->text();
+    }
+    return picked;
+}
+
+QStringList ChoiceTakenFaults(const QString& where, const std::vector<StoredChoice>& chosen)
+{
+    QStringList faults;
+    for (const StoredChoice& c : chosen) {
+        const storedflags::Choice* choice = storedflags::ChoiceByName(c.choice);
+        if (!choice) {
+            faults << where + QStringLiteral(": %1 \"%2\" names %3, which no stored choice is")
+                                  .arg(c.control, c.caption, c.choice);
+            continue;
+        }
+        const int taken = storedflags::Read(*choice);
+        if (c.value && *c.value == taken)
+            continue;
+        const QString stored = Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(choice->section),
+                                                     QString::fromLatin1(choice->key), QStringLiteral("(none)"));
+        faults << where + QStringLiteral(": %1 \"%2\" showed %3 at OK, the program takes %4 (%5 stored \"%6\")")
+                              .arg(c.control, c.caption, ValueText(c.value), QString::number(taken),
+                                   storedflags::Name(*choice), stored);
+    }
+    return faults;
+}
+
+QStringList ChoiceShownFaults(const QString& where, const std::vector<StoredChoice>& chosen,
+                              const std::vector<StoredChoice>& shownAgain)
+{
+    QStringList faults;
+    for (const StoredChoice& c : chosen) {
+        const auto again = std::find_if(shownAgain.begin(), shownAgain.end(),
+                                        [&](const StoredChoice& s) { return s.choice == c.choice; });
+        if (again == shownAgain.end())
+            faults << where + QStringLiteral(": %1 \"%2\" (%3) is not shown when the window opens again")
+                                  .arg(c.control, c.caption, c.choice);
+        else if (again->value != c.value)
+            faults << where + QStringLiteral(": %1 \"%2\" (%3) showed %4 at OK, shows %5 \"%6\" when the window opens again")
+                                  .arg(c.control, c.caption, c.choice, ValueText(c.value), ValueText(again->value),
+                                       again->caption);
+    }
+    return faults;
+}
+
 QStringList TickShownFaults(const QString& where, const std::vector<StoredTick>& chosen,
                             const std::vector<StoredTick>& shownAgain)
 {

@@ -246,6 +246,33 @@ QStringList TickTakenFaults(const QString& where, const std::vector<StoredTick>&
 QStringList TickShownFaults(const QString& where, const std::vector<StoredTick>& chosen,
                             const std::vector<StoredTick>& shownAgain);
 
+// A stored choice a settings window shows (it names the choice by
+// storedflags::kChoiceProperty: a combo box by the choice's name, each option
+// button of a group by "<name>=<value>"): the control showing it (the combo,
+// or the button chosen), its caption, the choice's name and the value shown
+// (nullopt: none of the group's buttons chosen, or a combo's entry beyond
+// the choice's values).
+struct StoredChoice {
+    QString control;
+    QString caption;
+    QString choice;
+    std::optional<int> value;
+};
+// The stored choices of the window the user can reach.
+std::vector<StoredChoice> StoredChoices(const QWidget* window);
+// Picks another value of each stored choice as the user does (the combo's
+// next entry, the group's next button), so OK stores a choice not stored
+// before, or (given `back`) the value each choice showed there; returns
+// what was picked, "<control>: <caption>" each.
+QStringList PickOtherChoices(QWidget* window, const std::vector<StoredChoice>* back = nullptr);
+// What the program's one reader of each choice takes now against the
+// choices shown at OK: one fault per choice taken otherwise, naming the
+// window, the control, the choice and its stored text.
+QStringList ChoiceTakenFaults(const QString& where, const std::vector<StoredChoice>& chosen);
+// The choices shown on opening again against those chosen.
+QStringList ChoiceShownFaults(const QString& where, const std::vector<StoredChoice>& chosen,
+                              const std::vector<StoredChoice>& shownAgain);
+
 // Controls drawn one over another: any two shown controls of the window,
 // whatever their parents, whose seen rectangles meet where neither is
 // inside the other nor a frame that wholly covers the other (a meeting of

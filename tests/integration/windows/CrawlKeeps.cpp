@@ -7,6 +7,7 @@
 #include "app/core/AppFolders.h"
 #include "app/core/modFormState.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/dbeditor/frmEditDatabase.h"
 #include "app/draw/windows/frmLabel.h"
 #include "app/draw/windows/frmMarkerAdd.h"
@@ -1115,7 +1116,7 @@ CityChoices ShownBy(const frmSelectCity* f)
 CityChoices Stored()
 {
     auto read = [](const char* key) {
-        return SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QString::fromLatin1(key));
+        return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QString::fromLatin1(key));
     };
     const QString census = read("gMapOptUseCensusCity").trimmed();
     return {census.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0 && census != QLatin1String("0"),

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 
 namespace crawlticks {
 
@@ -32,13 +33,13 @@ QWidget* FormOf(QWidget* w)
     return w->window();
 }
 
-// The settings window shown now that carries stored ticks, if any.
+// The settings window shown now that carries stored ticks or choices, if any.
 QWidget* ShownTickWindow()
 {
     for (QWidget* x : QApplication::allWidgets())
-        if (auto* b = qobject_cast<QAbstractButton*>(x);
-            b && b->isVisible() && !b->property(storedflags::kControlProperty).toString().isEmpty())
-            if (QWidget* f = FormOf(b))
+        if (x->isVisible() && (!x->property(storedflags::kControlProperty).toString().isEmpty() ||
+                               !x->property(storedflags::kChoiceProperty).toString().isEmpty()))
+            if (QWidget* f = FormOf(x))
                 return f;
     return nullptr;
 }
@@ -98,6 +99,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
     if (!options)
         return {QStringLiteral("no Options menu")};
     emit options->aboutToShow();
+    std::map<QString, std::vector<crawljudge::StoredChoice>> shownFirst;
     for (QAction* item : options->actions()) {
         if (item->isSeparator() || !item->isVisible() || !item->isEnabled() || item->menu())
             continue;
@@ -111,6 +113,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                                                                                    round == 0 ? QStringLiteral("turned over")
                                                                                               : QStringLiteral("turned back"));
             std::vector<crawljudge::StoredTick> chosen;
+            std::vector<crawljudge::StoredChoice> picked;
             QString windowName;
             const bool came = WithWindow(item, [&](QWidget* window) {
                 // The window may be deleted as OK closes it.
@@ -118,8 +121,14 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 windowName = f->objectName();
                 for (QAbstractButton* b : crawljudge::TickTogglers(f))
                     b->click();
+                // The first round picks another value of each choice, the
+                // second the value the window first showed.
+                if (round == 0)
+                    shownFirst[name] = crawljudge::StoredChoices(f);
+                crawljudge::PickOtherChoices(f, round == 0 ? nullptr : &shownFirst[name]);
                 SettleFor(50);
                 chosen = crawljudge::StoredTicks(f);
+                picked = crawljudge::StoredChoices(f);
                 if (QPushButton* ok = f ? ButtonCaptioned(f, QStringLiteral("OK")) : nullptr)
                     ok->click();
                 else
@@ -134,10 +143,13 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 walked << name;
             const QString at = where + QStringLiteral(": ") + windowName;
             faults << crawljudge::TickTakenFaults(at, chosen);
+            faults << crawljudge::ChoiceTakenFaults(at, picked);
             std::vector<crawljudge::StoredTick> again;
+            std::vector<crawljudge::StoredChoice> pickedAgain;
             WithWindow(item, [&](QWidget* window) {
                 const QPointer<QWidget> f(window);
                 again = crawljudge::StoredTicks(f);
+                pickedAgain = crawljudge::StoredChoices(f);
                 if (QPushButton* cancel = ButtonCaptioned(f, QStringLiteral("Cancel")))
                     cancel->click();
                 else if (f)
@@ -145,6 +157,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 SettleFor(200);
             });
             faults << crawljudge::TickShownFaults(at, chosen, again);
+            faults << crawljudge::ChoiceShownFaults(at, picked, pickedAgain);
         }
     }
     return faults;

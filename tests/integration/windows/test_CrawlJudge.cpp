@@ -3057,3 +3057,126 @@ TEST_F(CrawlJudge, ATickTheProgramTakesOtherwiseThanItShowsIsNamed)
     again.erase(again.begin());
     EXPECT_TRUE(Names(crawljudge::TickShownFaults(QStringLiteral("frmTicks"), chosen, again), {"optCZ", "not shown"}));
 }
+
+// A choice shown against the choice the program takes: a combo box whose
+// entry stands for a stored number and a group of option buttons each
+// standing for one, stored as the program's reader takes them and as it
+// does not (the entry's text for its index, a number no button stands for),
+// a group with no button chosen, and the choices shown again otherwise.
+TEST_F(CrawlJudge, AChoiceTheProgramTakesOtherwiseThanItShowsIsNamed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SettingsStore store(folder.path());
+    SetSettingsStoreForTesting(&store);
+    struct Restore {
+        ~Restore() { SetSettingsStoreForTesting(nullptr); }
+    } restore;
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmChoices"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* method = new QComboBox;
+    method->setObjectName(QStringLiteral("cboCalcMeth"));
+    method->addItems({QStringLiteral("Slope Method"), QStringLiteral("FCC Method")});
+    method->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kConCalcMethod));
+    layout->addWidget(method);
+    const QString zone = storedflags::Name(storedflags::kConTranslatorZone);
+    QRadioButton* zones[3] = {new QRadioButton(QStringLiteral("Always in Zone I-A")), new QRadioButton(QStringLiteral("Never in Zone.")),
+                              new QRadioButton(QStringLiteral("Ask for Zone"))};
+    const int values[3] = {1, -1, 0};
+    const char* names[3] = {"optAlways", "optNever", "optAsk"};
+    for (int i = 0; i < 3; ++i) {
+        zones[i]->setObjectName(QString::fromLatin1(names[i]));
+        zones[i]->setProperty(storedflags::kChoiceProperty, zone + QLatin1Char('=') + QString::number(values[i]));
+        layout->addWidget(zones[i]);
+    }
+    // A choice the user cannot reach is not judged.
+    auto* hidden = new QComboBox;
+    hidden->setObjectName(QStringLiteral("cboHidden"));
+    hidden->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    hidden->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kConCalcMethod));
+    layout->addWidget(hidden);
+    window.show();
+    hidden->hide();
+    method->setCurrentIndex(0);
+    zones[2]->setChecked(true);
+    QApplication::processEvents();
+
+    // The user's pick of another: the combo's next entry, the group's next button.
+    const QStringList picked = crawljudge::PickOtherChoices(&window);
+    EXPECT_EQ(picked, (QStringList{QStringLiteral("cboCalcMeth: FCC Method"), QStringLiteral("optAlways: Always in Zone I-A")}));
+    EXPECT_EQ(method->currentIndex(), 1);
+    EXPECT_TRUE(zones[0]->isChecked());
+    EXPECT_EQ(hidden->currentIndex(), 0);
+    zones[1]->click();
+    const std::vector<crawljudge::StoredChoice> chosen = crawljudge::StoredChoices(&window);
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0].value, std::optional<int>(1));
+    EXPECT_EQ(chosen[1].value, std::optional<int>(-1));
+    EXPECT_EQ(chosen[1].control, QStringLiteral("optNever"));
+
+    const QString app = Globals().AppTitle;
+    struct Case {
+        const char* method;
+        const char* zone;
+        QStringList named;  // empty: nothing to name
+        int count;
+    } cases[] = {
+        {"1", "-1", {}, 0},
+        {" 1 ", "-1.0", {}, 0},
+        // The entry's text stored for its index: the program takes its default, 1.
+        {"FCC Method", "-1", {}, 0},
+        {"0", "-1", {"frmChoices", "cboCalcMeth", "Contour/Con_CalcMeth", "\"0\"", "showed 1", "takes 0"}, 1},
+        // The older writer's number for "not in the zone" is read as it.
+        {"1", "2", {}, 0},
+        // A number no button stands for: the program asks (its default).
+        {"1", "5", {"frmChoices", "optNever", "Never in Zone.", "Contour/Con_DXZone", "\"5\"", "showed -1", "takes 0"}, 1},
+    };
+    for (const Case& c : cases) {
+        store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QString::fromLatin1(c.method));
+        store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QString::fromLatin1(c.zone));
+        const QStringList faults = crawljudge::ChoiceTakenFaults(QStringLiteral("frmChoices"), chosen);
+        if (c.named.isEmpty())
+            EXPECT_TRUE(faults.isEmpty()) << c.method << "/" << c.zone << ": " << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Names(faults, c.named)) << c.method << "/" << c.zone << ": " << faults.join('\n').toStdString();
+        EXPECT_EQ(faults.size(), c.count) << faults.join('\n').toStdString();
+    }
+
+    // The entry's text stored for the entry that is not the default: the
+    // program takes its default, the other entry.
+    method->setCurrentIndex(0);
+    const std::vector<crawljudge::StoredChoice> slope = crawljudge::StoredChoices(&window);
+    store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QStringLiteral("Slope Method"));
+    store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QStringLiteral("-1"));
+    const QStringList asText = crawljudge::ChoiceTakenFaults(QStringLiteral("frmChoices"), slope);
+    EXPECT_TRUE(Names(asText, {"frmChoices", "cboCalcMeth", "Slope Method", "Contour/Con_CalcMeth", "\"Slope Method\"",
+                               "showed 0", "takes 1"}))
+        << asText.join('\n').toStdString();
+    EXPECT_EQ(asText.size(), 1);
+    method->setCurrentIndex(1);
+
+    // A group with no button chosen shows no choice, whatever the program takes.
+    store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QStringLiteral("1"));
+    store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QStringLiteral("0"));
+    zones[1]->setAutoExclusive(false);
+    zones[1]->setChecked(false);
+    const std::vector<crawljudge::StoredChoice> none = crawljudge::StoredChoices(&window);
+    ASSERT_EQ(none.size(), 2u);
+    EXPECT_FALSE(none[1].value.has_value());
+    const QStringList unchosen = crawljudge::ChoiceTakenFaults(QStringLiteral("frmChoices"), none);
+    EXPECT_TRUE(Names(unchosen, {"frmChoices", "Contour/Con_DXZone", "showed none", "takes 0"})) << unchosen.join('\n').toStdString();
+    EXPECT_EQ(unchosen.size(), 1);
+
+    // Opened again: the choices chosen, then one shown otherwise, then one gone.
+    EXPECT_TRUE(crawljudge::ChoiceShownFaults(QStringLiteral("frmChoices"), chosen, chosen).isEmpty());
+    std::vector<crawljudge::StoredChoice> again = chosen;
+    again[1].value = 0;
+    again[1].caption = QStringLiteral("Ask for Zone");
+    const QStringList shown = crawljudge::ChoiceShownFaults(QStringLiteral("frmChoices"), chosen, again);
+    EXPECT_TRUE(Names(shown, {"frmChoices", "optNever", "showed -1", "shows 0", "\"Ask for Zone\""})) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown.size(), 1);
+    again.erase(again.begin());
+    EXPECT_TRUE(Names(crawljudge::ChoiceShownFaults(QStringLiteral("frmChoices"), chosen, again), {"cboCalcMeth", "not shown"}));
+}

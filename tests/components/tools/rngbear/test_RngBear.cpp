@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "components/tools/rngbear/Comm.h"
 #include "components/tools/rngbear/frmRngBear.h"
@@ -478,3 +479,25 @@ TEST_F(RngBearTest, CalculateWithTooLittleNamesTheBoxMissing)
             EXPECT_EQ(x->text(), x == e ? QString::fromLatin1(c.typed) : QString()) << x->objectName().toStdString();
     }
 }
+
+namespace {
+
+// The tool measures on the earth the Options windows show chosen: the
+// choice read by the program's one reader, whatever form the text is in.
+TEST_F(RngBearTest, TheEarthModelIsTheOneTheOptionsShow)
+{
+    struct Case {
+        const char* stored;
+        bool flat;
+    } cases[] = {{"True", true}, {"False", false}, {" false ", false}, {"0", false},
+                 {"0.0", false}, {"-1", true},     {"no", true}};
+    for (const Case& c : cases) {
+        SetSetting("AMMap", "FlatEarth", QString::fromLatin1(c.stored));
+        EXPECT_EQ(storedflags::Read(storedflags::kFlatEarth), c.flat) << c.stored;
+        frmRngBear w;
+        EXPECT_EQ(w.FlatEarth(), c.flat) << c.stored;
+        w.close();
+    }
+}
+
+}  // namespace
