@@ -31,6 +31,7 @@ QString Bool(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False
 }  // namespace
 
 const char* IntChoiceKey(int choice) { return kChoiceKeys[choice].key; }
+const char* IntChoiceDefault(int choice) { return kChoiceKeys[choice].def; }
 
 int ProtectedLevel(int chan, const QString& stnClass)
 {

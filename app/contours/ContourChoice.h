@@ -31,6 +31,9 @@ enum IntChoice {
     IncB_PR, IncB1_PR, IncA_PR, CoChan_PR, FirstAdj_PR, Adj23_PR, kIntChoiceCount
 };
 const char* IntChoiceKey(int choice);
+// What the engine takes for an include flag nothing has stored yet; the
+// question shows the same, so a tick seen is the tick used.
+const char* IntChoiceDefault(int choice);
 
 // Protected level (dBu) of a class on a channel: 60 in the reserved band
 // (channel 220 and below), else 54 for "B", 57 for "B1", 60 for the rest.

@@ -1,5 +1,6 @@
 #include "app/contours/manager/frmContourAsk.h"
 
+#include "app/contours/ContourChoice.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/manager/ModalDialog.h"
@@ -51,21 +52,23 @@ bool SettingBool(const char* key, bool def)
 void Save(const char* key, const QString& value) { SaveContourSetting(QString::fromLatin1(key), value); }
 void Save(const char* key, int value) { Save(key, QString::number(value)); }
 
-// The include boxes: the page they stand on, caption, setting and its default.
+// The include boxes, in the order of the engine's include flags: the page
+// each stands on and its caption. The setting and its default are the
+// engine's own, so a box shows what the engine takes for it.
 struct AskIncludeBox {
     std::size_t frame;
     const char* caption;
-    const char* key;
-    const char* def;
 };
-constexpr AskIncludeBox kAskIncludes[8] = {{0, "Include Interfering for Class B", "Con_IntB", "0"},
-                                           {0, "Include Interfering for Class B1", "Con_IntB1", "0"},
-                                           {0, "Include Interfering for Non-B's", "Con_IntOther", "1"},
-                                           {2, "Include Interfering for Class C", "Con_IntC_Can", "0"},
-                                           {2, "Include Interfering for Other Classes", "Con_IntOther_Can", "0"},
-                                           {1, "Include Interfering for Class B", "Con_IntB_Mex", "0"},
-                                           {1, "Include Interfering for Class B1", "Con_IntB1_Mex", "0"},
-                                           {1, "Include Interfering for Non-B's", "Con_IntOther_Mex", "0"}};
+constexpr AskIncludeBox kAskIncludes[8] = {{0, "Include Interfering for Class B"},
+                                           {0, "Include Interfering for Class B1"},
+                                           {0, "Include Interfering for Non-B's"},
+                                           {2, "Include Interfering for Class C"},
+                                           {2, "Include Interfering for Other Classes"},
+                                           {1, "Include Interfering for Class B"},
+                                           {1, "Include Interfering for Class B1"},
+                                           {1, "Include Interfering for Non-B's"}};
+static_assert(IntB == 0 && IntB1 == 1 && IntOther == 2 && IntC_Can == 3 && IntOther_Can == 4 && IntB_Mex == 5 &&
+              IntB1_Mex == 6 && IntOther_Mex == 7);
 // The Puerto Rican boxes: caption and setting.
 constexpr std::pair<const char*, const char*> kAskPRBoxes[6] = {{"Co-Channel Contours.", "Con_CoChan_PR"},
                                                                 {"First Adjacent Contours.", "Con_FirstAdj_PR"},
@@ -215,7 +218,7 @@ void frmContourAsk::InitMe()
         const bool proposed = SettingBool("Con_Proposed", false);
         const bool affected = SettingBool("Con_Affected", true);
         for (std::size_t i = 0; i < cbxInclude.size(); ++i)
-            includeValues_[i] = SettingInt(kAskIncludes[i].key, kAskIncludes[i].def);
+            includeValues_[i] = SettingInt(IntChoiceKey(static_cast<int>(i)), IntChoiceDefault(static_cast<int>(i)));
         conUserCurve_ = SettingInt("Con_UserCurve", "1");
         conUserValue_ = static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70")));
         SaveContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("False"));
@@ -322,7 +325,7 @@ void frmContourAsk::UpdateMe()
     Save("Con_Proposed", QStringLiteral("False"));
     Save("Con_Affected", QStringLiteral("True"));
     for (std::size_t i = 0; i < cbxInclude.size(); ++i)
-        Save(kAskIncludes[i].key, includeValues_[i]);
+        Save(IntChoiceKey(static_cast<int>(i)), includeValues_[i]);
     Save("Con_UserCurve", conUserCurve_);
     Save("Con_UserValue", QString::number(static_cast<double>(conUserValue_)));
     for (std::size_t i = 0; i < cbxPR.size(); ++i)

@@ -939,3 +939,22 @@ TEST_F(ManagerTest, EscInABoxOfTheMouseContourWindowIsItsExit)
     frmMouseContour::JobClass() = keepClass;
     frmMouseContour::MapMouse() = keepMouse;
 }
+
+// A user who turns the question off before ever answering it gets what the
+// engine takes for each include flag; the question, when it is turned back
+// on, shows those same ticks.
+TEST_F(ManagerTest, ContourTypeIncludesShowWhatTheEngineTakesWithNothingStored)
+{
+    Contour("Con_Ask", "0");
+    Contour("Con_Default", "2");
+    JobCentre(6, 100);
+    GetContourInfo(kJobCentreKey);
+    const auto taken = ContourEngine().gIntChoice;
+    // As the engine puts the question for the job centre: a proposed pair,
+    // whose include boxes stand open.
+    Contour("Con_Ask", "1");
+    Contour("Con_Proposed", "True");
+    frmContourAsk d;
+    for (std::size_t i = 0; i < d.cbxInclude.size(); ++i)
+        EXPECT_EQ(d.cbxInclude[i]->isChecked(), taken[i]) << d.cbxInclude[i]->text().toStdString() << " on page " << i;
+}
