@@ -1,5 +1,6 @@
 #include "tests/integration/ProgramFixture.h"
 
+#include "app/am/windows/frmContourAMAsk.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
@@ -27,6 +28,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QTabBar>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -230,6 +233,31 @@ void ProgramFixture::SaveThroughTheDialog(const QString& file, const std::functi
     road();
     typist.stop();
     EXPECT_TRUE(typed) << "no save dialog came up";
+}
+
+int AnswerAmContourTypeWithTwoMvAlone(const std::function<void()>& road, const std::function<void()>& settle)
+{
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&asked] {
+        auto* a = qobject_cast<frmContourAMAsk*>(QApplication::activeModalWidget());
+        if (!a)
+            return;
+        ++asked;
+        a->TabStrip1->setCurrentIndex(0);
+        for (QCheckBox* c : a->cbxContourVal)
+            c->setChecked(false);
+        for (QCheckBox* c : a->cbxContourProp)
+            c->setChecked(false);
+        a->cbxContourVal[6]->setChecked(true);
+        a->cmdOK->click();
+    });
+    answer.start();
+    road();
+    settle();
+    answer.stop();
+    return asked;
 }
 
 void ProgramFixture::ExportThroughTheWindow(QAbstractButton& exportButton, const QString& caption, const QString& file)

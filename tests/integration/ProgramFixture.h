@@ -102,6 +102,11 @@ private:
     QStringList asked_;
 };
 
+// "Add AM Contour Type:" answered with the 2 mV/m contour alone, on its
+// "User Defined" page, each time it is asked while `road` runs and
+// `settle` lets its work end. How many times it was asked.
+int AnswerAmContourTypeWithTwoMvAlone(const std::function<void()>& road, const std::function<void()>& settle);
+
 class ProgramFixture : public ::testing::Test {
 protected:
     // The screen the program is told of: 1280 x 800 at 15 twips a pixel, the

@@ -7,7 +7,6 @@
 #include "app/allocation/modPanelState.h"
 #include "app/am/AMContourGroup.h"
 #include "app/am/windows/frmContourAM.h"
-#include "app/am/windows/frmContourAMAsk.h"
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/core/modGlobals.h"
 #include "app/database/windows/frmNewJob.h"
@@ -84,26 +83,7 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
     ASSERT_NE(editor, nullptr) << "no station editor";
     const QString frequency = editor->tbxFreq->text().trimmed(), power = editor->tbxPower->text().trimmed();
     // "Add AM Contour Type:": on "User Defined", the 2 mV/m contour alone.
-    int asked = 0;
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [&asked] {
-        auto* a = qobject_cast<frmContourAMAsk*>(QApplication::activeModalWidget());
-        if (!a)
-            return;
-        ++asked;
-        a->TabStrip1->setCurrentIndex(0);
-        for (QCheckBox* c : a->cbxContourVal)
-            c->setChecked(false);
-        for (QCheckBox* c : a->cbxContourProp)
-            c->setChecked(false);
-        a->cbxContourVal[6]->setChecked(true);
-        a->cmdOK->click();
-    });
-    answer.start();
-    editor->cmdApply->click();
-    Settle(2000);
-    answer.stop();
+    const int asked = AnswerAmContourTypeWithTwoMvAlone([editor] { editor->cmdApply->click(); }, [] { Settle(2000); });
     EXPECT_EQ(asked, 1);
     const auto& group = AMContours().gAMContourGroup;
     ASSERT_TRUE(group);

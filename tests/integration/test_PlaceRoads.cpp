@@ -22,7 +22,6 @@
 #include "app/allocation/windows/frmWhatIf.h"
 #include "app/am/AMContourGroup.h"
 #include "app/am/windows/frmContourAM.h"
-#include "app/am/windows/frmContourAMAsk.h"
 #include "app/autoscan/windows/frmAutoScanContour.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/TVContourEngine.h"
@@ -302,24 +301,7 @@ void MapCentreRoads(frmMain& w, std::vector<Reading>& out, const std::function<v
         out.push_back({road + QStringLiteral(", its station editor"),
                        GeoPlace::Nad27(editor->LatLon->LatDDeg(), editor->LatLon->LonDDeg())});
         // "Add AM Contour Type:": the 2 mV/m contour alone.
-        QTimer answer;
-        answer.setInterval(20);
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            auto* a = qobject_cast<frmContourAMAsk*>(QApplication::activeModalWidget());
-            if (!a)
-                return;
-            a->TabStrip1->setCurrentIndex(0);
-            for (QCheckBox* c : a->cbxContourVal)
-                c->setChecked(false);
-            for (QCheckBox* c : a->cbxContourProp)
-                c->setChecked(false);
-            a->cbxContourVal[6]->setChecked(true);
-            a->cmdOK->click();
-        });
-        answer.start();
-        editor->cmdApply->click();
-        Settle(1500);
-        answer.stop();
+        AnswerAmContourTypeWithTwoMvAlone([editor] { editor->cmdApply->click(); }, [] { Settle(1500); });
         const auto& group = AMContours().gAMContourGroup;
         if (!group || group->GetGroup().empty()) {
             ADD_FAILURE() << road.toStdString() << " made no contour";

@@ -1338,17 +1338,24 @@ QString FocusFault(const QWidget* window, const QString& name)
         return popup && popup != window->window() && popup->windowType() == Qt::Popup && popup->parentWidget() &&
                (popup->parentWidget() == window || window->isAncestorOf(popup->parentWidget()));
     };
-    QElapsedTimer handedBack;
-    handedBack.start();
-    while (ownPopupHoldsTheKeys() && !handedBack.hasExpired(1000)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
+    const auto handedBack = [&ownPopupHoldsTheKeys] {
+        QElapsedTimer bound;
+        bound.start();
+        while (ownPopupHoldsTheKeys() && !bound.hasExpired(1000)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+    };
+    handedBack();
     // A window that asked the window manager for the keys has them once the
     // manager has answered, late on a loaded machine: its answer is waited
-    // for, through the manager itself, before the keys are read.
-    if (CurrentWindowManager())
+    // for, through the manager itself, before the keys are read. Qt puts the
+    // focus back from a closed popup only into a window that holds the keys,
+    // so a popup's hand-back is waited for again after the answer.
+    if (CurrentWindowManager()) {
         WaitWindowManagerAnswered();
+        handedBack();
+    }
     const QWidget* active = QApplication::activeWindow();
     const QWidget* focus = QApplication::focusWidget();
     if (active && active != window->window())

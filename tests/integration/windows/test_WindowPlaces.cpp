@@ -17,7 +17,6 @@
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVEditContour.h"
 #include "app/am/windows/frmContourAM.h"
-#include "app/am/windows/frmContourAMAsk.h"
 #include "app/am/windows/frmEditContourAM.h"
 #include "components/am/station/AMStation.h"
 #include "components/am/station/frmAMAnt.h"
@@ -2503,24 +2502,7 @@ TEST_F(WindowPlaces, TheAMDetailsHoldTheKeysAgainAfterTheirExportTheirPrintAndTh
     manager->cmdAddCenter->click();
     amstation::frmAMCreate* editor = amstation::AMStation::Editor();
     ASSERT_NE(editor, nullptr) << "no station editor";
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        auto* a = qobject_cast<frmContourAMAsk*>(QApplication::activeModalWidget());
-        if (!a)
-            return;
-        a->TabStrip1->setCurrentIndex(0);
-        for (QCheckBox* c : a->cbxContourVal)
-            c->setChecked(false);
-        for (QCheckBox* c : a->cbxContourProp)
-            c->setChecked(false);
-        a->cbxContourVal[6]->setChecked(true);
-        a->cmdOK->click();
-    });
-    answer.start();
-    editor->cmdApply->click();
-    SettleFramed(1000);
-    answer.stop();
+    integration::AnswerAmContourTypeWithTwoMvAlone([editor] { editor->cmdApply->click(); }, [] { SettleFramed(1000); });
     if (QWidget* e = amstation::AMStation::Editor(); e && e->isVisible())
         e->close();
     ASSERT_TRUE(manager && manager->MSFlexGrid1->rowCount() > 0 && manager->MSFlexGrid1->item(0, 0) &&
