@@ -288,7 +288,13 @@ struct Connection {
 
 }  // namespace
 
-bool RequestCloseByWindowManager(const std::string& display, std::uint32_t window)
+namespace {
+
+// A request of a pager or the user's direct action sent to the window
+// manager about `window`, with a round trip so that it has reached the
+// server before the connection goes.
+bool AskWindowManager(const std::string& display, std::uint32_t window, const char* request, std::uint32_t first,
+                      std::uint32_t second)
 {
     Connection x(display);
     if (!x.Ok())
@@ -297,34 +303,31 @@ bool RequestCloseByWindowManager(const std::string& display, std::uint32_t windo
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
     e.window = window;
-    e.type = Atom(x.c, "_NET_CLOSE_WINDOW");
-    e.data.data32[0] = XCB_CURRENT_TIME;
-    e.data.data32[1] = 2;   // source: a pager or the user's direct action
+    e.type = Atom(x.c, request);
+    e.data.data32[0] = first;
+    e.data.data32[1] = second;
     xcb_send_event(x.c, 0, x.root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&e));
     xcb_flush(x.c);
-    // A round trip: the request has reached the server before the connection goes.
     std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
     return true;
 }
 
+// The source field of a request: a pager or the user's direct action.
+constexpr std::uint32_t kUsersOwnSource = 2;
+
+}  // namespace
+
+bool RequestCloseByWindowManager(const std::string& display, std::uint32_t window)
+{
+    // _NET_CLOSE_WINDOW takes the time first, then the source.
+    return AskWindowManager(display, window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, kUsersOwnSource);
+}
+
 bool RequestActivateByWindowManager(const std::string& display, std::uint32_t window)
 {
-    Connection x(display);
-    if (!x.Ok())
-        return false;
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = window;
-    e.type = Atom(x.c, "_NET_ACTIVE_WINDOW");
-    e.data.data32[0] = 2;   // source: a pager or the user's direct action
-    e.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(x.c, 0, x.root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(x.c);
-    std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
-    return true;
+    // _NET_ACTIVE_WINDOW takes the source first, then the time.
+    return AskWindowManager(display, window, "_NET_ACTIVE_WINDOW", kUsersOwnSource, XCB_CURRENT_TIME);
 }
 
 bool ReportPlaceAsWindowManager(const std::string& display, std::uint32_t window, int x, int y, int width, int height)
