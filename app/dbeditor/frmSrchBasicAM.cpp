@@ -2,6 +2,7 @@
 
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
+#include "app/jobs/JobDbCheck.h"
 #include "app/jobs/modDbState.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
@@ -22,7 +23,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace {
 
@@ -39,20 +39,10 @@ const HoursEntry kHours[] = {{"Critical", "C", false},           {"Daytime", "D"
                              {"Presunrise", "P", false},          {"Nighttime", "N", true},
                              {"Undefined", "[^CDRUPN]", false}};
 
-// The distance box's caption as its refusal names it.
+// The number boxes' captions as their refusals name them.
 const QString kRangeBoxName = QStringLiteral("Distance from Reference Point (km)");
-
-bool ReadsAsNumber(const QString& text, double* value = nullptr)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(v)) {
-        if (value)
-            *value = v;
-        return true;
-    }
-    return false;
-}
+const QString kFreqBoxName = QStringLiteral("Frequency (kHz)");
+const QString kFacIDBoxName = QStringLiteral("Facility ID");
 
 }  // namespace
 
@@ -61,14 +51,6 @@ QString frmSrchBasicAM::specialChar(const QString& text)
     QString out = text;
     out.replace(QLatin1Char('\''), QStringLiteral("''"));
     return out;
-}
-
-double frmSrchBasicAM::ValidFreq(const QString& text)
-{
-    double v = 0;
-    if (ReadsAsNumber(text, &v) && v > 500.0 && v < 2000.0)
-        return v;
-    return 0.0;
 }
 
 QString frmSrchBasicAM::HoursFilter(const std::vector<QString>& codes)
@@ -148,6 +130,7 @@ frmSrchBasicAM::frmSrchBasicAM(QWidget* parent)
         auto* h = new QHBoxLayout(frByFID);
         h->addWidget(new QLabel(QStringLiteral("Facility ID:"), frByFID));
         tbxFacID = new QLineEdit(frByFID);
+        numberbox::Declare(tbxFacID, kFacIDBoxName, kFacilityIds);
         h->addWidget(tbxFacID);
         h->addStretch(1);
     }
@@ -155,7 +138,9 @@ frmSrchBasicAM::frmSrchBasicAM(QWidget* parent)
     {
         auto* g = new QGridLayout(frByInf);
         CallSign = new QLineEdit(frByInf);
+        // The frequency box keeps every key and paste as given: its text is read whole at Search.
         tbxFreq = new QLineEdit(frByInf);
+        numberbox::Declare(tbxFreq, kFreqBoxName, kAMBand_kHz);
         Owner = new QLineEdit(frByInf);
         City = new QLineEdit(frByInf);
         State = new QLineEdit(frByInf);
@@ -272,12 +257,13 @@ bool frmSrchBasicAM::IsAMDataPresent()
         case 0:
             can = locationSet_;
             break;
+        // A number box is not judged as it is typed ("5" on the way to "530"): any text in it lets
+        // Search read it, and take it or refuse it by name.
         case 1:
-            can = ReadsAsNumber(facId_);
+            can = !facId_.isEmpty();
             break;
         default:
-            searchFreq_ = ValidFreq(freqText_);
-            can = searchFreq_ != 0 || !city_.isEmpty() || !state_.isEmpty() || !owner_.isEmpty() || !call_.isEmpty();
+            can = !freqText_.isEmpty() || !city_.isEmpty() || !state_.isEmpty() || !owner_.isEmpty() || !call_.isEmpty();
             break;
         }
     }
@@ -366,11 +352,17 @@ bool frmSrchBasicAM::Simple_AMSearch()
         r.lon = QVXLatLon1->LonDDeg();
     } else if (searchMode_ == 1) {
         r.kind = AMSearchRequest::ByFacility;
-        double id = 0;
-        ReadsAsNumber(tbxFacID->text(), &id);
-        r.facilityQuery = FacilityQuery(static_cast<long long>(std::llround(id)));
+        // Read whole: "123.7" is no facility, not facility 124.
+        const std::optional<double> id = numberbox::Read(tbxFacID, kFacIDBoxName, kFacilityIds);
+        if (!id)
+            return false;
+        r.facilityQuery = FacilityQuery(static_cast<long long>(*id));
     } else {
         r.kind = AMSearchRequest::ByVarious;
+        const std::optional<double> freq = ReadFreq();
+        if (!freq)
+            return false;
+        searchFreq_ = *freq;
         r.freq_kHz = static_cast<float>(searchFreq_);
         std::vector<QString> codes;
         for (int i = 0; i < List1->count(); ++i)
@@ -390,6 +382,23 @@ bool frmSrchBasicAM::Simple_AMSearch()
     return true;
 }
 
+std::optional<double> frmSrchBasicAM::ReadFreq()
+{
+    if (tbxFreq->text().trimmed().isEmpty())
+        return 0.0;
+    const std::optional<double> freq = numberbox::Read(tbxFreq, kFreqBoxName, kAMBand_kHz);
+    if (!freq)
+        return std::nullopt;
+    if (IsAMFrequency(*freq))
+        return freq;
+    MsgBox(QStringLiteral("%1 \"%2\" is not taken: enter %3 in steps of 10.")
+               .arg(kFreqBoxName, tbxFreq->text().trimmed(), valuerange::Wanted(kAMBand_kHz)),
+           vbOKOnly | vbExclamation, windowTitle());
+    tbxFreq->setFocus(Qt::OtherFocusReason);
+    tbxFreq->selectAll();
+    return std::nullopt;
+}
+
 bool frmSrchBasicAM::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -403,12 +412,10 @@ bool frmSrchBasicAM::eventFilter(QObject* watched, QEvent* event)
         EnterPressed();
         return true;
     }
+    // Every key of the frequency box is the user's: its whole text is read at Search.
+    if (watched == tbxFreq)
+        return false;
     const QString t = k->text();
-    if (watched == tbxFreq) {
-        if (k->key() == Qt::Key_Backspace || t.isEmpty())
-            return false;
-        return !(t.size() == 1 && t[0].isDigit() && t[0].unicode() < 128);
-    }
     if (t == QLatin1String("[") || t == QLatin1String("|")) {
         QApplication::beep();
         return true;

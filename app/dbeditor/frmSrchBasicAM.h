@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct AMSearchRequest {
 // The distances the search by location takes from its reference point, in km: the point
 // itself (0) up to half the earth's circumference, beyond which every place lies nearer.
 inline constexpr valuerange::Range kSearchDistance_km{0, 20038};
+// A facility ID is a whole number above 0 (the database keeps it as an int).
+inline constexpr valuerange::Range kFacilityIds{0, 2147483647, true, true};
 
 class frmSrchBasicAM : public QDialog {
     Q_OBJECT
@@ -49,8 +52,6 @@ public:
     // --- rules, free of widgets ---
     // Every apostrophe doubled, nothing else changed.
     static QString specialChar(const QString& text);
-    // An AM frequency strictly between 500 and 2000 kHz, or 0.
-    static double ValidFreq(const QString& text);
     // The hours-of-operation filter for the selected codes, in list order.
     static QString HoursFilter(const std::vector<QString>& codes);
     // The work-table column list for (caption, SQL type) pairs.
@@ -91,6 +92,9 @@ private:
     bool NoHoursSelected() const;
     // False when a box is refused (told by its name): the window stays for it to be mended.
     bool Simple_AMSearch();
+    // The frequency box read whole: 0 when empty (no test on the frequency), the frequency when it
+    // is one of the AM band's, nullopt when refused by the box's name with the focus back in it.
+    std::optional<double> ReadFreq();
 
     int searchMode_ = 2;
     bool locationSet_ = false;

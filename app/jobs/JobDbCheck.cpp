@@ -487,6 +487,8 @@ QString SiteProblem(double lat, double lon, const char* latField, const char* lo
     return {};
 }
 
+bool IsAMFrequency(double kHz) { return kAMBand_kHz.Holds(kHz) && std::fmod(kHz, 10.0) == 0.0; }
+
 QString AMJobInformationProblem(const QString& path)
 {
     try {
@@ -496,9 +498,7 @@ QString AMJobInformationProblem(const QString& path)
         if (!st.Step())
             return damagedText(path, QString(), QStringLiteral("The job's information table has no row."));
         const double freq = needNumber(st.GetValue(QStringLiteral("TFreq")), "TFreq");
-        // The AM broadcast band of the FCC's rules, 530 to 1700 kHz on the
-        // 10 kHz raster (47 CFR 73.14).
-        if (freq < 530.0 || freq > 1700.0 || std::fmod(freq, 10.0) != 0.0)
+        if (!IsAMFrequency(freq))
             return damagedText(path, QStringLiteral("TFreq"),
                                number(freq) + QStringLiteral(" kHz is not an AM frequency (530 to 1700 kHz, in steps of 10)"));
         const double lat = needNumber(st.GetValue(QStringLiteral("TLat")), "TLat");

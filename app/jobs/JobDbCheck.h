@@ -24,6 +24,8 @@
 // has made the job current (gJobDBPath, gJobFilePath), so the file is named.
 #pragma once
 
+#include "platform/tools/Range.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -45,6 +47,10 @@ bool HasJobTablesOf(const QString& path, int mode);
 // "<field>: <why>" when a site is off the globe (latitude outside -90..90,
 // longitude outside -180..180, or not a number); empty when it lies on it.
 QString SiteProblem(double lat, double lon, const char* latField, const char* lonField);
+// The AM broadcast band of the FCC's rules (47 CFR 73.14), in whole kHz.
+inline constexpr valuerange::Range kAMBand_kHz{530, 1700, false, true};
+// A frequency of that band on its 10 kHz raster (1005 kHz is none).
+bool IsAMFrequency(double kHz);
 // What is wrong with an AM job database's information row (TFreq off the
 // 530..1700 kHz band or its 10 kHz raster, a site off the globe, a field
 // of TFreq, TLat, TLon, OffSetN, OffSetW, ScanRange that does not read) or

@@ -1,9 +1,12 @@
 #include "app/dbeditor/frmSrchBasicAM.h"
 
+#include "app/jobs/JobDbCheck.h"
 #include "app/jobs/modDbState.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -56,13 +59,14 @@ TEST(frmSrchBasicAM, TextRules)
     EXPECT_EQ(frmSrchBasicAM::specialChar(QStringLiteral("O'Brien's")), QStringLiteral("O''Brien''s"));
     EXPECT_EQ(frmSrchBasicAM::specialChar(QStringLiteral("''")), QStringLiteral("''''"));
     EXPECT_EQ(frmSrchBasicAM::specialChar(QStringLiteral("WXYZ")), QStringLiteral("WXYZ"));
+    // The AM band, 530 to 1700 kHz on the 10 kHz raster (47 CFR 73.14).
     struct Case {
-        const char* text;
-        double freq;
+        double kHz;
+        bool am;
     };
-    for (const Case& c : {Case{"500", 0}, Case{"2000", 0}, Case{"501", 501}, Case{"1999", 1999}, Case{"1000", 1000},
-                          Case{"100", 0}, Case{"abc", 0}, Case{"", 0}, Case{" 1500 ", 1500}})
-        EXPECT_EQ(frmSrchBasicAM::ValidFreq(QString::fromLatin1(c.text)), c.freq) << c.text;
+    for (const Case& c : {Case{520, false}, Case{530, true}, Case{540, true}, Case{1005, false}, Case{1000.5, false},
+                          Case{1700, true}, Case{1710, false}, Case{-1000, false}})
+        EXPECT_EQ(IsAMFrequency(c.kHz), c.am) << c.kHz;
     EXPECT_EQ(frmSrchBasicAM::HoursFilter({QStringLiteral("D"), QStringLiteral("U"), QStringLiteral("N")}),
               QStringLiteral(" hours_operation LIKE 'D' OR hours_operation LIKE 'U' OR hours_operation LIKE 'N'"));
     EXPECT_EQ(frmSrchBasicAM::HoursFilter({QStringLiteral("[^CDRUPN]")}),
@@ -80,12 +84,10 @@ TEST(frmSrchBasicAM, StationInformationSearchWithDoubledApostrophesAndDefaultHou
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Basic Database Search"));
     EXPECT_EQ(w.SearchMode(), 2);
     EXPECT_FALSE(w.cmdButton[2]->isEnabled());
-    w.tbxFreq->setText(QStringLiteral("2000"));
-    EXPECT_FALSE(w.cmdButton[2]->isEnabled());
     w.tbxFreq->setText(QStringLiteral("1000"));
     EXPECT_TRUE(w.cmdButton[2]->isEnabled());
     EXPECT_EQ(w.StatusBar1->currentMessage(), QStringLiteral("Searching: am_2026.amd"));
-    w.tbxFreq->setText(QStringLiteral("100"));  // no longer a frequency test
+    w.tbxFreq->clear();  // no test on the frequency
     w.City->setText(QStringLiteral("  Coeur d'Alene "));
     w.Owner->setText(QStringLiteral("   "));
     EXPECT_EQ(w.Owner->text(), QString());  // blanks only: emptied
@@ -139,7 +141,7 @@ TEST(frmSrchBasicAM, LocationNeedsAChangeAndFacilityIdsGoInAsNumbers)
     EXPECT_FALSE(w.cmdButton[2]->isEnabled());
 
     w.optPick[1]->click();
-    w.tbxFacID->setText(QStringLiteral("12 OR 1=1"));
+    w.tbxFacID->clear();
     EXPECT_FALSE(w.cmdButton[2]->isEnabled());
     w.tbxFacID->setText(QStringLiteral(" 4321 "));
     EXPECT_TRUE(w.cmdButton[2]->isEnabled());
@@ -214,7 +216,7 @@ TEST(frmSrchBasicAM, NoDatabaseAndKeyFilters)
     EXPECT_FALSE(w.cmdButton[1]->isEnabled());
     EXPECT_FALSE(w.City->isEnabled());
 
-    // '[' and '|' never reach the four text boxes; the frequency box takes digits only.
+    // '[' and '|' never reach the four text boxes; the frequency box takes every key.
     {
         QFile back(DbState().gAMWorkDBPath);
         ASSERT_TRUE(back.open(QIODevice::WriteOnly));
@@ -227,7 +229,7 @@ TEST(frmSrchBasicAM, NoDatabaseAndKeyFilters)
     EXPECT_EQ(w.City->text(), QStringLiteral("a"));
     for (const char* t : {"1", "x", ".", "-", " ", "2"})
         Key(w.tbxFreq, Qt::Key_unknown, QString::fromLatin1(t));
-    EXPECT_EQ(w.tbxFreq->text(), QStringLiteral("12"));
+    EXPECT_EQ(w.tbxFreq->text(), QStringLiteral("1x.- 2"));
     EXPECT_TRUE(f.asked.empty());
 }
 
@@ -250,4 +252,77 @@ TEST(frmSrchBasicAM, TheHoursListShowsEveryEntryWhole)
         EXPECT_LE(cell.left() + needed, list->viewport()->width()) << item->text().toStdString();
     }
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "list " << list->width() << " px wide";
+}
+
+// The frequency and the facility ID keep every key and every paste as given and are read whole when
+// the search is asked for (Search, or Return in the frequency box): a frequency of the AM band on
+// its 10 kHz raster, a facility ID a whole number above 0; anything else is refused by the box's
+// name, the box given the focus back, nothing searched. The frequency box dropped every key but an
+// ASCII digit ("-5" held as "5", then searched with no frequency at all), and the facility ID was
+// rounded ("123.7" searched facility 124).
+TEST(frmSrchBasicAM, FrequencyAndFacilityAreKeptAsTypedOrPastedAndReadWholeAtSearch)
+{
+    const QString arabicIndic1000 = QString(QChar(0x0661)) + QChar(0x0660) + QChar(0x0660) + QChar(0x0660);
+    struct Case {
+        bool facility;   // the facility ID box; else the frequency box
+        QString text;
+        double taken;    // 0: refused
+    };
+    const Case cases[] = {
+        {false, "-5", 0},          {false, "1e3", 1000},      {false, "1000kHz", 0}, {false, "+1000", 1000},
+        {false, "1000 ", 1000},    {false, "1,000", 0},       {false, arabicIndic1000, 0},
+        {false, "1000\n1000", 0}, {false, "1005", 0},        {false, "1710", 0},    {false, "1230", 1230},
+        {true, "-5", 0},           {true, "1e3", 1000},       {true, "123.7", 0},    {true, "+1000", 1000},
+        {true, "1000 ", 1000},     {true, "1,000", 0},        {true, arabicIndic1000, 0},
+        {true, "12\n34", 0},       {true, "0", 0},            {true, "73907", 73907},
+    };
+    for (const Case& c : cases)
+        for (const bool typed : {true, false})
+            for (const bool byReturn : {false, true}) {
+                // A newline typed is the Return key itself; the facility box has no Return of its own.
+                if ((typed && c.text.contains(QLatin1Char('\n'))) || (byReturn && c.facility))
+                    continue;
+                SCOPED_TRACE(QStringLiteral("%1 \"%2\" %3 %4")
+                                 .arg(c.facility ? "Facility ID" : "Frequency", QString(c.text).replace(QLatin1Char('\n'), "\\n"),
+                                      typed ? "typed" : "pasted", byReturn ? "Return" : "Search")
+                                 .toStdString());
+                Fixture f;
+                frmSrchBasicAM w;
+                w.optPick[c.facility ? 1 : 2]->click();
+                QLineEdit* box = c.facility ? w.tbxFacID : w.tbxFreq;
+                box->setFocus();
+                if (typed) {
+                    for (const QChar ch : c.text)
+                        Key(box, Qt::Key_unknown, QString(ch));
+                } else {
+                    QApplication::clipboard()->setText(c.text);
+                    box->paste();   // where Ctrl+V and the box's menu's Paste go
+                }
+                EXPECT_EQ(box->text(), c.text) << "the box changed what was given";
+                EXPECT_TRUE(f.box->asked().empty()) << "judged while typed";
+                w.cmdButton[2]->setFocus();
+                if (byReturn)
+                    Key(box, Qt::Key_Return, QStringLiteral("\r"));
+                else
+                    w.cmdButton[2]->click();
+                EXPECT_EQ(box->text(), c.text);
+                if (c.taken != 0) {
+                    EXPECT_TRUE(f.box->asked().empty());
+                    ASSERT_EQ(f.asked.size(), 1u);
+                    if (c.facility)
+                        EXPECT_EQ(f.asked[0].facilityQuery, frmSrchBasicAM::FacilityQuery(static_cast<long long>(c.taken)));
+                    else
+                        EXPECT_EQ(f.asked[0].freq_kHz, static_cast<float>(c.taken));
+                } else {
+                    EXPECT_TRUE(f.asked.empty()) << "searched";
+                    ASSERT_EQ(f.box->asked().size(), 1u);
+                    const QString said = f.box->asked()[0].text;
+                    if (c.text.contains(QLatin1Char(',')))
+                        EXPECT_TRUE(said.contains(QStringLiteral("1,000"))) << said.toStdString();
+                    else
+                        EXPECT_TRUE(said.startsWith(c.facility ? QStringLiteral("Facility ID \"") : QStringLiteral("Frequency (kHz) \"")))
+                            << said.toStdString();
+                    EXPECT_EQ(w.focusWidget(), box);
+                }
+            }
 }
