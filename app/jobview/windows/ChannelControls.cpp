@@ -1,6 +1,7 @@
 #include "app/jobview/windows/ChannelControls.h"
 
 #include "app/core/modLookupTables.h"
+#include "app/jobs/JobDbCheck.h"
 #include "platform/tools/TextNumber.h"
 #include "platform/ui/MsgBox.h"
 
@@ -156,7 +157,7 @@ QString ChannelBox::FrequencyText(Service service, int c)
 
 AMFreqBox::AMFreqBox(QWidget* parent) : WholeEntryBox(parent)
 {
-    setRange(530, 1700);   // the AM band in 10 kHz steps, 47 CFR 73.14
+    setRange(static_cast<int>(kAMBand_kHz.least), static_cast<int>(kAMBand_kHz.most));
     setSingleStep(10);
     setKeyboardTracking(false);
     connect(this, &QSpinBox::valueChanged, this, [this] {
@@ -165,7 +166,7 @@ AMFreqBox::AMFreqBox(QWidget* parent) : WholeEntryBox(parent)
     });
 }
 
-bool AMFreqBox::Takes(int kHz) const { return kHz >= minimum() && kHz <= maximum() && kHz % 10 == 0; }
+bool AMFreqBox::Takes(int kHz) const { return IsAMFrequency(kHz); }
 
 QString AMFreqBox::BoxName() const { return QStringLiteral("The AM frequency (kHz)"); }
 
