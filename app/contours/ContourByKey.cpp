@@ -1,5 +1,6 @@
 #include "app/contours/ContourByKey.h"
 
+#include "app/allocation/JobCoordinates.h"
 #include "app/core/StoredFlags.h"
 
 #include "app/allocation/modNCESearchDatabase.h"
@@ -221,7 +222,7 @@ void FmCommonFields(const StationRecord& station, const QString& callSign, const
 {
     const FmStationRow& row = station.Fm;
     rec.Tres = TresSetting();
-    const GeoPlace site = GeoPlace(Num(row.Lat) / 14400.0, -Num(row.Lon) / 14400.0, sites).ToNad83();
+    const GeoPlace site = GeoPlace(jobcoords::LatDegrees(Num(row.Lat)), jobcoords::LonDegrees(Num(row.Lon)), sites).ToNad83();
     rec.Lon = site.Lon();
     rec.Lat = site.Lat();
     rec.Radial_HAT[0] = kRadialsNotComputed;

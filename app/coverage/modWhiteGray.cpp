@@ -1,5 +1,6 @@
 #include "app/coverage/modWhiteGray.h"
 
+#include "app/allocation/JobCoordinates.h"
 #include "app/core/FMRowClass.h"
 #include "platform/tools/FileTools.h"
 
@@ -359,7 +360,7 @@ WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStr
         // The station databases keep NAD 27 sites, longitude positive west;
         // the centre is NAD 83, east positive. A station counts from the site
         // its contour will stand on.
-        const GeoPlace site = GeoPlace::Nad27(q.GetDouble(0) / 14400.0, -q.GetDouble(1) / 14400.0).ToNad83();
+        const GeoPlace site = GeoPlace::Nad27(jobcoords::LatDegrees(q.GetDouble(0)), jobcoords::LonDegrees(q.GetDouble(1))).ToNad83();
         double n = 0, w = 0;
         const double dist = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, site.Lat(), site.Lon(), n, w);
         const float erp = static_cast<float>(std::max(q.GetDouble(4), q.GetDouble(5)));

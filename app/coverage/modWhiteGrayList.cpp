@@ -1,5 +1,6 @@
 #include "app/coverage/modWhiteGrayList.h"
 
+#include "app/allocation/JobCoordinates.h"
 #include "app/core/FMRowClass.h"
 #include "app/core/BinHead.h"
 #include "platform/db/Database.h"
@@ -99,7 +100,7 @@ QStringList StationRowCells(const QString& fmDbPath, std::int32_t appId, double 
     // positive west; the centre is NAD 83, east positive. The distance is
     // measured to the site the study's contour stands on, so list and contour
     // agree.
-    const GeoPlace site = GeoPlace::Nad27(st.GetDouble(0) / 14400.0, -st.GetDouble(1) / 14400.0).ToNad83();
+    const GeoPlace site = GeoPlace::Nad27(jobcoords::LatDegrees(st.GetDouble(0)), jobcoords::LonDegrees(st.GetDouble(1))).ToNad83();
     double dist = 0, bearing = 0;
     GeoCalc::Instance().RangeBearing(centreLat, site.Lon(), site.Lat(), centreLon, dist, bearing);
     // The largest of the three powers; no horizontal power shows no power.
