@@ -144,4 +144,12 @@ void Write(const Choice& c, int value);
 // option button with "<Name>=<value>": what it shows is the choice's value.
 inline constexpr const char* kChoiceProperty = "storedChoice";
 
+// What a check box, option button or combo box of a settings window carries
+// in kControlProperty (or kChoiceProperty) when nothing keeps its state: it
+// acts within the window alone (shows, enables or fills another control),
+// and the window shows it afresh each time it opens. Every other such control
+// of a settings window names the flag or choice it shows, so a walker of the
+// window can tell a choice nobody keeps from one somebody forgot to name.
+inline constexpr const char* kKeptByNothing = "-";
+
 }  // namespace storedflags
