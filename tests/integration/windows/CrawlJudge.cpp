@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFocusFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -64,6 +65,7 @@
 #include <QToolBar>
 #include <QToolBox>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -344,6 +346,8 @@ QStringList JudgeAfterInput(QWidget* window, const QWidget* control, const QStri
                             bool cancels);
 bool HasCancel(const QWidget* window);
 bool WaitHome(QWidget* window);
+// Where the keys are: the program's active window and focus, the window system's focus window.
+QString KeysNow();
 QString FocusFault(const QWidget* window, const QString& name);
 bool StoresAtOnce(const QWidget* window, const QWidget* control);
 
@@ -521,6 +525,16 @@ public:
         under_ = name;
         if (home_ < 0)
             home_ = WaitHome(win_) ? 1 : 0;
+        // A user types in the window that holds the keys. Where they left it
+        // since the last input with nothing of the window's doing (the walk's
+        // keys go to the program, not through the window system, so the
+        // window manager may refuse a window's asking for them back), the
+        // window is given them first, as a user clicks it before typing;
+        // one that cannot take them is judged no more for where they go.
+        if (home_ == 1 && QApplication::activeWindow() != win_->window()) {
+            std::cout << "[ keys away ] before " << name.toStdString() << ": " << KeysNow().toStdString() << "\n";
+            home_ = WaitHome(win_) ? 1 : 0;
+        }
         const BeforeInput seen = SeeBeforeInput(win_, control, cancels_);
         // What the window's Cancel gives back, should this input close it.
         const Baseline* base = cancels_ && CancelsOnClose(win_) ? BaselineOf(win_) : nullptr;
@@ -1362,8 +1376,19 @@ QString FocusFault(const QWidget* window, const QString& name)
         return name + QStringLiteral(": the keys went to another window, ") + ClassOf(active) + QStringLiteral(" \"") +
                active->windowTitle() + QLatin1Char('"');
     if (focus && focus != window && !window->isAncestorOf(focus))
-        return name + QStringLiteral(": the keys went to ") + Named(focus) + QStringLiteral(" outside the window");
+        return name + QStringLiteral(": the keys went to ") + Named(focus) + QStringLiteral(" outside the window (") +
+               KeysNow() + QLatin1Char(')');
     return {};
+}
+
+QString KeysNow()
+{
+    const QWindow* fw = QGuiApplication::focusWindow();
+    return QStringLiteral("active %1, focus %2, window system's focus %3")
+        .arg(QApplication::activeWindow() ? Named(QApplication::activeWindow()) : QStringLiteral("none"),
+             QApplication::focusWidget() ? Named(QApplication::focusWidget()) : QStringLiteral("none"),
+             fw ? QString::fromLatin1(fw->metaObject()->className()) + QLatin1Char(' ') + fw->objectName()
+                : QStringLiteral("none"));
 }
 
 // Windows whose Cancel stops what runs and gives back nothing, by class,

@@ -57,6 +57,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -1460,6 +1462,113 @@ TEST_F(CrawlJudge, AKeyThatHandsTheFocusToAnotherWindowIsNamed)
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         lon->removeEventFilter(&away);
     }
+}
+
+// The keys taken out of the program between two inputs (where the crawl's
+// keys, sent to the program and not through the window system, leave the
+// window manager refusing a window its hand-back): the next input is given
+// to the window once it holds the keys again, as a user clicks a window
+// before typing in it, and a combo box's list opened by Space and closed
+// leaves no keys in the list gone. A key that hands the keys to another of
+// the program's windows is still named.
+TEST_F(CrawlJudge, KeysTakenOutOfTheProgramBetweenInputsAreGivenBackBeforeTheNext)
+{
+    const WindowManagerSession* session = CurrentWindowManager();
+    ASSERT_NE(session, nullptr);
+    xcb_connection_t* other = xcb_connect(session->Display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    // Another program's window.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t elsewhere = xcb_generate_id(other);
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, elsewhere, screen->root, 900, 560, 120, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(other, elsewhere);
+    xcb_flush(other);
+    for (const bool planted : {false, true}) {
+        SCOPED_TRACE(planted);
+        QWidget main;
+        main.setObjectName(QStringLiteral("frmMain"));
+        main.setWindowTitle(QStringLiteral("Orbalyx"));
+        auto* mainBox = new QLineEdit(&main);
+        main.setGeometry(40, 40, 300, 200);
+        main.show();
+        ASSERT_TRUE(WaitPlaced(&main));
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmLRPopStudy"));
+        window.setWindowTitle(QStringLiteral("Longley Rice Census Block Study"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* title = new QLineEdit(QStringLiteral("Gorham night"));
+        title->setObjectName(QStringLiteral("tbxTitle"));
+        auto* terrain = new QComboBox;
+        terrain->setObjectName(QStringLiteral("cbTerrain"));
+        terrain->addItems({QStringLiteral("3 arc-second"), QStringLiteral("1 arc-second"), QStringLiteral("30 m")});
+        layout->addWidget(title);
+        layout->addWidget(terrain);
+        // The first key the title box takes sends the keys out of the
+        // program; in the planted window a key of the combo box hands them
+        // to the main window.
+        class KeysAway final : public QObject {
+        public:
+            KeysAway(std::string display, xcb_window_t to) : display_(std::move(display)), to_(to) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress && !done_) {
+                    done_ = true;
+                    // Gone to the other program, as the user would send
+                    // them, and waited for until the program has seen them go.
+                    RequestActivateByWindowManager(display_, to_);
+                    QElapsedTimer t;
+                    t.start();
+                    while (QApplication::activeWindow() && t.elapsed() < 20000)
+                        QApplication::processEvents(QEventLoop::AllEvents, 20);
+                }
+                return false;
+            }
+
+        private:
+            std::string display_;
+            xcb_window_t to_;
+            bool done_ = false;
+        } away(session->Display(), elsewhere);
+        title->installEventFilter(&away);
+        class HandsToMain final : public QObject {
+        public:
+            explicit HandsToMain(QWidget* to) : to_(to) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_End) {
+                    to_->activateWindow();
+                    to_->setFocus();
+                    return true;
+                }
+                return false;
+            }
+
+        private:
+            QWidget* to_;
+        } toMain(mainBox);
+        if (planted)
+            terrain->installEventFilter(&toMain);
+        window.setGeometry(400, 60, 300, 140);
+        window.show();
+        ASSERT_TRUE(WaitPlaced(&window));
+        window.activateWindow();
+        QElapsedTimer t;
+        t.start();
+        while (QApplication::activeWindow() != &window && t.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(QApplication::activeWindow(), &window);
+        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmLRPopStudy"));
+        EXPECT_FALSE(Names(faults, {"QComboBoxListView"})) << faults.join('\n').toStdString();
+        if (planted)
+            EXPECT_TRUE(Names(faults, {"cbTerrain", "End", "the keys went to", "frmMain"})) << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        title->removeEventFilter(&away);
+        terrain->removeEventFilter(&toMain);
+    }
+    xcb_destroy_window(other, elsewhere);
+    xcb_disconnect(other);
 }
 
 // A window asking for the keys while the window manager is stopped, and
