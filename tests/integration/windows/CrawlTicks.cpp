@@ -162,7 +162,12 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 SettleFor(50);
                 chosen = crawljudge::StoredTicks(f);
                 picked = crawljudge::StoredChoices(f);
-                if (QPushButton* ok = f ? ButtonCaptioned(f, QStringLiteral("OK")) : nullptr)
+                // A window that stores as its controls change (the drawing
+                // tool) is left by its Done.
+                QPushButton* ok = f ? ButtonCaptioned(f, QStringLiteral("OK")) : nullptr;
+                if (!ok && f)
+                    ok = ButtonCaptioned(f, QStringLiteral("Done"));
+                if (ok)
                     ok->click();
                 else
                     faults << where + QStringLiteral(": %1 has no OK").arg(windowName);
