@@ -213,10 +213,12 @@ void frmOptionsCensusBlocks::InitMe()
         // installed: shown as it is, so that OK does not store another one
         // (a census that is not there, which would take the census away).
         const storedflags::Choice& censusChoice = storedflags::kCurrentCensus;
-        const int current = Settings().HasSetting(Globals().AppTitle, QString::fromLatin1(censusChoice.section),
-                                                  QString::fromLatin1(censusChoice.key))
-                                ? storedflags::Read(censusChoice)
-                                : (gCurrentCensus == 2 ? 2 : 1);
+        const int current = Read(QString::fromLatin1(censusChoice.section), QString::fromLatin1(censusChoice.key),
+                                 QString())
+                                    .trimmed()
+                                    .isEmpty()
+                                ? (gCurrentCensus == 2 ? 2 : 1)
+                                : storedflags::Read(censusChoice);
         optCurrentCensus[current]->setChecked(true);
         ck18OrOlder->setChecked(false);
         ck18OrOlder->setEnabled(current == 2);
