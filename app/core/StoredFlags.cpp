@@ -4,6 +4,8 @@
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace storedflags {
@@ -19,6 +21,9 @@ const std::vector<const Flag*>& All()
                               &kPrintWhiteAsBlack, &kUseCensusCities, &kConLimitFreespace, &kConIncludeB,
                               &kConIncludeB1, &kConIncludeOther, &kConAsk, &kConSpreadCensus, &kConBlockCensus,
                               &kConIDName, &kConIDChan, &kConIDStatus, &kAMConAsk})
+            v.push_back(f);
+        // The drawing tool's.
+        for (const Flag* f : {&kArrowAtStart, &kArrowAtEnd})
             v.push_back(f);
         return v;
     }();
@@ -61,7 +66,9 @@ void Write(const Flag& f, bool on)
 
 const std::vector<const Choice*>& AllChoices()
 {
-    static const std::vector<const Choice*> all{&kConCalcMethod, &kConTranslatorZone};
+    static const std::vector<const Choice*> all{&kConCalcMethod, &kConTranslatorZone,
+                                                // The census block, ITM and profiler options'.
+                                                &kCurrentCensus, &kItmPolarization, &kItmClimate, &kProfileTerrain};
     return all;
 }
 
@@ -89,6 +96,14 @@ int Read(const Choice& c)
                 return c.values[i];
     if (ok && c.alias != c.aliasOf && v == c.alias)
         return c.aliasOf;
+    if (!text.isEmpty()) {
+        QStringList values;
+        for (int i = 0; i < c.count; ++i)
+            values << QString::number(c.values[i]);
+        LogSettingNotTaken(QStringLiteral("%1 [%2] %3").arg(Globals().AppTitle, QString::fromLatin1(c.section),
+                                                            QString::fromLatin1(c.key)),
+                           text, QStringLiteral("one of ") + values.join(QStringLiteral(", ")), QString::number(c.byDefault));
+    }
     return c.byDefault;
 }
 

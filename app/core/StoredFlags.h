@@ -90,6 +90,13 @@ inline constexpr Flag kConIDChan{"Contour", "Con_IDChan", false, Flag::OneZero};
 inline constexpr Flag kConIDStatus{"Contour", "Con_IDStatus", false, Flag::OneZero};
 inline constexpr Flag kAMConAsk{"AMContour", "Con_Ask", true, Flag::OneZero};
 
+// Shown by the drawing tool (Options > Drawing): where a drawn line has its
+// arrow head, as the map draws it.
+//   Map        ArrowStart           True/False  off      "At Start of Line"
+//   Map        ArrowEnd             True/False  on       "At End of Line"
+inline constexpr Flag kArrowAtStart{"Map", "ArrowStart", false, Flag::TrueFalse};
+inline constexpr Flag kArrowAtEnd{"Map", "ArrowEnd", true, Flag::TrueFalse};
+
 // Every flag of the table, in its order.
 const std::vector<const Flag*>& All();
 // "<section>/<key>": the name a window's control carries for its flag.
@@ -123,7 +130,7 @@ struct Choice {
     const char* section;
     const char* key;
     int byDefault;
-    int values[4];
+    int values[8];
     int count;
     // A stored number older writers used for one of the values, read as it.
     int alias = 0;
@@ -133,6 +140,22 @@ struct Choice {
 inline constexpr Choice kConCalcMethod{"Contour", "Con_CalcMeth", 1, {0, 1}, 2};
 // "2" is what the translator search stored for "not in Zone I-A".
 inline constexpr Choice kConTranslatorZone{"Contour", "Con_DXZone", 0, {1, -1, 0}, 3, 2, -1};
+
+// Shown by the census block options: the census whose blocks and places are
+// read, 0 1990 (no longer offered), 1 2000, 2 2010. With nothing stored the
+// census module takes the set installed; every other reader then 2000.
+//   Files      CurrentCensus        0, 1, 2      1        "1990", "2000", "2010"
+inline constexpr Choice kCurrentCensus{"Files", "CurrentCensus", 1, {0, 1, 2}, 3};
+// Shown by the ITM options: the Longley-Rice polarization (0 horizontal,
+// 1 vertical) and radio climate (1 to 7, in the model's numbering).
+//   ITM        iHor                 0, 1         0        "Horizontal", "Vertical"
+//   ITM        iRadioClimate        1 .. 7       5        "1 Equatorial" .. "7 Maritime temperate, over sea"
+inline constexpr Choice kItmPolarization{"ITM", "iHor", 0, {0, 1}, 2};
+inline constexpr Choice kItmClimate{"ITM", "iRadioClimate", 5, {1, 2, 3, 4, 5, 6, 7}, 7};
+// Shown by the profiler options: the terrain the profile reads, by its
+// terrain code, in the window's order (0: the contours' own choice).
+//   Profile    Prf_TRes             0, 2, 9, 7, 1, 3  0   "As the contours (Contour options)", ...
+inline constexpr Choice kProfileTerrain{"Profile", "Prf_TRes", 0, {0, 2, 9, 7, 1, 3}, 6};
 
 const std::vector<const Choice*>& AllChoices();
 QString Name(const Choice& c);

@@ -369,8 +369,6 @@ std::set<QString>& rangeLogged()
 
 }  // namespace
 
-namespace {
-
 // Logs, once a run for each setting, that its stored text was not taken and what is used instead.
 void LogSettingNotTaken(const QString& what, const QString& text, const QString& wanted, const QString& def)
 {
@@ -384,8 +382,6 @@ void LogSettingNotTaken(const QString& what, const QString& text, const QString&
                                         .arg(what, text.left(64), wanted, def)
                                         .toStdString());
 }
-
-}  // namespace
 
 std::optional<double> StoredNumber(const QString& text)
 {

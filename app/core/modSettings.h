@@ -47,6 +47,9 @@ SettingsStore& Settings();
 // A stored Boolean: "True" or "False" in any case, or a number (non-zero is
 // true); nothing for any other text.
 std::optional<bool> BooleanText(const QString& text);
+// Logs once a run for each setting `what` ("<title> [<section>] <key>")
+// that its stored `text` was not `wanted` and the default `def` is used.
+void LogSettingNotTaken(const QString& what, const QString& text, const QString& wanted, const QString& def);
 // Tests point the program at a store of their own (nullptr: the default one).
 void SetSettingsStoreForTesting(SettingsStore* store);
 

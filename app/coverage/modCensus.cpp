@@ -110,10 +110,7 @@ void ReInit()
             const QString i2000 = GetOrDefault(files, QStringLiteral("CensusIndex2000"), Shipped("c2kgeo.mdb"), false);
             gCurrentCensus = (!ValidCensusIndex(i2010) && ValidCensusIndex(i2000)) ? 1 : 2;
         } else {
-            bool ok = false;
-            gCurrentCensus = current.toInt(&ok);
-            if (!ok)
-                gCurrentCensus = 1;
+            gCurrentCensus = storedflags::Read(storedflags::kCurrentCensus);
         }
 
         census::Control& c = CensusControl();

@@ -1,6 +1,7 @@
 #include "app/draw/modArrows.h"
 
 #include "app/core/BasicVal.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -28,22 +29,6 @@ void AskError(const char* procedure, int step, const std::exception& e)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("modArrows:") + procedure + ":" + std::to_string(step), ask, e);
-}
-
-// A settings text read as a Boolean: "True"/"False" (any case) or a number
-// (0 false). Anything else is a type mismatch.
-bool TextToBool(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
-        throw ErrObject(13, "Type mismatch", "modArrows.GetDefaultArrow");
-    return v != 0.0;
 }
 
 QString MapSetting(const char* key, const QString& def)
@@ -109,8 +94,8 @@ std::shared_ptr<clsArrow> GetDefaultArrow()
         const float headSize = std::nearbyint(head);
 
         step = 5;
-        const bool atStart = TextToBool(MapSetting("ArrowStart", QStringLiteral("False")));
-        const bool atEnd = TextToBool(MapSetting("ArrowEnd", QStringLiteral("True")));
+        const bool atStart = storedflags::Read(storedflags::kArrowAtStart);
+        const bool atEnd = storedflags::Read(storedflags::kArrowAtEnd);
 
         step = 6;
         auto line = std::make_shared<clsArrow>();

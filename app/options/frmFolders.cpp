@@ -1,5 +1,6 @@
 #include "app/options/frmFolders.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -93,8 +94,8 @@ void Put(const char* key, const QString& v)
 ItmValues ReadItm()
 {
     ItmValues v;
-    v.polarization = Get("iHor", "0") != 0 ? 1 : 0;
-    v.climate = static_cast<int>(SettingInt(Globals().AppTitle, kItm, QStringLiteral("iRadioClimate"), 5, 1, 7));
+    v.polarization = storedflags::Read(storedflags::kItmPolarization);
+    v.climate = storedflags::Read(storedflags::kItmClimate);
     v.dielectric = Get("dDielectric", "15");
     v.conductivity = Get("dCond", ".005");
     v.refractivity = Get("dSurfRef", "301");
@@ -105,8 +106,8 @@ ItmValues ReadItm()
 
 void SaveItm(const ItmValues& v)
 {
-    Put("iHor", QString::number(v.polarization));
-    Put("iRadioClimate", QString::number(v.climate));
+    storedflags::Write(storedflags::kItmPolarization, v.polarization);
+    storedflags::Write(storedflags::kItmClimate, v.climate);
     Put("dDielectric", QString::number(v.dielectric, 'g', 10));
     Put("dCond", QString::number(v.conductivity, 'g', 10));
     Put("dSurfRef", QString::number(v.refractivity, 'g', 10));
@@ -260,6 +261,7 @@ frmItmOptions::frmItmOptions(QWidget* parent) : QDialog(parent)
     cboPolarization->setObjectName(QStringLiteral("cboPolarization"));
     cboPolarization->addItems({QStringLiteral("Horizontal"), QStringLiteral("Vertical")});
     cboPolarization->setCurrentIndex(v.polarization);
+    cboPolarization->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kItmPolarization));
     add("Polarization", cboPolarization);
     cboClimate = new QComboBox(this);
     cboClimate->setObjectName(QStringLiteral("cboClimate"));
@@ -268,6 +270,7 @@ frmItmOptions::frmItmOptions(QWidget* parent) : QDialog(parent)
                           QStringLiteral("5 Continental temperate"), QStringLiteral("6 Maritime temperate, over land"),
                           QStringLiteral("7 Maritime temperate, over sea")});
     cboClimate->setCurrentIndex(std::clamp(v.climate, 1, 7) - 1);
+    cboClimate->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kItmClimate));
     add("Radio climate", cboClimate);
     auto edit = [this, &add](const char* name, const char* caption, double value) {
         auto* e = new QLineEdit(QString::number(value, 'g', 8), this);

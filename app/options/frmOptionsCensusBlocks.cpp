@@ -171,6 +171,12 @@ frmOptionsCensusBlocks::frmOptionsCensusBlocks(QWidget* parent) : QDialog(parent
     names(optPopColor[1], storedflags::kCensusColorByDensity, true);
     names(cbxFillBlocks, storedflags::kCensusFillBlocks);
     names(cbxShowCount, storedflags::kCensusBlockCounts);
+    // The white/gray status is stored as "Display Selected Population." is
+    // and the window opens with that one chosen: nothing keeps this option.
+    optDisplayPopType[2]->setProperty(storedflags::kControlProperty, QString::fromLatin1(storedflags::kKeptByNothing));
+    for (int i = 0; i < 3; ++i)
+        optCurrentCensus[i]->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kCurrentCensus) +
+                                                                           QStringLiteral("=%1").arg(i));
     (new QVBoxLayout(count))->addWidget(cbxShowCount);
     top->addWidget(count);
 
@@ -206,10 +212,13 @@ void frmOptionsCensusBlocks::InitMe()
         // With no choice stored the census module took the set that is
         // installed: shown as it is, so that OK does not store another one
         // (a census that is not there, which would take the census away).
-        int current = Leading(Read(QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
-                                   QString::number(gCurrentCensus == 2 ? 2 : 1)));
-        if (current < 0 || current > 2)
-            current = 1;
+        const storedflags::Choice& censusChoice = storedflags::kCurrentCensus;
+        const int current = Read(QString::fromLatin1(censusChoice.section), QString::fromLatin1(censusChoice.key),
+                                 QString())
+                                    .trimmed()
+                                    .isEmpty()
+                                ? (gCurrentCensus == 2 ? 2 : 1)
+                                : storedflags::Read(censusChoice);
         optCurrentCensus[current]->setChecked(true);
         ck18OrOlder->setChecked(false);
         ck18OrOlder->setEnabled(current == 2);
@@ -259,7 +268,7 @@ void frmOptionsCensusBlocks::UpdateMe()
         if (optCurrentCensus[i]->isChecked())
             census = i;
     }
-    Write(QStringLiteral("Files"), QStringLiteral("CurrentCensus"), QString::number(census));
+    storedflags::Write(storedflags::kCurrentCensus, census);
     storedflags::Write(storedflags::kCensusAllPopulation, optDisplayPopType[0]->isChecked());
     storedflags::Write(storedflags::kCensusAdults, ck18OrOlder->isChecked());
     for (std::size_t g = 0; g < kGroups.size(); ++g)

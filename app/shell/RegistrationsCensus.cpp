@@ -4,6 +4,7 @@
 // named by FIPS code.
 #include "app/shell/Registrations.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/FmZones.h"
 #include "app/core/IPopulationSource.h"
 #include "app/core/modStartup.h"
@@ -218,8 +219,7 @@ void RunLossAreaStudy() { ProcessLA(); }
 // database builder's window.
 static void ShowCityFileBuilder()
 {
-    const bool census2010 = MapSettings::Get(QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
-                                             QStringLiteral("1")).trimmed() == QLatin1String("2");
+    const bool census2010 = storedflags::Read(storedflags::kCurrentCensus) == 2;
     const QString shipped = QDir(JobMapFiles::NationalMapFolder()).filePath(QStringLiteral("Places.mdb"));
     QString index = MapSettings::Get(QStringLiteral("Folders"),
                                      census2010 ? QStringLiteral("PlacesIndex2010") : QStringLiteral("PlacesIndex2000"),

@@ -1,5 +1,6 @@
 #include "app/terrain/TerrainProfile.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -30,12 +31,6 @@ double Read(const QString& section, const char* key, const char* def)
     return NumberInRange(Settings().GetSetting(Globals().AppTitle, section, QString::fromLatin1(key), QString::fromLatin1(def)),
                          d, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                          QStringLiteral("%1 [%2] %3").arg(Globals().AppTitle, section, QString::fromLatin1(key)));
-}
-
-// A whole-number option; a stored value out of range is the default (logged once).
-int ReadInt(const QString& section, const char* key, int def, int lo, int hi)
-{
-    return static_cast<int>(SettingInt(Globals().AppTitle, section, QString::fromLatin1(key), def, lo, hi));
 }
 
 void Write(const QString& section, const char* key, double v)
@@ -75,9 +70,10 @@ Options ReadOptions()
     o.kFactor = Read(kProfile, "Prf_KFactor", "1.3333333333");
     o.heightA_m = Read(kProfile, "Prf_HeightA", "30");
     o.heightB_m = Read(kProfile, "Prf_HeightB", "10");
-    o.terrainCode = ReadInt(kProfile, "Prf_TRes", 0, 0, kMaxTerrainCode);
-    o.env.polarization = Read(kItm, "iHor", "0") != 0 ? itm::Polarization::Vertical : itm::Polarization::Horizontal;
-    o.env.climate = static_cast<itm::Climate>(ReadInt(kItm, "iRadioClimate", 5, 1, 7));
+    o.terrainCode = storedflags::Read(storedflags::kProfileTerrain);
+    o.env.polarization = storedflags::Read(storedflags::kItmPolarization) == 1 ? itm::Polarization::Vertical
+                                                                              : itm::Polarization::Horizontal;
+    o.env.climate = static_cast<itm::Climate>(storedflags::Read(storedflags::kItmClimate));
     o.env.permittivity = Read(kItm, "dDielectric", "15");
     o.env.conductivity_s_m = Read(kItm, "dCond", ".005");
     o.env.refractivity_n = Read(kItm, "dSurfRef", "301");
@@ -92,7 +88,7 @@ void SaveOptions(const Options& o)
     Write(kProfile, "Prf_KFactor", o.kFactor);
     Write(kProfile, "Prf_HeightA", o.heightA_m);
     Write(kProfile, "Prf_HeightB", o.heightB_m);
-    Write(kProfile, "Prf_TRes", o.terrainCode);
+    storedflags::Write(storedflags::kProfileTerrain, o.terrainCode);
 }
 
 QString CheckOptions(const Options& o)

@@ -1,5 +1,6 @@
 #include "app/draw/windows/frmDrawing.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/windows/NumberBox.h"
 
 #include "app/core/Polygon.h"
@@ -169,6 +170,8 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     numberbox::Declare(tbxHeadSize, QStringLiteral("Arrow Head"), kHeadSize);
     cbxArrowHead[0] = new QCheckBox(QStringLiteral("At Start of Line"), headBox);
     cbxArrowHead[1] = new QCheckBox(QStringLiteral("At End of Line"), headBox);
+    cbxArrowHead[0]->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kArrowAtStart));
+    cbxArrowHead[1]->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kArrowAtEnd));
     hl->addWidget(tbxHeadSize);
     hl->addWidget(cbxArrowHead[0]);
     hl->addWidget(cbxArrowHead[1]);
@@ -201,6 +204,10 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
         rl->addWidget(optPolyReport[i]);
     }
     optPolyReport[0]->setChecked(true);
+    // The report to export is chosen afresh in the window: nothing keeps it.
+    for (QRadioButton* b : optPolyReport)
+        if (b)
+            b->setProperty(storedflags::kControlProperty, QString::fromLatin1(storedflags::kKeptByNothing));
     cmdPolyExport = new QPushButton(QStringLiteral("Export..."), reports);
     rl->addWidget(cmdPolyExport);
     pg->addWidget(reports, 2, 0);
@@ -314,8 +321,6 @@ void frmDrawing::Form_Load()
         const std::int32_t colour = static_cast<std::int32_t>(
             MapNumber("ArrowColor", inverse));
         const double head = std::clamp(MapNumber("ArrowHead", 2), 0.0, 3.0);
-        const auto start = BooleanText(MapSetting("ArrowStart", QStringLiteral("False")));
-        const auto end = BooleanText(MapSetting("ArrowEnd", QStringLiteral("True")));
         SetColour(0, colour);
         tbxLineWeight[0]->setText(QString::number(weight));
         IC1->clear();
@@ -325,8 +330,8 @@ void frmDrawing::Form_Load()
         // the solid line is shown.
         IC1->setCurrentRow(style == 5 ? 4 : 4 - style);
         tbxHeadSize->setText(QString::number(head));
-        cbxArrowHead[0]->setChecked(start.value_or(false));
-        cbxArrowHead[1]->setChecked(end.value_or(true));
+        cbxArrowHead[0]->setChecked(storedflags::Read(storedflags::kArrowAtStart));
+        cbxArrowHead[1]->setChecked(storedflags::Read(storedflags::kArrowAtEnd));
         loading_ = false;
         cmdPolyImport->setEnabled(true);
         UpdatePreview();
@@ -391,8 +396,8 @@ void frmDrawing::cmdSave_Click()
         SaveMap("ArrowColor", QString::number(colour_[0]));
         if (Taken(tbxHeadSize))
             SaveMap("ArrowHead", tbxHeadSize->text().trimmed());
-        SaveMap("ArrowStart", BoolText(cbxArrowHead[0]->isChecked()));
-        SaveMap("ArrowEnd", BoolText(cbxArrowHead[1]->isChecked()));
+        storedflags::Write(storedflags::kArrowAtStart, cbxArrowHead[0]->isChecked());
+        storedflags::Write(storedflags::kArrowAtEnd, cbxArrowHead[1]->isChecked());
         SaveMap("ArrowPoly", tabKey_);
         SaveMap("ArrowPolyWeight", tbxLineWeight[1]->text());
         SaveMap("ArrowPolyColor", QString::number(colour_[1]));

@@ -1,5 +1,6 @@
 #include "app/terrain/windows/frmProfile.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -479,6 +480,7 @@ frmProfileOptions::frmProfileOptions(QWidget* parent) : QDialog(parent)
         if (c.code == o.terrainCode)
             cboTerrain->setCurrentIndex(cboTerrain->count() - 1);
     }
+    cboTerrain->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kProfileTerrain));
     form->addRow(QStringLiteral("Terrain"), cboTerrain);
     form->addRow(new QLabel(QStringLiteral("The Longley-Rice climate, ground and variability come from Options > ITM..."), this));
     auto* row = new QHBoxLayout;

@@ -145,12 +145,19 @@ TEST_F(LabelsAndLines, DefaultArrowClampsStoredSettings)
 
 TEST_F(LabelsAndLines, DefaultArrowFailsOnUnreadableSettings)
 {
-    for (const auto& [key, value] : {std::pair{"ArrowStart", "maybe"}, std::pair{"ArrowStyle", "40000"},
-                                     std::pair{"ArrowColor", "3000000000"}}) {
+    for (const auto& [key, value] : {std::pair{"ArrowStyle", "40000"}, std::pair{"ArrowColor", "3000000000"}}) {
         SettingsStore::instance().DeleteSection(Globals().AppTitle, QStringLiteral("Map"));
         SetMapSetting(key, QString::fromLatin1(value));
         EXPECT_EQ(GetDefaultArrow(), nullptr) << key;
     }
+    // A head tick that is no Boolean is its default, as the drawing tool
+    // shows it: the line is drawn, with no head at its start.
+    SettingsStore::instance().DeleteSection(Globals().AppTitle, QStringLiteral("Map"));
+    SetMapSetting("ArrowStart", QStringLiteral("maybe"));
+    const std::shared_ptr<clsArrow> line = GetDefaultArrow();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->HeadBack(), 0);
+    EXPECT_GT(line->HeadPct(), 0);
     EXPECT_NE(ErrorLog().find("modArrows:GetDefaultArrow:"), std::string::npos);
     EXPECT_TRUE(msg->asked().empty());  // silent form: logged, no question
 }

@@ -6,12 +6,14 @@
 #include "app/core/modBinDB.h"
 #include "app/terrain/TerrainProfile.h"
 #include "app/terrain/windows/frmProfile.h"
+#include "app/options/frmFolders.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/itm/itm.h"
 #include "platform/tools/ProfileTool.h"
 #include "tests/testmain/VoidRowTile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPdfWriter>
@@ -570,9 +572,12 @@ TEST_F(ProfileTest, ProfileSettingsOutOfAnyIntegerFallBackToTheirDefaults)
     }
     // Stored in range, the value itself.
     store->SaveSetting(Globals().AppTitle, QStringLiteral("ITM"), QStringLiteral("iRadioClimate"), QStringLiteral("6"));
-    store->SaveSetting(Globals().AppTitle, QStringLiteral("Profile"), QStringLiteral("Prf_TRes"), QStringLiteral("8"));
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Profile"), QStringLiteral("Prf_TRes"), QStringLiteral("9"));
     EXPECT_EQ(static_cast<int>(ReadOptions().env.climate), 6);
-    EXPECT_EQ(ReadOptions().terrainCode, 8);
+    EXPECT_EQ(ReadOptions().terrainCode, 9);
+    // A code the options window offers no entry for is the default it shows.
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Profile"), QStringLiteral("Prf_TRes"), QStringLiteral("8"));
+    EXPECT_EQ(ReadOptions().terrainCode, 0);
     // Each damaged setting named once in the error log, however often read.
     QFile log(QString::fromStdString(modErrorTrap::ErrorLogPath().string()));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -696,6 +701,30 @@ TEST_F(ProfileTest, TheToolOpensPrintsExportsAndCloses)
 // Options > "Profiler Options", OK after a slip in one box: each box refused
 // by its own caption, the window left open and nothing stored; the ends of
 // each box's range taken as typed.
+// The terrain, polarization and climate the profile takes are those its
+// options windows show, whatever text the settings hold.
+TEST_F(ProfileTest, TheTerrainAndModelChoicesShownAreTheOnesTheProfileTakes)
+{
+    struct Case {
+        const char* terrain;
+        const char* polarization;
+        const char* climate;
+    };
+    for (const Case& c : {Case{"2", "1", "6"}, Case{"8", "0", "3"}, Case{"4", "2", "7.0"}, Case{"9.0", "-1", "0"},
+                          Case{"abc", "1.0", "x"}}) {
+        SCOPED_TRACE(std::string(c.terrain) + " / " + c.polarization + " / " + c.climate);
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("Profile"), QStringLiteral("Prf_TRes"), QString::fromLatin1(c.terrain));
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("ITM"), QStringLiteral("iHor"), QString::fromLatin1(c.polarization));
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("ITM"), QStringLiteral("iRadioClimate"), QString::fromLatin1(c.climate));
+        const Options o = ReadOptions();
+        frmProfileOptions profile(nullptr);
+        EXPECT_EQ(profile.cboTerrain->currentData().toInt(), o.terrainCode);
+        frmItmOptions itm(nullptr);
+        EXPECT_EQ(itm.cboPolarization->currentIndex() == 1, o.env.polarization == itm::Polarization::Vertical);
+        EXPECT_EQ(itm.cboClimate->currentIndex() + 1, static_cast<int>(o.env.climate));
+    }
+}
+
 TEST_F(ProfileTest, EachOptionBoxRefusesABadNumberByItsOwnCaption)
 {
     using Box = QLineEdit* frmProfileOptions::*;

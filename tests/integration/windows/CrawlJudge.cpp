@@ -2801,6 +2801,10 @@ namespace {
 
 QString OnOff(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
 
+// A control's mark that names a table entry: not empty, not the mark of a
+// control nothing keeps.
+bool NamesEntry(const QString& mark) { return !mark.isEmpty() && mark != QLatin1String(storedflags::kKeptByNothing); }
+
 // The flag a tick names and whether the tick shows its opposite.
 const storedflags::Flag* FlagOfTick(const QString& name, bool* opposite)
 {
@@ -2815,7 +2819,7 @@ std::vector<StoredTick> StoredTicks(const QWidget* window)
     std::vector<StoredTick> ticks;
     for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         const QString flag = b->property(storedflags::kControlProperty).toString();
-        if (flag.isEmpty() || !b->isCheckable() || !b->isVisibleTo(window) || !b->isEnabled())
+        if (!NamesEntry(flag) || !b->isCheckable() || !b->isVisibleTo(window) || !b->isEnabled())
             continue;
         ticks.push_back({b->objectName(), b->text(), flag, b->isChecked()});
     }
@@ -2828,7 +2832,7 @@ std::vector<QAbstractButton*> TickTogglers(const QWidget* window)
     std::set<QString> turned;
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         QString flag = b->property(storedflags::kControlProperty).toString();
-        if (flag.isEmpty() || !b->isCheckable() || !b->isVisibleTo(window) || !b->isEnabled())
+        if (!NamesEntry(flag) || !b->isCheckable() || !b->isVisibleTo(window) || !b->isEnabled())
             continue;
         if (flag.endsWith(QLatin1Char('!')))
             flag.chop(1);
@@ -2845,6 +2849,8 @@ QStringList TickTakenFaults(const QString& where, const std::vector<StoredTick>&
 {
     QStringList faults;
     for (const StoredTick& t : chosen) {
+        if (!NamesEntry(t.flag))
+            continue;
         bool opposite = false;
         const storedflags::Flag* f = FlagOfTick(t.flag, &opposite);
         if (!f) {
@@ -2869,6 +2875,8 @@ namespace {
 std::pair<QString, std::optional<int>> ChoiceOfButton(const QAbstractButton* b)
 {
     const QString named = b->property(storedflags::kChoiceProperty).toString();
+    if (!NamesEntry(named))
+        return {QString(), std::nullopt};
     const qsizetype eq = named.lastIndexOf(QLatin1Char('='));
     if (eq < 0)
         return {named, std::nullopt};
@@ -2888,7 +2896,7 @@ std::vector<StoredChoice> StoredChoices(const QWidget* window)
     std::vector<StoredChoice> out;
     for (const QComboBox* c : window->findChildren<QComboBox*>()) {
         const QString name = c->property(storedflags::kChoiceProperty).toString();
-        if (name.isEmpty() || !Reachable(c, window))
+        if (!NamesEntry(name) || !Reachable(c, window))
             continue;
         const storedflags::Choice* choice = storedflags::ChoiceByName(name);
         std::optional<int> v;
@@ -2927,7 +2935,7 @@ QStringList PickOtherChoices(QWidget* window, const std::vector<StoredChoice>* b
     };
     for (QComboBox* c : window->findChildren<QComboBox*>()) {
         const QString name = c->property(storedflags::kChoiceProperty).toString();
-        if (name.isEmpty() || !Reachable(c, window) || c->count() < 2)
+        if (!NamesEntry(name) || !Reachable(c, window) || c->count() < 2)
             continue;
         int next = (std::max(0, c->currentIndex()) + 1) % c->count();
         if (const storedflags::Choice* choice = storedflags::ChoiceByName(name); choice && wasShown(name))
@@ -2971,6 +2979,8 @@ QStringList ChoiceTakenFaults(const QString& where, const std::vector<StoredChoi
 {
     QStringList faults;
     for (const StoredChoice& c : chosen) {
+        if (!NamesEntry(c.choice))
+            continue;
         const storedflags::Choice* choice = storedflags::ChoiceByName(c.choice);
         if (!choice) {
             faults << where + QStringLiteral(": %1 \"%2\" names %3, which no stored choice is")
@@ -3003,6 +3013,33 @@ QStringList ChoiceShownFaults(const QString& where, const std::vector<StoredChoi
             faults << where + QStringLiteral(": %1 \"%2\" (%3) showed %4 at OK, shows %5 \"%6\" when the window opens again")
                                   .arg(c.control, c.caption, c.choice, ValueText(c.value), ValueText(again->value),
                                        again->caption);
+    }
+    return faults;
+}
+
+QStringList UnnamedChoices(const QWidget* window, const QString& where)
+{
+    QStringList faults;
+    const auto marked = [](const QWidget* w) {
+        return !w->property(storedflags::kControlProperty).toString().isEmpty() ||
+               !w->property(storedflags::kChoiceProperty).toString().isEmpty();
+    };
+    const auto named = [&](const QWidget* w, const QString& caption, const char* kind) {
+        const QString control = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                           : w->objectName();
+        faults << where + QStringLiteral(": %1 \"%2\" is %3 the walk cannot judge: it names no stored flag or choice")
+                              .arg(control, caption, QString::fromLatin1(kind));
+    };
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!Reachable(w, window) || marked(w))
+            continue;
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable()) {
+            named(b, b->text(), qobject_cast<const QCheckBox*>(b) ? "a tick" : "an option");
+        } else if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+            if (c->isEditable() && c->lineEdit() && numberbox::DeclaredOf(c->lineEdit()))
+                continue;
+            named(c, c->currentText(), "a choice");
+        }
     }
     return faults;
 }

@@ -273,6 +273,14 @@ QStringList ChoiceTakenFaults(const QString& where, const std::vector<StoredChoi
 QStringList ChoiceShownFaults(const QString& where, const std::vector<StoredChoice>& chosen,
                               const std::vector<StoredChoice>& shownAgain);
 
+// The check boxes, option buttons and combo boxes of a settings window the
+// user can reach that name neither a stored flag or choice nor the mark of
+// one nothing keeps (storedflags::kKeptByNothing): what they show cannot be
+// compared with what the program takes. One fault each, naming the window,
+// the control and its caption. An editable combo box whose text is declared
+// a number box is a box of typed numbers, judged as one.
+QStringList UnnamedChoices(const QWidget* window, const QString& where);
+
 // Controls drawn one over another: any two shown controls of the window,
 // whatever their parents, whose seen rectangles meet where neither is
 // inside the other nor a frame that wholly covers the other (a meeting of

@@ -24,23 +24,33 @@ namespace crawlticks {
 
 namespace {
 
-// The window a stored tick belongs to: its nearest ancestor named as a form.
-QWidget* FormOf(QWidget* w)
+// The shown windows named as forms (the main window aside), each once: its
+// nearest ancestor named as a form, or the top-level window.
+QSet<QWidget*> ShownForms()
 {
-    for (QWidget* p = w; p; p = p->parentWidget())
-        if (p->objectName().startsWith(QLatin1String("frm")))
-            return p;
-    return w->window();
+    QSet<QWidget*> forms;
+    for (QWidget* x : QApplication::allWidgets())
+        if (x->isVisible() && x->objectName().startsWith(QLatin1String("frm")) && !qobject_cast<frmMain*>(x))
+            forms.insert(x);
+    return forms;
 }
 
-// The settings window shown now that carries stored ticks or choices, if any.
-QWidget* ShownTickWindow()
+// The window the item opened: the modal one come since, else the outermost
+// form shown now that was not before, whatever its controls carry.
+QWidget* OpenedWindow(const QSet<QWidget*>& before)
 {
-    for (QWidget* x : QApplication::allWidgets())
-        if (x->isVisible() && (!x->property(storedflags::kControlProperty).toString().isEmpty() ||
-                               !x->property(storedflags::kChoiceProperty).toString().isEmpty()))
-            if (QWidget* f = FormOf(x))
-                return f;
+    const QSet<QWidget*> now = ShownForms();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && now.contains(modal) && !before.contains(modal))
+        return modal;
+    for (QWidget* f : now) {
+        if (before.contains(f))
+            continue;
+        bool outer = true;
+        for (QWidget* p = f->parentWidget(); p && outer; p = p->parentWidget())
+            outer = !(now.contains(p) && !before.contains(p));
+        if (outer)
+            return f;
+    }
     return nullptr;
 }
 
@@ -54,8 +64,8 @@ QPushButton* ButtonCaptioned(QWidget* window, const QString& caption)
 
 // Opens the item's window as the user does and hands it to `work` (which
 // closes it), whether the window is modal (the work then runs inside its own
-// loop) or not. False when no window with stored ticks came; any other
-// window or box the item opened is closed.
+// loop) or not. False when no window came (a file dialog, a toolbar's
+// switch); any other window or box the item opened is closed.
 bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
 {
     bool done = false, found = false;
@@ -66,11 +76,12 @@ bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
                 s.insert(t);
         return s;
     }();
+    const QSet<QWidget*> formsBefore = ShownForms();
     auto run = [&] {
         if (done)
             return;
         done = true;
-        if (QWidget* f = ShownTickWindow()) {
+        if (QWidget* f = OpenedWindow(formsBefore)) {
             found = true;
             work(f);
             return;
@@ -100,13 +111,35 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
         return {QStringLiteral("no Options menu")};
     emit options->aboutToShow();
     std::map<QString, std::vector<crawljudge::StoredChoice>> shownFirst;
+    const auto closeWithCancel = [](QWidget* f) {
+        if (QPushButton* cancel = ButtonCaptioned(f, QStringLiteral("Cancel")))
+            cancel->click();
+        else if (f)
+            f->close();
+        SettleFor(200);
+    };
     for (QAction* item : options->actions()) {
         if (item->isSeparator() || !item->isVisible() || !item->isEnabled() || item->menu())
             continue;
         const QString name = item->objectName();
-        // The Folders and Cache windows write the program's folders, which
-        // hold no stored tick: opened, they would move the walk's own.
-        if (name == QLatin1String("mnuToolsOptionsFolders") || name == QLatin1String("mnuOptionsCache"))
+        // The Folders and Cache windows write the program's folders: OK'd,
+        // they would move the walk's own. Their controls' marks are judged
+        // and they are closed with Cancel.
+        const bool cancelOnly =
+            name == QLatin1String("mnuToolsOptionsFolders") || name == QLatin1String("mnuOptionsCache");
+        // Every control of the window names what keeps it, or that nothing
+        // does: a settings control nobody named would go unjudged below.
+        bool stored = false;
+        const bool opened = WithWindow(item, [&](QWidget* window) {
+            const QPointer<QWidget> f(window);
+            faults << crawljudge::UnnamedChoices(f, QStringLiteral("mode %1 %2: %3").arg(mode).arg(name, f->objectName()));
+            stored = !crawljudge::StoredTicks(f).empty() || !crawljudge::StoredChoices(f).empty();
+            closeWithCancel(f);
+        });
+        if (!opened)
+            continue;
+        walked << name;
+        if (!stored || cancelOnly)
             continue;
         for (int round = 0; round < 2; ++round) {
             const QString where = QStringLiteral("mode %1 %2 (%3)").arg(mode).arg(name,
@@ -129,7 +162,12 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 SettleFor(50);
                 chosen = crawljudge::StoredTicks(f);
                 picked = crawljudge::StoredChoices(f);
-                if (QPushButton* ok = f ? ButtonCaptioned(f, QStringLiteral("OK")) : nullptr)
+                // A window that stores as its controls change (the drawing
+                // tool) is left by its Done.
+                QPushButton* ok = f ? ButtonCaptioned(f, QStringLiteral("OK")) : nullptr;
+                if (!ok && f)
+                    ok = ButtonCaptioned(f, QStringLiteral("Done"));
+                if (ok)
                     ok->click();
                 else
                     faults << where + QStringLiteral(": %1 has no OK").arg(windowName);
@@ -139,8 +177,6 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
             });
             if (!came)
                 break;
-            if (round == 0)
-                walked << name;
             const QString at = where + QStringLiteral(": ") + windowName;
             faults << crawljudge::TickTakenFaults(at, chosen);
             faults << crawljudge::ChoiceTakenFaults(at, picked);
@@ -150,11 +186,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 const QPointer<QWidget> f(window);
                 again = crawljudge::StoredTicks(f);
                 pickedAgain = crawljudge::StoredChoices(f);
-                if (QPushButton* cancel = ButtonCaptioned(f, QStringLiteral("Cancel")))
-                    cancel->click();
-                else if (f)
-                    f->close();
-                SettleFor(200);
+                closeWithCancel(f);
             });
             faults << crawljudge::TickShownFaults(at, chosen, again);
             faults << crawljudge::ChoiceShownFaults(at, picked, pickedAgain);

@@ -13,9 +13,13 @@ class frmMain;
 
 namespace crawlticks {
 
+// Each window is first opened to name its check boxes, options and combo
+// boxes that name neither a stored entry nor the mark of one nothing keeps,
+// and closed with Cancel; the Folders and Cache windows (which move the
+// program's folders) are judged that way alone.
 // One fault per tick taken or shown otherwise than chosen, each naming the
-// menu item, the window and the control. `walked` gets the menu items whose
-// windows showed stored ticks.
+// menu item, the window and the control. `walked` gets the menu items that
+// opened a window.
 QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked);
 
 }  // namespace crawlticks

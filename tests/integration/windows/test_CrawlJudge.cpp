@@ -3289,3 +3289,117 @@ TEST_F(CrawlJudge, AChoiceTheProgramTakesOtherwiseThanItShowsIsNamed)
     again.erase(again.begin());
     EXPECT_TRUE(Names(crawljudge::ChoiceShownFaults(QStringLiteral("frmChoices"), chosen, again), {"cboCalcMeth", "not shown"}));
 }
+
+// A settings window's ticks, options and combo boxes that name no stored
+// entry: each reachable one is named, by the window, the control and its
+// caption, unless it carries the mark of a control nothing keeps; those so
+// marked are neither turned over, picked nor judged against a stored value.
+// An editable combo box declared a number box is a box of typed numbers.
+TEST_F(CrawlJudge, ASettingsControlNamingNoStoredEntryIsNamedUnlessNothingKeepsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SettingsStore store(folder.path());
+    SetSettingsStoreForTesting(&store);
+    struct Restore {
+        ~Restore() { SetSettingsStoreForTesting(nullptr); }
+    } restore;
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmUnnamed"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* forgotten = new QCheckBox(QStringLiteral("Arrow at Start"));
+    forgotten->setObjectName(QStringLiteral("cbxArrowStart"));
+    auto* report = new QRadioButton(QStringLiteral("Area Report"));
+    report->setObjectName(QStringLiteral("optAreaReport"));
+    auto* terrain = new QComboBox;
+    terrain->setObjectName(QStringLiteral("cboTerrain"));
+    terrain->addItems({QStringLiteral("Plains"), QStringLiteral("Hills"), QStringLiteral("Mountains")});
+    // Typed counts with no range declared are not boxes of the value judges.
+    auto* typed = new QComboBox;
+    typed->setObjectName(QStringLiteral("cboTyped"));
+    typed->setEditable(true);
+    typed->addItems({QStringLiteral("5"), QStringLiteral("10")});
+    auto* counted = new QComboBox;
+    counted->setObjectName(QStringLiteral("cboCount"));
+    counted->setEditable(true);
+    counted->addItems({QStringLiteral("5"), QStringLiteral("10")});
+    numberbox::Declare(counted->lineEdit(), QStringLiteral("Max Cities"), {0, 100, false, true});
+    // Kept by nothing: a tick that only shows another control, a combo that
+    // fills a list, a pair of options that pick a page.
+    const QString none = QString::fromLatin1(storedflags::kKeptByNothing);
+    auto* preview = new QCheckBox(QStringLiteral("Show Preview"));
+    preview->setObjectName(QStringLiteral("cbxPreview"));
+    preview->setProperty(storedflags::kControlProperty, none);
+    auto* filler = new QComboBox;
+    filler->setObjectName(QStringLiteral("cboFill"));
+    filler->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    filler->setProperty(storedflags::kChoiceProperty, none);
+    auto* pageA = new QRadioButton(QStringLiteral("Page A"));
+    pageA->setObjectName(QStringLiteral("optPageA"));
+    pageA->setProperty(storedflags::kChoiceProperty, none);
+    auto* pageB = new QRadioButton(QStringLiteral("Page B"));
+    pageB->setObjectName(QStringLiteral("optPageB"));
+    pageB->setProperty(storedflags::kChoiceProperty, none);
+    // Named: a stored tick, judged as before.
+    auto* force = new QCheckBox(QStringLiteral("Force C's to C0"));
+    force->setObjectName(QStringLiteral("optCZ"));
+    force->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kCZasC0));
+    // Out of the user's reach: hidden, or not enabled.
+    auto* hidden = new QCheckBox(QStringLiteral("Hidden Tick"));
+    hidden->setObjectName(QStringLiteral("cbxHidden"));
+    auto* disabled = new QComboBox;
+    disabled->setObjectName(QStringLiteral("cboDisabled"));
+    disabled->addItem(QStringLiteral("x"));
+    disabled->setEnabled(false);
+    // A button that is no tick.
+    auto* plain = new QPushButton(QStringLiteral("Apply"));
+    for (QWidget* c : std::initializer_list<QWidget*>{forgotten, report, terrain, typed, counted, preview, filler, pageA,
+                                                      pageB, force, hidden, disabled, plain})
+        layout->addWidget(c);
+    window.show();
+    hidden->hide();
+    terrain->setCurrentIndex(1);
+    pageA->setChecked(true);
+    QApplication::processEvents();
+
+    const QStringList faults = crawljudge::UnnamedChoices(&window, QStringLiteral("mode 1 mnuOpt: frmUnnamed"));
+    struct Case {
+        QStringList named;
+    } cases[] = {
+        {{"mode 1 mnuOpt: frmUnnamed", "cbxArrowStart", "\"Arrow at Start\"", "a tick the walk cannot judge",
+          "names no stored flag or choice"}},
+        {{"frmUnnamed", "optAreaReport", "\"Area Report\"", "an option the walk cannot judge"}},
+        {{"frmUnnamed", "cboTerrain", "\"Hills\"", "a choice the walk cannot judge"}},
+        {{"frmUnnamed", "cboTyped", "\"5\"", "a choice the walk cannot judge"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(Names(faults, c.named)) << c.named.join(' ').toStdString() << ": " << faults.join('\n').toStdString();
+    // Only those: nothing marked, stored, hidden, disabled or a plain button.
+    EXPECT_EQ(faults.size(), 4) << faults.join('\n').toStdString();
+    for (const char* quiet : {"cbxPreview", "cboFill", "optPage", "optCZ", "cbxHidden", "cboDisabled", "cboCount", "Apply"})
+        EXPECT_FALSE(faults.join('\n').contains(QString::fromLatin1(quiet))) << quiet << ": " << faults.join('\n').toStdString();
+
+    // Nothing keeps the marked ones: not turned over, not picked, not judged.
+    EXPECT_EQ(crawljudge::TickTogglers(&window), (std::vector<QAbstractButton*>{force}));
+    const std::vector<crawljudge::StoredTick> ticks = crawljudge::StoredTicks(&window);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_EQ(ticks[0].control, QStringLiteral("optCZ"));
+    EXPECT_TRUE(crawljudge::StoredChoices(&window).empty());
+    EXPECT_TRUE(crawljudge::PickOtherChoices(&window).isEmpty());
+    EXPECT_EQ(filler->currentIndex(), 0);
+    EXPECT_TRUE(pageA->isChecked());
+    // Handed one all the same, the stored-value judges pass it by.
+    const std::vector<crawljudge::StoredTick> marked{{QStringLiteral("cbxPreview"), QStringLiteral("Show Preview"), none, true}};
+    EXPECT_TRUE(crawljudge::TickTakenFaults(QStringLiteral("frmUnnamed"), marked).isEmpty());
+    const std::vector<crawljudge::StoredChoice> markedChoice{{QStringLiteral("cboFill"), QStringLiteral("a"), none, 0}};
+    EXPECT_TRUE(crawljudge::ChoiceTakenFaults(QStringLiteral("frmUnnamed"), markedChoice).isEmpty());
+
+    // Marked, the forgotten ones are named no more.
+    for (QWidget* c : std::initializer_list<QWidget*>{forgotten, report})
+        c->setProperty(storedflags::kControlProperty, none);
+    for (QWidget* c : std::initializer_list<QWidget*>{terrain, typed})
+        c->setProperty(storedflags::kChoiceProperty, none);
+    const QStringList marks = crawljudge::UnnamedChoices(&window, QStringLiteral("frmUnnamed"));
+    EXPECT_TRUE(marks.isEmpty()) << marks.join('\n').toStdString();
+}

@@ -5,6 +5,7 @@
 #include "app/core/IPopulationSource.h"
 #include "app/core/Polygon.h"
 #include "app/core/modDegreesText.h"
+#include "app/draw/modArrows.h"
 #include "app/draw/modPolygonExchange.h"
 #include "app/draw/modPolygonGroups.h"
 #include "app/jobs/modDbState.h"
@@ -92,6 +93,30 @@ TEST_F(DrawingToolTest, StoredValuesAreKeptWithinTheirLimits)
         EXPECT_EQ(f->tbxHeadSize->text(), QString::fromLatin1(c.shownHead));
         EXPECT_EQ(f->IC1->currentRow(), c.row);   // row r is style 4 - r
         f->close();
+    }
+}
+
+// The arrow head ticks the tool shows are the heads the next line drawn
+// gets, whatever text the settings hold: the tool and the map read the same
+// word the same way.
+TEST_F(DrawingToolTest, TheArrowHeadsShownAreTheHeadsTheNextLineGets)
+{
+    struct Case {
+        const char* start;
+        const char* end;
+    };
+    for (const Case& c : {Case{"True", "False"}, Case{"yes", "0"}, Case{"1", "no"}, Case{" false ", "0.4"},
+                          Case{"-1", "2.6"}}) {
+        SCOPED_TRACE(std::string(c.start) + " / " + c.end);
+        SetMapSetting("ArrowStart", QString::fromLatin1(c.start));
+        SetMapSetting("ArrowEnd", QString::fromLatin1(c.end));
+        frmDrawing* f = Open();
+        const bool start = f->cbxArrowHead[0]->isChecked(), end = f->cbxArrowHead[1]->isChecked();
+        f->close();
+        const std::shared_ptr<clsArrow> line = modArrows::GetDefaultArrow();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->HeadBack() > 0, start);
+        EXPECT_EQ(line->HeadPct() > 0, end);
     }
 }
 
