@@ -1405,6 +1405,43 @@ TEST_F(CrawlJudge, TheStudyReadsTheContourGroupsAndTheJobsTablesFromTheModel)
 
 // Shift+Tab in a box of a calculator handing the keys to the main window is
 // named; the same window keeping them passes.
+namespace {
+
+// A planted fault: one key on the control it filters hands the keys to
+// another window of the program, its control focused.
+class HandsTheKeysAway final : public QObject {
+public:
+    HandsTheKeysAway(QWidget* to, Qt::Key key) : to_(to), key_(key) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == key_) {
+            to_->activateWindow();
+            to_->setFocus();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* to_;
+    Qt::Key key_;
+};
+
+// The window made active, within a bound, as the crawl's windows are when
+// it judges them: a window manager that has not yet made it active is no
+// fault of the window.
+bool TakesTheKeys(QWidget& window)
+{
+    window.activateWindow();
+    QElapsedTimer t;
+    t.start();
+    while (QApplication::activeWindow() != &window && t.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return QApplication::activeWindow() == &window;
+}
+
+}  // namespace
+
 TEST_F(CrawlJudge, AKeyThatHandsTheFocusToAnotherWindowIsNamed)
 {
     for (const bool planted : {true, false}) {
@@ -1425,36 +1462,14 @@ TEST_F(CrawlJudge, AKeyThatHandsTheFocusToAnotherWindowIsNamed)
         lon->setObjectName(QStringLiteral("tbxLon"));
         layout->addWidget(lat);
         layout->addWidget(lon);
-        class HandsAway final : public QObject {
-        public:
-            explicit HandsAway(QWidget* to) : to_(to) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab) {
-                    to_->activateWindow();
-                    to_->setFocus();
-                    return true;
-                }
-                return false;
-            }
-
-        private:
-            QWidget* to_;
-        } away(mainBox);
+        HandsTheKeysAway away(mainBox, Qt::Key_Backtab);
         if (planted)
             lon->installEventFilter(&away);
         window.setGeometry(400, 60, 260, 120);
         ASSERT_TRUE(WaitPlaced(&main));
         window.show();
         ASSERT_TRUE(WaitPlaced(&window));
-        // The calculator holds the keys before they are given, as the crawl's windows do when it
-        // judges them: a window manager that has not yet made it active is no fault of the window.
-        window.activateWindow();
-        QElapsedTimer t;
-        t.start();
-        while (QApplication::activeWindow() != &window && t.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_EQ(QApplication::activeWindow(), &window);
+        ASSERT_TRUE(TakesTheKeys(window));
         const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmLatLonCalc"));
         if (planted)
             EXPECT_TRUE(Names(faults, {"frmLatLonCalc", "the keys went to", "frmMain"})) << faults.join('\n').toStdString();
@@ -1531,33 +1546,13 @@ TEST_F(CrawlJudge, KeysTakenOutOfTheProgramBetweenInputsAreGivenBackBeforeTheNex
             bool done_ = false;
         } away(session->Display(), elsewhere);
         title->installEventFilter(&away);
-        class HandsToMain final : public QObject {
-        public:
-            explicit HandsToMain(QWidget* to) : to_(to) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_End) {
-                    to_->activateWindow();
-                    to_->setFocus();
-                    return true;
-                }
-                return false;
-            }
-
-        private:
-            QWidget* to_;
-        } toMain(mainBox);
+        HandsTheKeysAway toMain(mainBox, Qt::Key_End);
         if (planted)
             terrain->installEventFilter(&toMain);
         window.setGeometry(400, 60, 300, 140);
         window.show();
         ASSERT_TRUE(WaitPlaced(&window));
-        window.activateWindow();
-        QElapsedTimer t;
-        t.start();
-        while (QApplication::activeWindow() != &window && t.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_EQ(QApplication::activeWindow(), &window);
+        ASSERT_TRUE(TakesTheKeys(window));
         const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmLRPopStudy"));
         EXPECT_FALSE(Names(faults, {"QComboBoxListView"})) << faults.join('\n').toStdString();
         if (planted)
