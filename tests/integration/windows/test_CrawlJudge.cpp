@@ -1407,6 +1407,17 @@ TEST_F(CrawlJudge, TheStudyReadsTheContourGroupsAndTheJobsTablesFromTheModel)
 // named; the same window keeping them passes.
 namespace {
 
+// A settings store of the test's own in a folder of its own: the program's
+// readers and writers use it while it lives.
+struct OwnSettings {
+    QTemporaryDir folder;
+    SettingsStore store{folder.path()};
+    OwnSettings() { SetSettingsStoreForTesting(&store); }
+    ~OwnSettings() { SetSettingsStoreForTesting(nullptr); }
+    OwnSettings(const OwnSettings&) = delete;
+    OwnSettings& operator=(const OwnSettings&) = delete;
+};
+
 // A planted fault: one key on the control it filters hands the keys to
 // another window of the program, its control focused.
 class HandsTheKeysAway final : public QObject {
@@ -3085,13 +3096,8 @@ TEST_F(CrawlJudge, AKeyThatTakesAWholeKindOfRecordAwayIsNamed)
 // the ticks shown again otherwise than chosen.
 TEST_F(CrawlJudge, ATickTheProgramTakesOtherwiseThanItShowsIsNamed)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    SettingsStore store(folder.path());
-    SetSettingsStoreForTesting(&store);
-    struct Restore {
-        ~Restore() { SetSettingsStoreForTesting(nullptr); }
-    } restore;
+    OwnSettings own;
+    ASSERT_TRUE(own.folder.isValid());
 
     QWidget window;
     window.setObjectName(QStringLiteral("frmTicks"));
@@ -3139,8 +3145,8 @@ TEST_F(CrawlJudge, ATickTheProgramTakesOtherwiseThanItShowsIsNamed)
         {"1", "True", {"frmTicks", "optManual", "Map/MapScaleAuto", "\"True\"", "left on", "takes it off"}, 2},
     };
     for (const Case& c : cases) {
-        store.SaveSetting(app, QStringLiteral("Map"), QStringLiteral("gMapCZasC0"), QString::fromLatin1(c.force));
-        store.SaveSetting(app, QStringLiteral("Map"), QStringLiteral("MapScaleAuto"), QString::fromLatin1(c.automatic));
+        own.store.SaveSetting(app, QStringLiteral("Map"), QStringLiteral("gMapCZasC0"), QString::fromLatin1(c.force));
+        own.store.SaveSetting(app, QStringLiteral("Map"), QStringLiteral("MapScaleAuto"), QString::fromLatin1(c.automatic));
         const QStringList faults = crawljudge::TickTakenFaults(QStringLiteral("frmTicks"), chosen);
         if (c.named.isEmpty())
             EXPECT_TRUE(faults.isEmpty()) << c.force << "/" << c.automatic << ": " << faults.join('\n').toStdString();
@@ -3169,13 +3175,8 @@ TEST_F(CrawlJudge, ATickTheProgramTakesOtherwiseThanItShowsIsNamed)
 // a group with no button chosen, and the choices shown again otherwise.
 TEST_F(CrawlJudge, AChoiceTheProgramTakesOtherwiseThanItShowsIsNamed)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    SettingsStore store(folder.path());
-    SetSettingsStoreForTesting(&store);
-    struct Restore {
-        ~Restore() { SetSettingsStoreForTesting(nullptr); }
-    } restore;
+    OwnSettings own;
+    ASSERT_TRUE(own.folder.isValid());
 
     QWidget window;
     window.setObjectName(QStringLiteral("frmChoices"));
@@ -3238,8 +3239,8 @@ TEST_F(CrawlJudge, AChoiceTheProgramTakesOtherwiseThanItShowsIsNamed)
         {"1", "5", {"frmChoices", "optNever", "Never in Zone.", "Contour/Con_DXZone", "\"5\"", "showed -1", "takes 0"}, 1},
     };
     for (const Case& c : cases) {
-        store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QString::fromLatin1(c.method));
-        store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QString::fromLatin1(c.zone));
+        own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QString::fromLatin1(c.method));
+        own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QString::fromLatin1(c.zone));
         const QStringList faults = crawljudge::ChoiceTakenFaults(QStringLiteral("frmChoices"), chosen);
         if (c.named.isEmpty())
             EXPECT_TRUE(faults.isEmpty()) << c.method << "/" << c.zone << ": " << faults.join('\n').toStdString();
@@ -3252,8 +3253,8 @@ TEST_F(CrawlJudge, AChoiceTheProgramTakesOtherwiseThanItShowsIsNamed)
     // program takes its default, the other entry.
     method->setCurrentIndex(0);
     const std::vector<crawljudge::StoredChoice> slope = crawljudge::StoredChoices(&window);
-    store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QStringLiteral("Slope Method"));
-    store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QStringLiteral("-1"));
+    own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QStringLiteral("Slope Method"));
+    own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QStringLiteral("-1"));
     const QStringList asText = crawljudge::ChoiceTakenFaults(QStringLiteral("frmChoices"), slope);
     EXPECT_TRUE(Names(asText, {"frmChoices", "cboCalcMeth", "Slope Method", "Contour/Con_CalcMeth", "\"Slope Method\"",
                                "showed 0", "takes 1"}))
@@ -3262,8 +3263,8 @@ TEST_F(CrawlJudge, AChoiceTheProgramTakesOtherwiseThanItShowsIsNamed)
     method->setCurrentIndex(1);
 
     // A group with no button chosen shows no choice, whatever the program takes.
-    store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QStringLiteral("1"));
-    store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QStringLiteral("0"));
+    own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QStringLiteral("1"));
+    own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QStringLiteral("0"));
     zones[1]->setAutoExclusive(false);
     zones[1]->setChecked(false);
     const std::vector<crawljudge::StoredChoice> none = crawljudge::StoredChoices(&window);
@@ -3292,13 +3293,8 @@ TEST_F(CrawlJudge, AChoiceTheProgramTakesOtherwiseThanItShowsIsNamed)
 // An editable combo box declared a number box is a box of typed numbers.
 TEST_F(CrawlJudge, ASettingsControlNamingNoStoredEntryIsNamedUnlessNothingKeepsIt)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    SettingsStore store(folder.path());
-    SetSettingsStoreForTesting(&store);
-    struct Restore {
-        ~Restore() { SetSettingsStoreForTesting(nullptr); }
-    } restore;
+    OwnSettings own;
+    ASSERT_TRUE(own.folder.isValid());
 
     QWidget window;
     window.setObjectName(QStringLiteral("frmUnnamed"));
