@@ -5,6 +5,7 @@
 #include "platform/tools/SettingsStore.h"
 
 #include <cmath>
+#include <map>
 
 namespace storedflags {
 
@@ -61,7 +62,10 @@ void Write(const Flag& f, bool on)
 
 const std::vector<const Choice*>& AllChoices()
 {
-    static const std::vector<const Choice*> all{&kConCalcMethod, &kConTranslatorZone};
+    static const std::vector<const Choice*> all{&kConCalcMethod, &kConTranslatorZone,
+                                                // the contour options windows
+                                                &kConTerrain, &kConRadials, &kConRadialExtent, &kConDefault,
+                                                &kConUserCurve, &kCondSource, &kCurrentCensus, &kAMConDefault};
     return all;
 }
 
@@ -75,21 +79,67 @@ const Choice* ChoiceByName(const QString& name)
     return nullptr;
 }
 
-int Read(const Choice& c)
+namespace {
+
+std::map<const Choice*, int (*)()>& Defaults()
 {
-    const QString text = Settings()
-                             .GetSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
-                                         QString::number(c.byDefault))
-                             .trimmed();
+    static std::map<const Choice*, int (*)()> d;
+    return d;
+}
+
+// The value the stored text is, or none (no text, or one that is none of
+// the values).
+std::optional<int> Stored(const Choice& c)
+{
+    const QString text =
+        Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString())
+            .trimmed();
     bool ok = false;
     const double v = text.toDouble(&ok);
-    if (ok)
-        for (int i = 0; i < c.count; ++i)
-            if (v == c.values[i])
-                return c.values[i];
-    if (ok && c.alias != c.aliasOf && v == c.alias)
+    // Only a whole number is a value: "2.5" is none of them.
+    if (!ok || !std::isfinite(v) || v != std::trunc(v) || std::fabs(v) > 1e9)
+        return std::nullopt;
+    const int n = static_cast<int>(v);
+    if (c.alias != c.aliasOf && n == c.alias)
         return c.aliasOf;
-    return c.byDefault;
+    if (Holds(c, n))
+        return n;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void SetDefault(const Choice& c, int (*byDefault)()) { Defaults()[&c] = byDefault; }
+
+int Read(const Choice& c)
+{
+    if (const auto v = Stored(c))
+        return *v;
+    const auto hook = Defaults().find(&c);
+    return hook != Defaults().end() && hook->second ? hook->second() : c.byDefault;
+}
+
+int Read(const Choice& c, int byDefault) { return Stored(c).value_or(byDefault); }
+
+bool Holds(const Choice& c, int value)
+{
+    for (int i = 0; i < c.count; ++i)
+        if (value == c.values[i])
+            return true;
+    return c.lo <= c.hi && value >= c.lo && value <= c.hi;
+}
+
+std::optional<int> ComboValue(const Choice& c, int index, const QVariant& itemData)
+{
+    if (itemData.isValid()) {
+        bool ok = false;
+        const int v = itemData.toInt(&ok);
+        if (ok)
+            return v;
+    }
+    if (index >= 0 && index < c.count)
+        return c.values[index];
+    return std::nullopt;
 }
 
 void Write(const Choice& c, int value)
