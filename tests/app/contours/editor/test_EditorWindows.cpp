@@ -718,7 +718,12 @@ TEST_F(EditorWindowTest, OptionsShowAndStoreEachChoiceAsTheEnginesTakeIt)
         store->SaveSetting(app, QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromLatin1(c.text));
         frmOptionsContour o;
         const std::map<QString, int> shown = ChoicesShown(o);
-        EXPECT_TRUE(shown.count(storedflags::Name(storedflags::kConRadialExtent)));
+        // Every choice shows one of its values: a group with none checked
+        // shows nothing the engines take.
+        for (const storedflags::Choice* named :
+             {&storedflags::kConRadialExtent, &storedflags::kConRadials, &storedflags::kConDefault,
+              &storedflags::kCondSource, &storedflags::kConCalcMethod, &storedflags::kConTranslatorZone})
+            EXPECT_TRUE(shown.count(storedflags::Name(*named))) << named->key;
         for (const auto& [name, value] : shown)
             EXPECT_EQ(value, ChoiceTaken(*storedflags::ChoiceByName(name))) << name.toStdString();
         o.reject();
