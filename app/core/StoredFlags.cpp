@@ -1,3 +1,4 @@
+#include "app/core/IPopulationSource.h"
 #include "app/core/StoredFlags.h"
 
 #include "app/core/modGlobals.h"
@@ -83,8 +84,16 @@ namespace {
 
 std::map<const Choice*, int (*)()>& Defaults()
 {
-    static std::map<const Choice*, int (*)()> d;
+    // Without a stored year, the census the census module set up: the one
+    // that is installed.
+    static std::map<const Choice*, int (*)()> d{{&kCurrentCensus, [] { return gCurrentCensus == 2 ? 2 : 1; }}};
     return d;
+}
+
+std::map<const Choice*, void (*)(int)>& Takers()
+{
+    static std::map<const Choice*, void (*)(int)> t;
+    return t;
 }
 
 // The value the stored text is, or none (no text, or one that is none of
@@ -110,6 +119,8 @@ std::optional<int> Stored(const Choice& c)
 }  // namespace
 
 void SetDefault(const Choice& c, int (*byDefault)()) { Defaults()[&c] = byDefault; }
+
+void SetTaker(const Choice& c, void (*take)(int value)) { Takers()[&c] = take; }
 
 int Read(const Choice& c)
 {
@@ -146,6 +157,8 @@ void Write(const Choice& c, int value)
 {
     Settings().SaveSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
                            QString::number(value));
+    if (const auto t = Takers().find(&c); t != Takers().end() && t->second)
+        t->second(value);
 }
 
 }  // namespace storedflags

@@ -164,6 +164,10 @@ int Read(const Choice& c, int byDefault);
 // is installed), that folder gives it here at start-up; Read(c) asks it when
 // nothing, or nothing the choice takes, is stored.
 void SetDefault(const Choice& c, int (*byDefault)());
+// Where a folder above holds the value in memory as well (the census set
+// up), it takes each value written here at once, so the engines compute on
+// what was just chosen, not on what the program started with.
+void SetTaker(const Choice& c, void (*take)(int value));
 void Write(const Choice& c, int value);
 // `value` is one of the choice's values.
 bool Holds(const Choice& c, int value);

@@ -18,8 +18,7 @@ CityLists LoadCities(double cntrLat, double cntrLon, double mapHeight, double ma
 {
     CityLists lists;
     try {
-        const bool census2010 =
-            MapSettings::Number(QStringLiteral("Files"), QStringLiteral("CurrentCensus"), 1) == 2;
+        const bool census2010 = storedflags::Read(storedflags::kCurrentCensus) == 2;
         const QString shipped = QDir(JobMapFiles::NationalMapFolder()).filePath(QStringLiteral("Places.mdb"));
         const QString index = MapSettings::Get(QStringLiteral("Folders"),
                                                census2010 ? QStringLiteral("PlacesIndex2010")

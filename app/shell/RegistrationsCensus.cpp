@@ -2,6 +2,7 @@
 // population of every polygon and contour through it, the answer to "is
 // census data available" for the menus, and a job's state and county outlines
 // named by FIPS code.
+#include "app/core/StoredFlags.h"
 #include "app/shell/Registrations.h"
 
 #include "app/core/FmZones.h"
@@ -218,8 +219,7 @@ void RunLossAreaStudy() { ProcessLA(); }
 // database builder's window.
 static void ShowCityFileBuilder()
 {
-    const bool census2010 = MapSettings::Get(QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
-                                             QStringLiteral("1")).trimmed() == QLatin1String("2");
+    const bool census2010 = storedflags::Read(storedflags::kCurrentCensus) == 2;
     const QString shipped = QDir(JobMapFiles::NationalMapFolder()).filePath(QStringLiteral("Places.mdb"));
     QString index = MapSettings::Get(QStringLiteral("Folders"),
                                      census2010 ? QStringLiteral("PlacesIndex2010") : QStringLiteral("PlacesIndex2000"),
@@ -269,6 +269,8 @@ void RegisterCensus()
     // After the map module's step of the same hook: the settings and folders
     // are loaded, and nothing has asked for a population yet.
     RegisterStartupStep(kHookMapModule, QStringLiteral("Census"), [] { modCensus::InstallCensus(); });
+    // A census year chosen in the options is the one every count then takes.
+    storedflags::SetTaker(storedflags::kCurrentCensus, [](int) { modCensus::ReInit(); });
     InstallWhiteGray();
     // The in-house tools' "LossArea Study" button runs this command.
     frmMain::RegisterCommand(QStringLiteral("LossAreaStudy"), commandrules::kAnyState, [](const QString&) { ProcessLA(); });

@@ -232,12 +232,8 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         shows(cbxUseHRCensusData, storedflags::kConBlockCensus);
         // No choice stored: the census in use, which the census module took
         // from what is installed; OK stores what is shown.
-        const int census = gCurrentCensus == 2 ? 2 : 1;
-        const int year = static_cast<int>(IntInRange(Settings().GetSetting(app, QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
-                                                                           QString::number(census)),
-                                                     census, -32768, 32767, app + QStringLiteral(" [Files] CurrentCensus")));
-        if (year >= 0 && year <= 2)
-            optCurrentCensus[static_cast<std::size_t>(year)]->setChecked(true);
+        ShowChoice(storedflags::kCurrentCensus, storedflags::Read(storedflags::kCurrentCensus),
+                   {{optCurrentCensus[0], 0}, {optCurrentCensus[1], 1}, {optCurrentCensus[2], 2}});
         shows(cbxContourID[0], storedflags::kConIDName);
         shows(cbxContourID[1], storedflags::kConIDChan);
         shows(cbxContourID[2], storedflags::kConIDStatus);
@@ -336,9 +332,11 @@ void frmOptionsContour::cmdOK_Click()
         options_.Save(Settings(), Globals().AppTitle);
         if (ChkAsk)
             for (int y = 0; y < 3; ++y)
-                if (optCurrentCensus[static_cast<std::size_t>(y)]->isChecked())
-                    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
-                                           QString::number(y));
+                if (optCurrentCensus[static_cast<std::size_t>(y)]->isChecked()) {
+                    // The census module sets the year's data up from it at once.
+                    gCurrentCensus = y;
+                    storedflags::Write(storedflags::kCurrentCensus, y);
+                }
         accept();
     } catch (...) {
         EditorTrap(kOptionsForm, "cmdOK_Click");

@@ -690,6 +690,9 @@ int ChoiceTaken(const storedflags::Choice& c)
         return QLatin1String(modPropagation::ReadRadialExtent().service) == QLatin1String("TV") ? 0 : 1;
     if (&c == &storedflags::kConTerrain)
         return modPropagation::StoredTerrainCode();
+    // Every population count takes the census set up.
+    if (&c == &storedflags::kCurrentCensus)
+        return gCurrentCensus == 2 ? 2 : 1;
     return storedflags::Read(c);
 }
 
@@ -722,7 +725,8 @@ TEST_F(EditorWindowTest, OptionsShowAndStoreEachChoiceAsTheEnginesTakeIt)
         // shows nothing the engines take.
         for (const storedflags::Choice* named :
              {&storedflags::kConRadialExtent, &storedflags::kConRadials, &storedflags::kConDefault,
-              &storedflags::kCondSource, &storedflags::kConCalcMethod, &storedflags::kConTranslatorZone})
+              &storedflags::kCondSource, &storedflags::kConCalcMethod, &storedflags::kConTranslatorZone,
+              &storedflags::kCurrentCensus})
             EXPECT_TRUE(shown.count(storedflags::Name(*named))) << named->key;
         for (const auto& [name, value] : shown)
             EXPECT_EQ(value, ChoiceTaken(*storedflags::ChoiceByName(name))) << name.toStdString();
@@ -733,8 +737,11 @@ TEST_F(EditorWindowTest, OptionsShowAndStoreEachChoiceAsTheEnginesTakeIt)
     for (const Case& other : cases)
         store->DeleteSetting(app, QString::fromLatin1(other.section), QString::fromLatin1(other.key));
     std::map<QString, int> picked;
+    const std::int32_t census = gCurrentCensus;
     {
         frmOptionsContour o;
+        // The other census year than the one set up.
+        o.optCurrentCensus[o.optCurrentCensus[2]->isChecked() ? 1 : 2]->click();
         o.tbxRadials->setCurrentIndex(o.tbxRadials->findText(QStringLiteral("72 (5 deg)")));
         o.OptionRadialLen[0]->click();
         o.optContour[4]->click();
@@ -756,8 +763,10 @@ TEST_F(EditorWindowTest, OptionsShowAndStoreEachChoiceAsTheEnginesTakeIt)
     EXPECT_EQ(picked[storedflags::Name(storedflags::kConDefault)], 4);
     for (const auto& [name, value] : picked)
         EXPECT_EQ(ChoiceTaken(*storedflags::ChoiceByName(name)), value) << name.toStdString();
+    EXPECT_NE(gCurrentCensus, census == 2 ? 2 : 1);
     frmOptionsContour again;
     EXPECT_EQ(ChoicesShown(again), picked);
+    gCurrentCensus = census;
 }
 
 // No census chosen yet: the census module took the set that is installed
