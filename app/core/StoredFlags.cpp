@@ -84,9 +84,11 @@ namespace {
 
 std::map<const Choice*, int (*)()>& Defaults()
 {
-    // Without a stored year, the census the census module set up: the one
-    // that is installed.
-    static std::map<const Choice*, int (*)()> d{{&kCurrentCensus, [] { return gCurrentCensus == 2 ? 2 : 1; }}};
+    // Without a stored year, the census the census module set up (the one
+    // that is installed); without a stored radial extent, the program mode's.
+    static std::map<const Choice*, int (*)()> d{
+        {&kCurrentCensus, [] { return gCurrentCensus == 2 ? 2 : 1; }},
+        {&kConRadialExtent, [] { return Globals().gProgramMode == ModeTV ? 0 : 1; }}};
     return d;
 }
 

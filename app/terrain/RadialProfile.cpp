@@ -17,8 +17,6 @@
 
 namespace modPropagation {
 
-int ModeRadialExtent() { return Globals().gProgramMode == ModeTV ? 0 : 1; }
-
 RadialExtent ReadRadialExtent()
 {
     // 47 CFR 73.313(d) averages FM radials from 3 to 16 km, 73.684(d) TV
@@ -26,7 +24,7 @@ RadialExtent ReadRadialExtent()
     // program mode's own segment is taken.
     constexpr RadialExtent tv{3.2, 12.9f, "TV"};
     constexpr RadialExtent fm{3.0, 13.0f, "FM"};
-    return storedflags::Read(storedflags::kConRadialExtent, ModeRadialExtent()) == 0 ? tv : fm;
+    return storedflags::Read(storedflags::kConRadialExtent) == 0 ? tv : fm;
 }
 
 namespace {

@@ -159,8 +159,6 @@ struct RadialExtent {
     const char* service;
 };
 RadialExtent ReadRadialExtent();
-// Con_FMTV's value without a stored one: 0 (TV) in TV mode, else 1 (FM).
-int ModeRadialExtent();
 
 // The distance in km of point k (0..n-1) of a radial of n points from its first point:
 // k * length_km / (n - 1), so that the points span the whole length; 0 for n < 2.

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -188,9 +189,14 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     QStringList problems = options_.Load(Settings(), app, fm ? QStringLiteral("1") : QStringLiteral("0"));
     terrain_ = TerrainChoices();
     // Each item holds the source code it stands for: the list is what is
-    // installed, so an item's place says nothing of its source.
-    for (const TerrainChoice& c : terrain_)
-        cboTRes->addItem(c.text, c.code);
+    // installed, so an item's place says nothing of its source. A source
+    // without data ("No GLOBE Data") is no choice: shown greyed, it holds none.
+    for (const TerrainChoice& c : terrain_) {
+        cboTRes->addItem(c.text, c.code >= 1 ? QVariant(c.code) : QVariant());
+        if (c.code < 1)
+            if (auto* m = qobject_cast<QStandardItemModel*>(cboTRes->model()))
+                m->item(cboTRes->count() - 1)->setEnabled(false);
+    }
     cboTRes->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kConTerrain));
     // Without a stored choice the program computes on a source that holds
     // tiles; that is the one to show, and no fault to report.
@@ -210,7 +216,7 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     cboCalcMeth->setCurrentIndex(storedflags::Read(storedflags::kConCalcMethod));
     ShowChoice(tbxRadials, storedflags::kConRadials, storedflags::Read(storedflags::kConRadials));
     ShowChoice(storedflags::kConRadialExtent,
-               storedflags::Read(storedflags::kConRadialExtent, modPropagation::ModeRadialExtent()),
+               storedflags::Read(storedflags::kConRadialExtent),
                {{OptionRadialLen[0], 0}, {OptionRadialLen[1], 1}});
     const int points = options_.Int(QStringLiteral("Con_NumPoints"));
     tbxNumPoints->setText(points == 0 ? QString() : QString::number(points));
