@@ -105,17 +105,19 @@ std::optional<int> Stored(const Choice& c)
     const QString text =
         Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString())
             .trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
     bool ok = false;
     const double v = text.toDouble(&ok);
     // Only a whole number is a value: "2.5" is none of them.
     if (!ok || !std::isfinite(v) || v != std::trunc(v) || std::fabs(v) > 1e9)
-        return std::nullopt;
+        return c.stray;
     const int n = static_cast<int>(v);
     if (c.alias != c.aliasOf && n == c.alias)
         return c.aliasOf;
     if (Holds(c, n))
         return n;
-    return std::nullopt;
+    return c.stray;
 }
 
 }  // namespace

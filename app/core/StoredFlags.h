@@ -133,7 +133,7 @@ inline constexpr const char* kControlProperty = "storedFlag";
 //   Contour    Con_Default          0, 2 .. 10   0        the default contour set (1: 0)
 //   Contour    Con_UserCurve        0, 1         0        the user contour's curve: F(50,50), F(50,10)
 //   AMContour  Cond_Source          0 .. 3       M3 installed 0, else 2   "M3", "R2", "Constant", "User File"
-//   Files      CurrentCensus        1, 2         the census installed (0: 1)   "2000", "2010"
+//   Files      CurrentCensus        1, 2         the census installed (other: 1)   "2000", "2010"
 //   AMContour  Con_Default          0 .. 3       0        the AM default contour
 struct Choice {
     const char* section;
@@ -147,6 +147,9 @@ struct Choice {
     // Values built at run time: every whole number lo..hi (none when lo > hi).
     int lo = 0;
     int hi = -1;
+    // What a stored text that is none of the values reads as, where the
+    // engines always took any other text as one of them (else the default).
+    std::optional<int> stray = std::nullopt;
 };
 
 inline constexpr Choice kConCalcMethod{"Contour", "Con_CalcMeth", 1, {0, 1}, 2};
@@ -197,8 +200,9 @@ inline constexpr Choice kConRadialExtent{"Contour", "Con_FMTV", 1, {0, 1}, 2};
 inline constexpr Choice kConDefault{"Contour", "Con_Default", 0, {}, 0, 1, 0, 0, 10};
 inline constexpr Choice kConUserCurve{"Contour", "Con_UserCurve", 0, {0, 1}, 2};
 inline constexpr Choice kCondSource{"AMContour", "Cond_Source", 0, {0, 1, 2, 3}, 4};
-// "0" (1990) is offered by no census installed: read as 2000.
-inline constexpr Choice kCurrentCensus{"Files", "CurrentCensus", 1, {1, 2}, 2, 0, 1};
+// Any year but 2010 is the 2000 set, as the census module always took it
+// ("0", 1990, is offered by no census installed).
+inline constexpr Choice kCurrentCensus{"Files", "CurrentCensus", 1, {1, 2}, 2, 0, 1, 0, -1, 1};
 inline constexpr Choice kAMConDefault{"AMContour", "Con_Default", 0, {0, 1, 2, 3}, 4};
 
 }  // namespace storedflags
