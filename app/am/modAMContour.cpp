@@ -1,5 +1,6 @@
 #include "app/am/modAMContour.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -248,10 +249,12 @@ QString Conductivity_Rule_AM()
 {
     const QString app = Globals().AppTitle;
     const QString section = QStringLiteral("AMContour");
-    QString source = Settings().GetSetting(app, section, QStringLiteral("Cond_Source"), QString());
-    if (source.trimmed().isEmpty())
-        source = DefaultCondSource();
-    return RuleFor(source, Settings().GetSetting(app, section, QStringLiteral("Cond_User"), QStringLiteral("2.0")),
+    // The source the contour options show, by its one reader: the default
+    // (which looks for the map) only where none is stored.
+    int source = storedflags::Read(storedflags::kCondSource, -1);
+    if (source < 0)
+        source = DefaultCondSource().toInt();
+    return RuleFor(QString::number(source), Settings().GetSetting(app, section, QStringLiteral("Cond_User"), QStringLiteral("2.0")),
                    Settings().GetSetting(app, section, QStringLiteral("Cond_File"), QString()));
 }
 

@@ -97,16 +97,9 @@ std::int16_t SettingInt(const QString& key, const QString& def)
     return RoundInt(ContourSettingNumber(key, def));
 }
 
-std::int16_t NumRadsSetting()
-{
-    return std::min<std::int16_t>(SettingInt(QStringLiteral("Con_NumRads"), QStringLiteral("360")), 360);
-}
+std::int16_t NumRadsSetting() { return static_cast<std::int16_t>(storedflags::Read(storedflags::kConRadials)); }
 
-std::int16_t TresSetting()
-{
-    const std::int16_t t = SettingInt(QStringLiteral("Con_TRes"), QStringLiteral("1"));
-    return t == 0 ? 1 : t;
-}
+std::int16_t TresSetting() { return static_cast<std::int16_t>(modPropagation::StoredTerrainCode()); }
 
 // The eight-radial average terrain around the record's site (m AMSL).
 float HaatRun(const FMContourInfo& rec)

@@ -6,6 +6,7 @@
 #include "app/contours/DistToContour.h"
 #include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/draw/DrawHost.h"
@@ -377,14 +378,14 @@ std::optional<ContourSetChoice> AskContourSet(const ContourRequest& request)
         if (cancel.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || ContourSettingNumber(QStringLiteral("Con_Cancel"), QStringLiteral("0")) != 0)
             return std::nullopt;
     }
-    s.gContourKind = RoundInt(ContourSettingNumber(QStringLiteral("Con_Default"), QStringLiteral("0")));
+    s.gContourKind = storedflags::Read(storedflags::kConDefault);
     ContourSetChoice choice;
     choice.contourKind = s.gContourKind;
     choice.intChoice = s.gIntChoice;
     choice.protLevel = s.gJobProtLevel;
     choice.colours = s.gContourColors;
     choice.userLevel = static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70")));
-    choice.userCurve = RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0")));
+    choice.userCurve = storedflags::Read(storedflags::kConUserCurve);
     choice.held = s.gContours;
     return choice;
 }

@@ -1,3 +1,4 @@
+#include "app/core/IPopulationSource.h"
 #include "app/core/StoredFlags.h"
 
 #include "app/core/modGlobals.h"
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <map>
 
 namespace storedflags {
 
@@ -67,8 +69,11 @@ void Write(const Flag& f, bool on)
 const std::vector<const Choice*>& AllChoices()
 {
     static const std::vector<const Choice*> all{&kConCalcMethod, &kConTranslatorZone,
-                                                // The census block, ITM and profiler options'.
-                                                &kCurrentCensus, &kItmPolarization, &kItmClimate, &kProfileTerrain};
+                                                // the contour options windows
+                                                &kConTerrain, &kConRadials, &kConRadialExtent, &kConDefault,
+                                                &kConUserCurve, &kCondSource, &kCurrentCensus, &kAMConDefault,
+                                                // The ITM and profiler options'.
+                                                &kItmPolarization, &kItmClimate, &kProfileTerrain};
     return all;
 }
 
@@ -82,35 +87,105 @@ const Choice* ChoiceByName(const QString& name)
     return nullptr;
 }
 
-int Read(const Choice& c)
+namespace {
+
+std::map<const Choice*, int (*)()>& Defaults()
 {
-    const QString text = Settings()
-                             .GetSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
-                                         QString::number(c.byDefault))
-                             .trimmed();
+    // Without a stored year, the census the census module set up (the one
+    // that is installed); without a stored radial extent, the program mode's.
+    static std::map<const Choice*, int (*)()> d{
+        {&kCurrentCensus, [] { return gCurrentCensus == 2 ? 2 : 1; }},
+        {&kConRadialExtent, [] { return Globals().gProgramMode == ModeTV ? 0 : 1; }}};
+    return d;
+}
+
+std::map<const Choice*, void (*)(int)>& Takers()
+{
+    static std::map<const Choice*, void (*)(int)> t;
+    return t;
+}
+
+// The value the stored text is, or none (no text, or one that is none of
+// the values).
+// A stored text that is none of the values, named once in the error log
+// with what is taken instead.
+std::optional<int> NotTaken(const Choice& c, const QString& text)
+{
+    QStringList values;
+    for (int i = 0; i < c.count; ++i)
+        values << QString::number(c.values[i]);
+    if (c.lo <= c.hi)
+        values << QStringLiteral("%1 to %2").arg(c.lo).arg(c.hi);
+    LogSettingNotTaken(
+        QStringLiteral("%1 [%2] %3").arg(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key)),
+        text, QStringLiteral("one of ") + values.join(QStringLiteral(", ")),
+        c.stray ? QString::number(*c.stray) : QStringLiteral("the default"));
+    return c.stray;
+}
+
+std::optional<int> Stored(const Choice& c)
+{
+    const QString text =
+        Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString())
+            .trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
     bool ok = false;
     const double v = text.toDouble(&ok);
-    if (ok)
-        for (int i = 0; i < c.count; ++i)
-            if (v == c.values[i])
-                return c.values[i];
-    if (ok && c.alias != c.aliasOf && v == c.alias)
+    // Only a whole number is a value: "2.5" is none of them.
+    if (!ok || !std::isfinite(v) || v != std::trunc(v) || std::fabs(v) > 1e9)
+        return NotTaken(c, text);
+    const int n = static_cast<int>(v);
+    if (c.alias != c.aliasOf && n == c.alias)
         return c.aliasOf;
-    if (!text.isEmpty()) {
-        QStringList values;
-        for (int i = 0; i < c.count; ++i)
-            values << QString::number(c.values[i]);
-        LogSettingNotTaken(QStringLiteral("%1 [%2] %3").arg(Globals().AppTitle, QString::fromLatin1(c.section),
-                                                            QString::fromLatin1(c.key)),
-                           text, QStringLiteral("one of ") + values.join(QStringLiteral(", ")), QString::number(c.byDefault));
+    if (Holds(c, n))
+        return n;
+    return NotTaken(c, text);
+}
+
+}  // namespace
+
+void SetDefault(const Choice& c, int (*byDefault)()) { Defaults()[&c] = byDefault; }
+
+void SetTaker(const Choice& c, void (*take)(int value)) { Takers()[&c] = take; }
+
+int Read(const Choice& c)
+{
+    if (const auto v = Stored(c))
+        return *v;
+    const auto hook = Defaults().find(&c);
+    return hook != Defaults().end() && hook->second ? hook->second() : c.byDefault;
+}
+
+int Read(const Choice& c, int byDefault) { return Stored(c).value_or(byDefault); }
+
+bool Holds(const Choice& c, int value)
+{
+    for (int i = 0; i < c.count; ++i)
+        if (value == c.values[i])
+            return true;
+    return c.lo <= c.hi && value >= c.lo && value <= c.hi;
+}
+
+std::optional<int> ComboValue(const Choice& c, int index, const QVariant& itemData)
+{
+    if (itemData.isValid()) {
+        bool ok = false;
+        const int v = itemData.toInt(&ok);
+        if (ok)
+            return v;
     }
-    return c.byDefault;
+    if (index >= 0 && index < c.count)
+        return c.values[index];
+    return std::nullopt;
 }
 
 void Write(const Choice& c, int value)
 {
     Settings().SaveSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
                            QString::number(value));
+    if (const auto t = Takers().find(&c); t != Takers().end() && t->second)
+        t->second(value);
 }
 
 }  // namespace storedflags

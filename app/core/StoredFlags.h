@@ -45,6 +45,9 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 #include <vector>
 
@@ -120,12 +123,25 @@ inline constexpr const char* kControlProperty = "storedFlag";
 // index i shows the i-th value) or a group of option buttons (each carries
 // the value it stands for). Its one reader takes a stored text that is one of
 // the values, else the default; the one writer stores the value as a number.
+// A choice among what is installed (the terrain sources) has no fixed list:
+// any whole number from `lo` to `hi` is one of its values, and its combo box
+// holds each item's value as the item's data. A default known only at run
+// time (what is installed, the program's mode) is given to the reader by the
+// one place that knows it, which every engine calls.
 //
 //   section    key                  values       default  shown by (the contour options)
 //   ---------  -------------------  -----------  -------  ------------------------------------------
 //   Contour    Con_CalcMeth         0, 1         1        "Slope Method", "FCC Method"
 //   Contour    Con_DXZone           1, -1, 0     0        "Always in Zone I-A ...", "Never in Zone.",
 //                                                         "Ask for Zone before Adding Contour." (2: -1)
+//   Contour    Con_TRes             1 .. 32767   a source holding tiles (0: 1)   the terrain source
+//   Contour    Con_NumRads          8 .. 360     360      "Radials": 8, 12, 24, 36, 72, 180, 360
+//   Contour    Con_FMTV             0, 1         the mode's (TV 0, else 1)  radial extent TV / FM
+//   Contour    Con_Default          0, 2 .. 10   0        the default contour set (1: 0)
+//   Contour    Con_UserCurve        0, 1         0        the user contour's curve: F(50,50), F(50,10)
+//   AMContour  Cond_Source          0 .. 3       M3 installed 0, else 2   "M3", "R2", "Constant", "User File"
+//   Files      CurrentCensus        1, 2         the census installed (other: 1)   "2000", "2010"
+//   AMContour  Con_Default          0 .. 3       0        the AM default contour
 struct Choice {
     const char* section;
     const char* key;
@@ -135,17 +151,18 @@ struct Choice {
     // A stored number older writers used for one of the values, read as it.
     int alias = 0;
     int aliasOf = 0;
+    // Values built at run time: every whole number lo..hi (none when lo > hi).
+    int lo = 0;
+    int hi = -1;
+    // What a stored text that is none of the values reads as, where the
+    // engines always took any other text as one of them (else the default).
+    std::optional<int> stray = std::nullopt;
 };
 
 inline constexpr Choice kConCalcMethod{"Contour", "Con_CalcMeth", 1, {0, 1}, 2};
 // "2" is what the translator search stored for "not in Zone I-A".
 inline constexpr Choice kConTranslatorZone{"Contour", "Con_DXZone", 0, {1, -1, 0}, 3, 2, -1};
 
-// Shown by the census block options: the census whose blocks and places are
-// read, 0 1990 (no longer offered), 1 2000, 2 2010. With nothing stored the
-// census module takes the set installed; every other reader then 2000.
-//   Files      CurrentCensus        0, 1, 2      1        "1990", "2000", "2010"
-inline constexpr Choice kCurrentCensus{"Files", "CurrentCensus", 1, {0, 1, 2}, 3};
 // Shown by the ITM options: the Longley-Rice polarization (0 horizontal,
 // 1 vertical) and radio climate (1 to 7, in the model's numbering).
 //   ITM        iHor                 0, 1         0        "Horizontal", "Vertical"
@@ -160,8 +177,25 @@ inline constexpr Choice kProfileTerrain{"Profile", "Prf_TRes", 0, {0, 2, 9, 7, 1
 const std::vector<const Choice*>& AllChoices();
 QString Name(const Choice& c);
 const Choice* ChoiceByName(const QString& name);
+// The one reader; the second form for a choice whose default is known only
+// at run time, given by the one place that knows it.
 int Read(const Choice& c);
+int Read(const Choice& c, int byDefault);
+// Where the default is known only to a folder above this one (whether a map
+// is installed), that folder gives it here at start-up; Read(c) asks it when
+// nothing, or nothing the choice takes, is stored.
+void SetDefault(const Choice& c, int (*byDefault)());
+// Where a folder above holds the value in memory as well (the census set
+// up), it takes each value written here at once, so the engines compute on
+// what was just chosen, not on what the program started with.
+void SetTaker(const Choice& c, void (*take)(int value));
 void Write(const Choice& c, int value);
+// `value` is one of the choice's values.
+bool Holds(const Choice& c, int value);
+// The value item `index` of the choice's combo box shows: the item's data
+// (`itemData`, QComboBox::itemData) where it holds a whole number, as a combo
+// box built at run time has it, else the index-th value of the table.
+std::optional<int> ComboValue(const Choice& c, int index, const QVariant& itemData = {});
 
 // The dynamic property a combo box carries with the choice's Name, or an
 // option button with "<Name>=<value>": what it shows is the choice's value.
@@ -174,5 +208,19 @@ inline constexpr const char* kChoiceProperty = "storedChoice";
 // of a settings window names the flag or choice it shows, so a walker of the
 // window can tell a choice nobody keeps from one somebody forgot to name.
 inline constexpr const char* kKeptByNothing = "-";
+
+// The contour options windows' choices (FM/TV and AM).
+inline constexpr Choice kConTerrain{"Contour", "Con_TRes", 1, {}, 0, 0, 1, 1, 32767};
+inline constexpr Choice kConRadials{"Contour", "Con_NumRads", 360, {8, 12, 24, 36, 72, 180, 360}, 7};
+inline constexpr Choice kConRadialExtent{"Contour", "Con_FMTV", 1, {0, 1}, 2};
+// "1" names no set of its own: the pair of the affected station.
+// The options offer 0, 2 .. 5; the question before a contour the others.
+inline constexpr Choice kConDefault{"Contour", "Con_Default", 0, {}, 0, 1, 0, 0, 10};
+inline constexpr Choice kConUserCurve{"Contour", "Con_UserCurve", 0, {0, 1}, 2};
+inline constexpr Choice kCondSource{"AMContour", "Cond_Source", 0, {0, 1, 2, 3}, 4};
+// Any year but 2010 is the 2000 set, as the census module always took it
+// ("0", 1990, is offered by no census installed).
+inline constexpr Choice kCurrentCensus{"Files", "CurrentCensus", 1, {1, 2}, 2, 0, 1, 0, -1, 1};
+inline constexpr Choice kAMConDefault{"AMContour", "Con_Default", 0, {0, 1, 2, 3}, 4};
 
 }  // namespace storedflags

@@ -103,14 +103,16 @@ void ReInit()
     try {
         const QString files = QStringLiteral("Files"), folders = QStringLiteral("Folders");
         const QString index2010Default = Shipped("c2010geo.mdb");
-        const QString current = Get(files, QStringLiteral("CurrentCensus"));
-        if (current.isEmpty()) {
+        // The year by its one reader, which the options show; the census
+        // installed where none (or none it takes) is stored.
+        const int current = storedflags::Read(storedflags::kCurrentCensus, -1);
+        if (current < 0) {
             // No choice stored: the set that is installed, the 2010 layout first.
             const QString i2010 = GetOrDefault(files, QStringLiteral("CensusIndex2010"), index2010Default, false);
             const QString i2000 = GetOrDefault(files, QStringLiteral("CensusIndex2000"), Shipped("c2kgeo.mdb"), false);
             gCurrentCensus = (!ValidCensusIndex(i2010) && ValidCensusIndex(i2000)) ? 1 : 2;
         } else {
-            gCurrentCensus = storedflags::Read(storedflags::kCurrentCensus);
+            gCurrentCensus = current;
         }
 
         census::Control& c = CensusControl();

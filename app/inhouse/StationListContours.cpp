@@ -1,3 +1,4 @@
+#include "app/terrain/modPropagation.h"
 #include "app/inhouse/StationListContours.h"
 
 #include "app/contours/ContourEngine.h"
@@ -58,15 +59,7 @@ double Larger(const db::Statement& q, int horizontal, int vertical, const char* 
     return h > v ? h : v;
 }
 
-std::int16_t TerrainSource()
-{
-    const QString text = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Contour"),
-                                               QStringLiteral("Con_TRes"), QStringLiteral("1"));
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    const long r = ok && std::isfinite(v) ? std::lround(v) : 0;
-    return r == 0 || r < -32768 || r > 32767 ? std::int16_t(1) : static_cast<std::int16_t>(r);
-}
+std::int16_t TerrainSource() { return static_cast<std::int16_t>(modPropagation::StoredTerrainCode()); }
 
 const char* const kEngColumns =
     "antenna_id, biased_lat, biased_long, rcamsl_horiz_mtr, rcamsl_vert_mtr, vert_erp, horiz_erp, "

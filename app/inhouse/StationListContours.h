@@ -23,8 +23,8 @@ namespace ModInHouseTools {
 // The stations of one facility: one record per application that has an
 // engineering row (its first), in the order the database holds them; one
 // blank record (empty ID) when none has. The call sign is "Missing" when the
-// facility table has no row for the id. Terrain source from the setting
-// "Con_TRes" (0 or no number reads as 1). Throws std::runtime_error naming
+// facility table has no row for the id. Terrain source the one the
+// contour options show (modPropagation::StoredTerrainCode). Throws std::runtime_error naming
 // the table or value that could not be read.
 std::vector<FMContourInfo> Inhouse_GetStationDataFromFID(std::int32_t facilityId, const QString& cdbsPath);
 

@@ -287,9 +287,14 @@ void frmOptionsAMContour::InitMe()
         } else {
             fail("Error Reading Registry");
         }
+        // The choices show what their one reader gives; a stored text it
+        // would not take as itself is said as before.
+        for (int i = 0; i < 4; ++i)
+            optContour[i]->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kAMConDefault) +
+                                                                         QLatin1Char('=') + QString::number(i));
+        optContour[storedflags::Read(storedflags::kAMConDefault)]->setChecked(true);
         const auto def = Number(text(kDefault, kAM, "Con_Default", "0"), kLo, kHi);
         if (def && *def >= 0 && *def <= 3) {
-            optContour[*def]->setChecked(true);
             read_[kDefault] = true;
         } else {
             fail(def ? "Error Setting AM Contour Options Form Values" : "Error Reading Registry");
@@ -316,7 +321,11 @@ void frmOptionsAMContour::InitMe()
 
         const auto src =
             Number(text(kSource, kAM, "Cond_Source", modAMContour::DefaultCondSource().toLatin1().constData()), kLo, kHi);
-        cboCond->setCurrentIndex(src && *src >= 0 && *src <= 3 ? static_cast<int>(*src) : 0);
+        cboCond->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kCondSource));
+        int source = storedflags::Read(storedflags::kCondSource, -1);
+        if (source < 0)
+            source = modAMContour::DefaultCondSource().toInt();
+        cboCond->setCurrentIndex(source);
         read_[kSource] = src.has_value();
         const auto cond = optionvalues::OptionNumber(text(kCond, kAM, "Cond_User", "2.0"));
         tbxConductivity->setText(Decimal(cond.value_or(2.0), 1));
@@ -414,13 +423,13 @@ bool frmOptionsAMContour::UpdateMe()
         if (read_[kNumRads])
             Put(kAM, "Con_NumRads", QString::number(numRads_));
         if (read_[kDefault])
-            Put(kAM, "Con_Default", QString::number(contourGroup_->checkedId()));
+            storedflags::Write(storedflags::kAMConDefault, contourGroup_->checkedId());
         if (read_[kAsk])
             storedflags::Write(storedflags::kAMConAsk, ChkAsk->isChecked());
         Put(kAM, "Con_ManualVal", Decimal(manual, 3));
         Put(kAM, "Con_UserDef", userDef_);
         if (read_[kSource])
-            Put(kAM, "Cond_Source", QString::number(cboCond->currentIndex()));
+            storedflags::Write(storedflags::kCondSource, cboCond->currentIndex());
         Put(kAM, "Cond_User", QString::number(cond));
         Put(kAM, "Cond_File", tbxUserConductivityFile->text().trimmed());
         for (int i = 0; i < 5; ++i)

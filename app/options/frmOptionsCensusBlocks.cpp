@@ -212,13 +212,7 @@ void frmOptionsCensusBlocks::InitMe()
         // With no choice stored the census module took the set that is
         // installed: shown as it is, so that OK does not store another one
         // (a census that is not there, which would take the census away).
-        const storedflags::Choice& censusChoice = storedflags::kCurrentCensus;
-        const int current = Read(QString::fromLatin1(censusChoice.section), QString::fromLatin1(censusChoice.key),
-                                 QString())
-                                    .trimmed()
-                                    .isEmpty()
-                                ? (gCurrentCensus == 2 ? 2 : 1)
-                                : storedflags::Read(censusChoice);
+        const int current = storedflags::Read(storedflags::kCurrentCensus) == 2 ? 2 : 1;
         optCurrentCensus[current]->setChecked(true);
         ck18OrOlder->setChecked(false);
         ck18OrOlder->setEnabled(current == 2);

@@ -1,3 +1,4 @@
+#include "app/core/StoredFlags.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/RegistrationTables.h"
 #include "app/shell/SingleWindow.h"
@@ -621,6 +622,8 @@ std::optional<TerrainUiHooks::OwnAntenna> OwnTVAntenna(double lat, double lon)
 void RegisterTerrain()
 {
     modWhatIf::SetTerrainSource(std::make_shared<WhatIfTerrain>());
+    // Unstored, the terrain choice is a source holding tiles, for whoever asks.
+    storedflags::SetDefault(storedflags::kConTerrain, [] { return modPropagation::DefaultTerrainCode(); });
     frmMain::RegisterCommand(QStringLiteral("ChkAntPat"), commandrules::kAnyState, [](const QString&) {
         modPropagation::ExportFMAntPatCheck(false);
     });

@@ -10,6 +10,7 @@
 #include "app/am/modAMNewJob.h"
 #include "app/am/modAMRequest.h"
 #include "app/am/windows/frmDispAMData.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -271,6 +272,7 @@ const CommandRow kAmCommands[] = {
 void RegisterAm()
 {
     RegisterStartupStep(kHookTables, QStringLiteral("AMInit"), [] { modAM::AMInit(); });
+    storedflags::SetDefault(storedflags::kCondSource, [] { return modAMContour::DefaultCondSource().toInt(); });
     amcolumns::RegisterColumnTables();
     NewJobHosts().buildAMJob = [](frmNewJob& wizard) { wizard.BuildAMJobWith(MakeAMJobDb); };
     ShellHooks().readSelectedAMStation = ReadSelectedAMStation;

@@ -2,6 +2,7 @@
 // population of every polygon and contour through it, the answer to "is
 // census data available" for the menus, and a job's state and county outlines
 // named by FIPS code.
+#include "app/core/StoredFlags.h"
 #include "app/shell/Registrations.h"
 
 #include "app/core/StoredFlags.h"
@@ -269,6 +270,8 @@ void RegisterCensus()
     // After the map module's step of the same hook: the settings and folders
     // are loaded, and nothing has asked for a population yet.
     RegisterStartupStep(kHookMapModule, QStringLiteral("Census"), [] { modCensus::InstallCensus(); });
+    // A census year chosen in the options is the one every count then takes.
+    storedflags::SetTaker(storedflags::kCurrentCensus, [](int) { modCensus::ReInit(); });
     InstallWhiteGray();
     // The in-house tools' "LossArea Study" button runs this command.
     frmMain::RegisterCommand(QStringLiteral("LossAreaStudy"), commandrules::kAnyState, [](const QString&) { ProcessLA(); });

@@ -1,4 +1,5 @@
 // Radial points and one radial's profile.
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -23,9 +24,7 @@ RadialExtent ReadRadialExtent()
     // program mode's own segment is taken.
     constexpr RadialExtent tv{3.2, 12.9f, "TV"};
     constexpr RadialExtent fm{3.0, 13.0f, "FM"};
-    if (!Settings().HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV")))
-        return Globals().gProgramMode == ModeTV ? tv : fm;
-    return ContourSetting(QStringLiteral("Con_FMTV"), QStringLiteral("0")) == QLatin1String("0") ? tv : fm;
+    return storedflags::Read(storedflags::kConRadialExtent) == 0 ? tv : fm;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The program-wide terrain readers and the small helpers every terrain
 // routine shares.
+#include "app/core/StoredFlags.h"
 #include "app/core/AppFolders.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -296,12 +297,20 @@ int DefaultTerrainCode()
     return 2;
 }
 
+int StoredTerrainCode()
+{
+    // The folders are looked at only when no source is stored (or the
+    // stored text is none): -1 is no source's code.
+    const int stored = storedflags::Read(storedflags::kConTerrain, -1);
+    return stored >= 0 ? stored : DefaultTerrainCode();
+}
+
 QString ContourSetting(const QString& key, const QString& def)
 {
     const QString app = Globals().AppTitle;
     const QString section = QStringLiteral("Contour");
-    if (key.compare(QLatin1String("Con_TRes"), Qt::CaseInsensitive) == 0 && !Settings().HasSetting(app, section, key))
-        return QString::number(DefaultTerrainCode());
+    if (key.compare(QLatin1String("Con_TRes"), Qt::CaseInsensitive) == 0)
+        return QString::number(StoredTerrainCode());
     return Settings().GetSetting(app, section, key, def);
 }
 

@@ -150,8 +150,8 @@ float GetFCCAMSL(FccPointReader& points, double lat, double lon, std::int16_t co
 
 // ---- radials ---------------------------------------------------------------
 
-// The extent of a radial from Con_FMTV: "0" 3.2 km + 12.9 km, "TV" (47 CFR
-// 73.684(d)); any other text 3.0 km + 13.0 km, "FM" (47 CFR 73.313(d)).
+// The extent of a radial from Con_FMTV (its one reader): 0 3.2 km + 12.9 km,
+// "TV" (47 CFR 73.684(d)); 1 3.0 km + 13.0 km, "FM" (47 CFR 73.313(d)).
 // Without a stored Con_FMTV the program mode's own: TV in TV mode, else FM.
 struct RadialExtent {
     double start_km;
@@ -342,6 +342,10 @@ void RequirePosition(double lat, double lon, const QString& what = QStringLitera
 // place of the caller's default: the traditional default (GLOBE 30") is
 // seldom installed, and a source without data fails every contour.
 QString ContourSetting(const QString& key, const QString& def);
+// The terrain source the program computes on: the stored choice Con_TRes,
+// read by its one reader ("0" as 1), or DefaultTerrainCode() without one.
+// The contour options show it; every engine takes it.
+int StoredTerrainCode();
 // A contour setting read whole as one number, or `def` (logged once) for a
 // stored text that is not one.
 double ContourNumber(const QString& key, double def);

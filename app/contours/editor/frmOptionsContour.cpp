@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -51,7 +52,27 @@ W* Add(QGroupBox* g, W* w)
     return w;
 }
 
-const int kRadialCounts[] = {8, 12, 24, 36, 72, 180, 360};
+// A group of option buttons showing a stored choice: each names the value it
+// stands for, and the one the choice's reader gives is checked.
+void ShowChoice(const storedflags::Choice& c, int value, std::initializer_list<std::pair<QRadioButton*, int>> buttons)
+{
+    for (auto [b, v] : buttons) {
+        if (!b)
+            continue;
+        b->setProperty(storedflags::kChoiceProperty, storedflags::Name(c) + QLatin1Char('=') + QString::number(v));
+        if (v == value)
+            b->setChecked(true);
+    }
+}
+
+// A combo box showing a stored choice: the item whose value it is.
+void ShowChoice(QComboBox* box, const storedflags::Choice& c, int value)
+{
+    box->setProperty(storedflags::kChoiceProperty, storedflags::Name(c));
+    for (int i = 0; i < box->count(); ++i)
+        if (storedflags::ComboValue(c, i, box->itemData(i)) == value)
+            box->setCurrentIndex(i);
+}
 
 }  // namespace
 
@@ -76,8 +97,10 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     cboTRes = Add(terrain, new QComboBox);
     Add(terrain, new QLabel(QStringLiteral("Radials")));
     tbxRadials = Add(terrain, new QComboBox);
-    for (int c : kRadialCounts)
+    for (int i = 0; i < storedflags::kConRadials.count; ++i) {
+        const int c = storedflags::kConRadials.values[i];
         tbxRadials->addItem(QStringLiteral("%1 (%2 deg)").arg(c).arg(360 / c));
+    }
     Add(terrain, new QLabel(QStringLiteral("HAAT Calculation:")));
     cboCalcMeth = Add(terrain, new QComboBox);
     cboCalcMeth->addItems({QStringLiteral("Slope Method"), QStringLiteral("FCC Method")});
@@ -165,12 +188,19 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     const QString app = Globals().AppTitle;
     QStringList problems = options_.Load(Settings(), app, fm ? QStringLiteral("1") : QStringLiteral("0"));
     terrain_ = TerrainChoices();
-    for (const TerrainChoice& c : terrain_)
-        cboTRes->addItem(c.text);
+    // Each item holds the source code it stands for: the list is what is
+    // installed, so an item's place says nothing of its source. A source
+    // without data ("No GLOBE Data") is no choice: shown greyed, it holds none.
+    for (const TerrainChoice& c : terrain_) {
+        cboTRes->addItem(c.text, c.code >= 1 ? QVariant(c.code) : QVariant());
+        if (c.code < 1)
+            if (auto* m = qobject_cast<QStandardItemModel*>(cboTRes->model()))
+                m->item(cboTRes->count() - 1)->setEnabled(false);
+    }
     // Without a stored choice the program computes on a source that holds
     // tiles; that is the one to show, and no fault to report.
     const bool chosen = Settings().HasSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_TRes"));
-    const int wanted = chosen ? options_.Int(QStringLiteral("Con_TRes")) : modPropagation::DefaultTerrainCode();
+    const int wanted = modPropagation::StoredTerrainCode();
     if (const auto sel = SelectTerrainSource(wanted, terrain_)) {
         cboTRes->setCurrentIndex(sel->index);
         if (sel->code != options_.Int(QStringLiteral("Con_TRes")))
@@ -183,10 +213,10 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     }
     cboCalcMeth->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kConCalcMethod));
     cboCalcMeth->setCurrentIndex(storedflags::Read(storedflags::kConCalcMethod));
-    const int rads = options_.Int(QStringLiteral("Con_NumRads"));
-    tbxRadials->setCurrentIndex(static_cast<int>(std::find(std::begin(kRadialCounts), std::end(kRadialCounts), rads) -
-                                                 std::begin(kRadialCounts)));
-    OptionRadialLen[options_.Int(QStringLiteral("Con_FMTV")) == 0 ? 0 : 1]->setChecked(true);
+    ShowChoice(tbxRadials, storedflags::kConRadials, storedflags::Read(storedflags::kConRadials));
+    ShowChoice(storedflags::kConRadialExtent,
+               storedflags::Read(storedflags::kConRadialExtent),
+               {{OptionRadialLen[0], 0}, {OptionRadialLen[1], 1}});
     const int points = options_.Int(QStringLiteral("Con_NumPoints"));
     tbxNumPoints->setText(points == 0 ? QString() : QString::number(points));
     // Each stored tick shows what the engines take (one reader), and names
@@ -197,9 +227,8 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     };
     shows(cbxLimitFreespace, storedflags::kConLimitFreespace);
     if (fm) {
-        const int def = options_.Int(QStringLiteral("Con_Default"));
-        if (def >= 0 && def <= 5 && optContour[static_cast<std::size_t>(def)])
-            optContour[static_cast<std::size_t>(def)]->setChecked(true);
+        ShowChoice(storedflags::kConDefault, storedflags::Read(storedflags::kConDefault),
+                   {{optContour[0], 0}, {optContour[2], 2}, {optContour[3], 3}, {optContour[4], 4}, {optContour[5], 5}});
         shows(cbxIncludeB, storedflags::kConIncludeB);
         shows(cbxIncludeB1, storedflags::kConIncludeB1);
         shows(cbxIncludeO, storedflags::kConIncludeOther);
@@ -208,17 +237,12 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         shows(cbxUseHRCensusData, storedflags::kConBlockCensus);
         // No choice stored: the census in use, which the census module took
         // from what is installed; OK stores what is shown.
-        const int census = gCurrentCensus == 2 ? 2 : 1;
-        const int year = static_cast<int>(IntInRange(Settings().GetSetting(app, QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
-                                                                           QString::number(census)),
-                                                     census, -32768, 32767, app + QStringLiteral(" [Files] CurrentCensus")));
-        if (year >= 0 && year <= 2)
-            optCurrentCensus[static_cast<std::size_t>(year)]->setChecked(true);
+        ShowChoice(storedflags::kCurrentCensus, storedflags::Read(storedflags::kCurrentCensus),
+                   {{optCurrentCensus[0], 0}, {optCurrentCensus[1], 1}, {optCurrentCensus[2], 2}});
         shows(cbxContourID[0], storedflags::kConIDName);
         shows(cbxContourID[1], storedflags::kConIDChan);
         shows(cbxContourID[2], storedflags::kConIDStatus);
-        const int source = options_.Int(QStringLiteral("Cond_Source"));
-        cboCond->setCurrentIndex(source >= 0 && source <= 2 ? source : 0);
+        ShowChoice(cboCond, storedflags::kCondSource, storedflags::Read(storedflags::kCondSource));
         tbxConductivity->setText(QString::number(options_.Number(QStringLiteral("Cond_User")), 'f', 1));
         tbxUserConductivityFile->setText(options_.Text(QStringLiteral("Cond_File")).trimmed());
         for (auto [b, v] : {std::pair{optZoneIA_Always, 1}, std::pair{optZoneIA_Never, -1}, std::pair{optZoneIA_Ask, 0}})
@@ -277,7 +301,7 @@ void frmOptionsContour::cmdOK_Click()
                 options_.SetInt(k, value);
         };
         setIfChanged("Con_CalcMeth", cboCalcMeth->currentIndex());
-        setIfChanged("Con_NumRads", kRadialCounts[std::max(0, tbxRadials->currentIndex())]);
+        setIfChanged("Con_NumRads", storedflags::ComboValue(storedflags::kConRadials, tbxRadials->currentIndex()).value_or(360));
         const int tres = cboTRes->currentIndex();
         if (tres >= 0 && terrain_[static_cast<std::size_t>(tres)].code >= 1)
             setIfChanged("Con_TRes", terrain_[static_cast<std::size_t>(tres)].code);
@@ -297,7 +321,7 @@ void frmOptionsContour::cmdOK_Click()
             setIfChanged("Con_IDName", cbxContourID[0]->isChecked() ? 1 : 0);
             setIfChanged("Con_IDChan", cbxContourID[1]->isChecked() ? 1 : 0);
             setIfChanged("Con_IDStatus", cbxContourID[2]->isChecked() ? 1 : 0);
-            setIfChanged("Cond_Source", std::min(cboCond->currentIndex(), 2));
+            setIfChanged("Cond_Source", cboCond->currentIndex());
             const double cond = conductivity.value_or(options_.Number(QStringLiteral("Cond_User")));
             if (std::abs(cond - options_.Number(QStringLiteral("Cond_User"))) > 1e-6)
                 options_.SetNumber(QStringLiteral("Cond_User"), cond);
@@ -313,9 +337,11 @@ void frmOptionsContour::cmdOK_Click()
         options_.Save(Settings(), Globals().AppTitle);
         if (ChkAsk)
             for (int y = 0; y < 3; ++y)
-                if (optCurrentCensus[static_cast<std::size_t>(y)]->isChecked())
-                    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
-                                           QString::number(y));
+                if (optCurrentCensus[static_cast<std::size_t>(y)]->isChecked()) {
+                    // The census module sets the year's data up from it at once.
+                    gCurrentCensus = y;
+                    storedflags::Write(storedflags::kCurrentCensus, y);
+                }
         accept();
     } catch (...) {
         EditorTrap(kOptionsForm, "cmdOK_Click");

@@ -6,6 +6,7 @@
 #include "app/contours/manager/ModalDialog.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
@@ -213,13 +214,13 @@ int frmContourAsk::VisibleFrame() const
 void frmContourAsk::InitMe()
 {
     try {
-        conDefault_ = SettingInt("Con_Default", "0");
+        conDefault_ = storedflags::Read(storedflags::kConDefault);
         conAsk_ = static_cast<int>(ContourSetting(QStringLiteral("Con_Ask"), QStringLiteral("1")).trimmed().toDouble());
         const bool proposed = SettingBool("Con_Proposed", false);
         const bool affected = SettingBool("Con_Affected", true);
         for (std::size_t i = 0; i < cbxInclude.size(); ++i)
             includeValues_[i] = SettingInt(IntChoiceKey(static_cast<int>(i)), IntChoiceDefault(static_cast<int>(i)));
-        conUserCurve_ = SettingInt("Con_UserCurve", "1");
+        conUserCurve_ = storedflags::Read(storedflags::kConUserCurve);
         conUserValue_ = static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70")));
         SaveContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("False"));
 

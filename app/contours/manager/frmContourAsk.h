@@ -61,7 +61,7 @@ private:
 
     int conDefault_ = 0;
     int conAsk_ = 1;
-    int conUserCurve_ = 1;
+    int conUserCurve_ = 0;
     float conUserValue_ = 70;
     std::array<int, 8> includeValues_{};
 };

@@ -1,3 +1,4 @@
+#include "app/terrain/modPropagation.h"
 #include "app/studies/windows/frmTV6Int.h"
 
 #include "app/contours/ContourStudies.h"
@@ -53,18 +54,8 @@ QString Option0()
     return Settings().GetSetting(Globals().AppTitle, QStringLiteral("TV6"), QStringLiteral("0"), QStringLiteral("0"));
 }
 
-// The terrain step of the study contours (setting Contour/Con_TRes): 3 when
-// unreadable, and a step of 0 read as 1.
-std::int16_t TV6ContourStep()
-{
-    bool ok = false;
-    const int tres = Settings()
-                         .GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_TRes"),
-                                     QStringLiteral("3"))
-                         .trimmed()
-                         .toInt(&ok);
-    return static_cast<std::int16_t>(ok ? (tres == 0 ? 1 : tres) : 3);
-}
+// The terrain source of the study contours: the one the contour options show.
+std::int16_t TV6ContourStep() { return static_cast<std::int16_t>(modPropagation::StoredTerrainCode()); }
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 // Settings values, folders and display-field tables.
 #include "StartupFixture.h"
 
+#include "app/core/IPopulationSource.h"
 #include "app/core/StartupAbort.h"
+#include "app/core/StoredFlags.h"
+#include "app/core/modSettings.h"
 #include "app/core/modLookupTables.h"
 
 #include <QDir>
@@ -365,4 +368,51 @@ TEST_F(SettingsTest, WholeNumberSettingsOutOfRangeFallBackAndAreLoggedOnce)
             ++count;
         EXPECT_EQ(count, c.logged ? 1u : 0u) << c.stored << "\n" << log;
     }
+}
+
+// A stored choice is read by its one reader as the engines take it: a whole
+// number that is one of its values, an older writer's number as the value it
+// stood for, a source code within its range; any other text takes the default
+// (the census year: the 2000 set, as the census module always took it).
+TEST_F(SettingsTest, StoredChoicesReadAsTheEnginesTakeThem)
+{
+    struct Case {
+        const storedflags::Choice& choice;
+        const char* text;   // nullptr: nothing stored
+        int read;
+    } cases[] = {
+        {storedflags::kConRadials, "72", 72},      {storedflags::kConRadials, "100", 360},
+        {storedflags::kConRadials, "72.0", 72},    {storedflags::kConRadials, "72.5", 360},
+        {storedflags::kConDefault, "1", 0},        {storedflags::kConDefault, "7", 7},
+        {storedflags::kConDefault, "11", 0},       {storedflags::kConDefault, " 4 ", 4},
+        {storedflags::kConTerrain, "0", 1},        {storedflags::kConTerrain, "8", 8},
+        {storedflags::kConTerrain, "-3", 1},       {storedflags::kCondSource, "3", 3},
+        {storedflags::kCondSource, "4", 0},        {storedflags::kCondSource, "R2", 0},
+        {storedflags::kCurrentCensus, "3", 1},     {storedflags::kCurrentCensus, "x", 1},
+        {storedflags::kCurrentCensus, "0", 1},     {storedflags::kCurrentCensus, "2", 2},
+        {storedflags::kConUserCurve, nullptr, 0},  {storedflags::kConUserCurve, "1", 1},
+        {storedflags::kConTranslatorZone, "2", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.choice.key) + "=" + (c.text ? c.text : "(none)"));
+        if (c.text)
+            Settings().SaveSetting(Globals().AppTitle, QString::fromLatin1(c.choice.section),
+                                   QString::fromLatin1(c.choice.key), QString::fromLatin1(c.text));
+        else
+            Settings().DeleteSetting(Globals().AppTitle, QString::fromLatin1(c.choice.section),
+                                     QString::fromLatin1(c.choice.key));
+        EXPECT_EQ(storedflags::Read(c.choice), c.read);
+    }
+    // The census year unstored is the census set up.
+    const std::int32_t inUse = gCurrentCensus;
+    Settings().DeleteSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CurrentCensus"));
+    gCurrentCensus = 2;
+    EXPECT_EQ(storedflags::Read(storedflags::kCurrentCensus), 2);
+    gCurrentCensus = 1;
+    EXPECT_EQ(storedflags::Read(storedflags::kCurrentCensus), 1);
+    gCurrentCensus = inUse;
+    // A combo box built at run time names each item's value in its data.
+    EXPECT_EQ(storedflags::ComboValue(storedflags::kConTerrain, 0, QVariant(8)), 8);
+    EXPECT_EQ(storedflags::ComboValue(storedflags::kConTerrain, 0, QVariant()), std::nullopt);
+    EXPECT_EQ(storedflags::ComboValue(storedflags::kConRadials, 4), 72);
 }

@@ -533,7 +533,9 @@ TEST_F(MapLayersTest, PlacesSplitAtFiftyThousandLargestFirst)
 TEST_F(MapLayersTest, CitiesStopAtTheMaximum)
 {
     QTemporaryDir dir;
+    // The places of the 2000 census, the census chosen.
     SetMap("Folders", "PlacesIndex2000", MakePlaces(dir));
+    SetMap("Files", "CurrentCensus", QStringLiteral("1"));
     SetMap("Map", "gMapOptbCities", QStringLiteral("1"));
     SetMap("Map", "gMapCityCount", QStringLiteral("2"));
     const double sff = 1.0;  // km per mm at 1:1,000,000

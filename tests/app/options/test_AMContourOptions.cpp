@@ -1,3 +1,4 @@
+#include "app/am/modAMContour.h"
 #include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -375,4 +376,37 @@ TEST_F(AMContourOptionsTest, TheTicksShowAndStoreWhatTheContourEnginesTake)
         for (std::size_t i = 0; i < std::size(boxes); ++i)
             EXPECT_EQ(storedflags::Read(boxes[i].flag), shown[i]) << boxes[i].flag.key;
     }
+}
+
+// The default contour and the conductivity source show what their one reader
+// gives (the conductivity engine's too), and a choice picked and OK is the one
+// taken and shown again.
+TEST_F(AMContourOptionsTest, TheChoicesShowAndStoreWhatTheContourEnginesTake)
+{
+    Store("AMContour", "Cond_Source", "1");
+    Store("AMContour", "Con_Default", "2");
+    Store("AMContour", "Cond_File", "/data/ground.csv");
+    const auto checked = [](frmOptionsAMContour& f) {
+        for (int i = 0; i < 4; ++i)
+            if (f.optContour[i]->isChecked())
+                return f.optContour[i]->property(storedflags::kChoiceProperty).toString();
+        return QString();
+    };
+    {
+        frmOptionsAMContour f;
+        EXPECT_EQ(f.cboCond->property(storedflags::kChoiceProperty).toString(), storedflags::Name(storedflags::kCondSource));
+        EXPECT_EQ(f.cboCond->currentIndex(), storedflags::Read(storedflags::kCondSource));
+        EXPECT_EQ(modAMContour::Conductivity_Rule_AM(), QStringLiteral("R2"));
+        EXPECT_EQ(checked(f), storedflags::Name(storedflags::kAMConDefault) + QStringLiteral("=2"));
+        f.cboCond->setCurrentIndex(f.cboCond->findText(QStringLiteral("User File")));
+        emit f.cboCond->activated(f.cboCond->currentIndex());
+        f.optContour[1]->click();
+        f.cmdOK_Click();
+    }
+    EXPECT_EQ(storedflags::Read(storedflags::kCondSource), 3);
+    EXPECT_EQ(modAMContour::Conductivity_Rule_AM(), QStringLiteral("/data/ground.csv"));
+    EXPECT_EQ(storedflags::Read(storedflags::kAMConDefault), 1);
+    frmOptionsAMContour again;
+    EXPECT_EQ(again.cboCond->currentText(), QStringLiteral("User File"));
+    EXPECT_EQ(checked(again), storedflags::Name(storedflags::kAMConDefault) + QStringLiteral("=1"));
 }

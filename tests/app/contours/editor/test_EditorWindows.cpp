@@ -8,6 +8,7 @@
 #include "app/contours/editor/ContourRadialStar.h"
 #include "app/contours/editor/frmOptionsContour.h"
 #include "app/core/IPopulationSource.h"
+#include "app/core/StoredFlags.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/modPropagation.h"
@@ -31,6 +32,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -656,6 +658,115 @@ TEST_F(EditorWindowTest, TVOptionsOKSavesWithoutTheFMBoxes)
     Globals().gProgramMode = mode;
     EXPECT_EQ(store->GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV"), QString()),
               QStringLiteral("0"));
+}
+
+// The value each stored choice of the options window shows (a combo box by
+// its item, a group of option buttons by the one checked), by the name it
+// carries.
+std::map<QString, int> ChoicesShown(const QDialog& w)
+{
+    std::map<QString, int> out;
+    for (const QComboBox* c : w.findChildren<QComboBox*>()) {
+        const storedflags::Choice* choice =
+            storedflags::ChoiceByName(c->property(storedflags::kChoiceProperty).toString());
+        if (!choice)
+            continue;
+        if (const auto v = storedflags::ComboValue(*choice, c->currentIndex(), c->itemData(c->currentIndex())))
+            out[storedflags::Name(*choice)] = *v;
+    }
+    for (const QRadioButton* b : w.findChildren<QRadioButton*>()) {
+        const QStringList named = b->property(storedflags::kChoiceProperty).toString().split(QLatin1Char('='));
+        if (named.size() == 2 && b->isChecked())
+            out[named[0]] = named[1].toInt();
+    }
+    return out;
+}
+
+// What the program's engines take for a choice: the radial extent as the
+// HAAT radials take it, the terrain source as the computations do.
+int ChoiceTaken(const storedflags::Choice& c)
+{
+    if (&c == &storedflags::kConRadialExtent)
+        return QLatin1String(modPropagation::ReadRadialExtent().service) == QLatin1String("TV") ? 0 : 1;
+    if (&c == &storedflags::kConTerrain)
+        return modPropagation::StoredTerrainCode();
+    // Every population count takes the census set up.
+    if (&c == &storedflags::kCurrentCensus)
+        return gCurrentCensus == 2 ? 2 : 1;
+    return storedflags::Read(c);
+}
+
+// Each stored choice shows what the engines take, for texts an older writer
+// or a hand edit left; a choice picked and OK is the one the engines then
+// take, and the one shown on reopening.
+TEST_F(EditorWindowTest, OptionsShowAndStoreEachChoiceAsTheEnginesTakeIt)
+{
+    const QString app = Globals().AppTitle;
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"Contour", "Con_FMTV", "0.0"},       // a zero the radials read as FM
+        {"Contour", "Con_NumRads", "100"},    // no count the list offers
+        {"AMContour", "Cond_Source", "3"},    // the user's file
+        {"Contour", "Con_Default", "1"},      // the affected pair, as older writers stored it
+        {"Contour", "Con_Default", "2.5"},    // no set at all
+        {"Contour", "Con_CalcMeth", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        for (const Case& other : cases)
+            store->DeleteSetting(app, QString::fromLatin1(other.section), QString::fromLatin1(other.key));
+        store->SaveSetting(app, QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromLatin1(c.text));
+        frmOptionsContour o;
+        const std::map<QString, int> shown = ChoicesShown(o);
+        // Every choice shows one of its values: a group with none checked
+        // shows nothing the engines take.
+        for (const storedflags::Choice* named :
+             {&storedflags::kConRadialExtent, &storedflags::kConRadials, &storedflags::kConDefault,
+              &storedflags::kCondSource, &storedflags::kConCalcMethod, &storedflags::kConTranslatorZone,
+              &storedflags::kCurrentCensus})
+            EXPECT_TRUE(shown.count(storedflags::Name(*named))) << named->key;
+        for (const auto& [name, value] : shown)
+            EXPECT_EQ(value, ChoiceTaken(*storedflags::ChoiceByName(name))) << name.toStdString();
+        o.reject();
+    }
+
+    // Picked: another of each, then OK.
+    for (const Case& other : cases)
+        store->DeleteSetting(app, QString::fromLatin1(other.section), QString::fromLatin1(other.key));
+    std::map<QString, int> picked;
+    const std::int32_t census = gCurrentCensus;
+    {
+        frmOptionsContour o;
+        // The other census year than the one set up.
+        o.optCurrentCensus[o.optCurrentCensus[2]->isChecked() ? 1 : 2]->click();
+        o.tbxRadials->setCurrentIndex(o.tbxRadials->findText(QStringLiteral("72 (5 deg)")));
+        o.OptionRadialLen[0]->click();
+        o.optContour[4]->click();
+        o.cboCond->setCurrentIndex(o.cboCond->findText(QStringLiteral("User File")));
+        o.tbxUserConductivityFile->setText(QStringLiteral("/data/ground.csv"));
+        // Another installed source: its item's place is not its code.
+        for (int i = o.cboTRes->count() - 1; i >= 0; --i)
+            if (i != o.cboTRes->currentIndex() && o.cboTRes->itemData(i).toInt() >= 1) {
+                o.cboTRes->setCurrentIndex(i);
+                break;
+            }
+        picked = ChoicesShown(o);
+        o.cmdOK->click();
+        ASSERT_EQ(o.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(picked[storedflags::Name(storedflags::kCondSource)], 3);
+    EXPECT_EQ(picked[storedflags::Name(storedflags::kConRadials)], 72);
+    EXPECT_EQ(picked[storedflags::Name(storedflags::kConRadialExtent)], 0);
+    EXPECT_EQ(picked[storedflags::Name(storedflags::kConDefault)], 4);
+    for (const auto& [name, value] : picked)
+        EXPECT_EQ(ChoiceTaken(*storedflags::ChoiceByName(name)), value) << name.toStdString();
+    EXPECT_NE(gCurrentCensus, census == 2 ? 2 : 1);
+    frmOptionsContour again;
+    EXPECT_EQ(ChoicesShown(again), picked);
+    gCurrentCensus = census;
 }
 
 // No census chosen yet: the census module took the set that is installed

@@ -237,24 +237,26 @@ TEST_F(ManagerTest, ContourTypeTabFollowsTheMapCentre)
 
 TEST_F(ManagerTest, ContourTypeOkStoresCancelAddsNothing)
 {
-    // First use: option 0, curve "10", level 70.0, ask again ticked.
+    // First use: option 0, curve "50" (the F(50,50) curve a user contour is
+    // computed on while none is stored), level 70.0, ask again ticked.
     store->DeleteSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_Ask"));
     {
         frmContourAsk d;
         EXPECT_TRUE(d.optContour[0]->isChecked());
-        EXPECT_TRUE(d.optCurve[1]->isChecked());
+        EXPECT_TRUE(d.optCurve[0]->isChecked());
+        EXPECT_FALSE(d.optCurve[1]->isChecked());
         EXPECT_EQ(d.tbxUserdBu->text(), "70.0");
         EXPECT_TRUE(d.ChkShowAgain->isChecked());
         d.optContour_Click(4);
         EXPECT_FALSE(d.optContour[0]->isChecked());
         d.tbxUserdBu->setText(QStringLiteral("250"));   // out of range: ignored
         d.tbxUserdBu->setText(QStringLiteral("65.5"));
-        d.optCurve_Click(0);
+        d.optCurve_Click(1);
         d.cmdOK_Click();
     }
     EXPECT_EQ(ContourSetting(QStringLiteral("Con_Default"), QString()), "4");
     EXPECT_EQ(ContourSetting(QStringLiteral("Con_UserValue"), QString()), "65.5");
-    EXPECT_EQ(ContourSetting(QStringLiteral("Con_UserCurve"), QString()), "0");
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_UserCurve"), QString()), "1");
     EXPECT_EQ(ContourSetting(QStringLiteral("Con_Affected"), QString()), "True");
     EXPECT_EQ(ContourSetting(QStringLiteral("Con_Proposed"), QString()), "False");
     EXPECT_EQ(ContourSetting(QStringLiteral("Con_Cancel"), QString()), "False");
