@@ -33,6 +33,12 @@
 //   Contour    Con_IDName           1/0         on       the contour's name as its label
 //   Contour    Con_IDChan, IDStatus 1/0         off      its channel, its status as its label
 //   AMContour  Con_Ask              1/0         on       "Ask Before Adding Contour" (AM)
+//   held in memory, stored at the session's end; shown by the database options
+//   Settings   gDBoptLoadOnStartup  1/0         off      "Load Default Database on Program Start."
+//   Settings   gDBoptMRUDef         1/0         on       "Set Most-Recently-Used Database as Default."
+//   Settings   gDBoptUseLocal       1/0         on       "Use Local Database Corrections"
+//   held in memory only; shown by the GPS window (off at each opening)
+//   GPS        TrackByCursor        -           off      "Track by Cursor." (off: "Track by Map Center.")
 //
 // Stored under the program's title. A stored text is read as "True"/"False"
 // in any case, or a number, on when it rounds to non-zero; any other text
@@ -54,7 +60,14 @@ struct Flag {
     const char* section;
     const char* key;
     bool byDefault;
-    enum Form { OneZero, TrueFalse } form;
+    // Unstored: held in memory only, never written to the settings.
+    enum Form { OneZero, TrueFalse, Unstored } form;
+    // A flag the program holds in memory while it runs: its reader and writer
+    // are over the value held (`held`, `hold`), which the session's start
+    // takes from the settings and the session's end writes back in the form
+    // (see LoadHeld, SaveHeld). Null for a flag read from the settings each time.
+    bool (*held)() = nullptr;
+    void (*hold)(bool) = nullptr;
 };
 
 inline constexpr Flag kReduceRadii{"Map", "gMapOptReduceRadii", false, Flag::OneZero};
@@ -90,6 +103,29 @@ inline constexpr Flag kConIDChan{"Contour", "Con_IDChan", false, Flag::OneZero};
 inline constexpr Flag kConIDStatus{"Contour", "Con_IDStatus", false, Flag::OneZero};
 inline constexpr Flag kAMConAsk{"AMContour", "Con_Ask", true, Flag::OneZero};
 
+// Held in memory (the database options; the GPS window's tracking mode).
+namespace held {
+bool DBLoadOnStartup();
+void DBLoadOnStartup(bool on);
+bool DBMRUDefault();
+void DBMRUDefault(bool on);
+bool DBUseLocal();
+void DBUseLocal(bool on);
+bool GpsTrackByCursor();
+void GpsTrackByCursor(bool on);
+}  // namespace held
+
+// shown by the database options (held in memory, stored at the session's end)
+inline constexpr Flag kDBLoadOnStartup{"Settings", "gDBoptLoadOnStartup", false, Flag::OneZero,
+                                       &held::DBLoadOnStartup, &held::DBLoadOnStartup};
+inline constexpr Flag kDBMRUDefault{"Settings", "gDBoptMRUDef", true, Flag::OneZero, &held::DBMRUDefault,
+                                    &held::DBMRUDefault};
+inline constexpr Flag kDBUseLocal{"Settings", "gDBoptUseLocal", true, Flag::OneZero, &held::DBUseLocal,
+                                  &held::DBUseLocal};
+// shown by the GPS window: set back to the map centre at each opening of it
+inline constexpr Flag kGpsTrackByCursor{"GPS", "TrackByCursor", false, Flag::Unstored, &held::GpsTrackByCursor,
+                                        &held::GpsTrackByCursor};
+
 // Every flag of the table, in its order.
 const std::vector<const Flag*>& All();
 // "<section>/<key>": the name a window's control carries for its flag.
@@ -102,6 +138,12 @@ bool Read(const Flag& f);
 void Write(const Flag& f, bool on);
 // The text Write stores for `on`.
 QString Text(const Flag& f, bool on);
+// The flag's value as stored in the settings (its default when none is).
+bool Stored(const Flag& f);
+// The session's start and end: each flag held in memory (and not Unstored)
+// takes its stored value, and is stored from the value held.
+void LoadHeld();
+void SaveHeld();
 
 // The dynamic property a window's check box or option button carries with
 // the flag's Name: what it shows is the flag's value (or, for a button whose
