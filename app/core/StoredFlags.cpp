@@ -21,7 +21,7 @@ const std::vector<const Flag*>& All()
                               &kConIDName, &kConIDChan, &kConIDStatus, &kAMConAsk})
             v.push_back(f);
         // The database options and the GPS window's tracking mode.
-        for (const Flag* f : {&kDBLoadOnStartup, &kDBMRUDefault, &kDBUseLocal, &kGpsTrackByCursor})
+        for (const Flag* f : {&kDBLoadOnStartup, &kDBMRUDefault, &kDBUseLocal, &kGpsTrackByCursor, &kDatumNAD83})
             v.push_back(f);
         return v;
     }();
@@ -40,6 +40,8 @@ const Flag* ByName(const QString& name)
 
 QString Text(const Flag& f, bool on)
 {
+    if (f.form == Flag::Words)
+        return QString::fromLatin1(on ? f.onWord : f.offWord);
     if (f.form == Flag::OneZero)
         return on ? QStringLiteral("1") : QStringLiteral("0");
     return on ? QStringLiteral("True") : QStringLiteral("False");
@@ -72,6 +74,8 @@ void Write(const Flag& f, bool on)
                                Text(f, on));
 }
 
+QString ReadText(const Flag& f) { return Text(f, Read(f)); }
+
 void LoadHeld()
 {
     for (const Flag* f : All())
@@ -98,6 +102,9 @@ bool Stored(const Flag& f)
         return f.byDefault;
     const QString text = Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(f.section),
                                                QString::fromLatin1(f.key), Text(f, f.byDefault));
+    // A word is taken whole, case and all: "nad-27" is no datum written.
+    if (f.form == Flag::Words)
+        return text == QLatin1String(f.onWord) ? true : text == QLatin1String(f.offWord) ? false : f.byDefault;
     // A number is taken whole, as the windows always showed it: "0.4" off.
     bool number = false;
     const double d = text.trimmed().toDouble(&number);

@@ -39,6 +39,8 @@
 //   Settings   gDBoptUseLocal       1/0         on       "Use Local Database Corrections"
 //   held in memory only; shown by the GPS window (off at each opening)
 //   GPS        TrackByCursor        -           off      "Track by Cursor." (off: "Track by Map Center.")
+//   shown by the map options' datum box (on: its entry 1)
+//   Map        gMapDatum            NAD-83/NAD-27 on     "NAD-83" (off: "NAD-27"; any other text: NAD-83)
 //
 // Stored under the program's title. A stored text is read as "True"/"False"
 // in any case, or a number, on when it rounds to non-zero; any other text
@@ -60,14 +62,17 @@ struct Flag {
     const char* section;
     const char* key;
     bool byDefault;
-    // Unstored: held in memory only, never written to the settings.
-    enum Form { OneZero, TrueFalse, Unstored } form;
+    // Unstored: held in memory only, never written to the settings. Words:
+    // stored as `onWord` or `offWord`, any other text read as the default.
+    enum Form { OneZero, TrueFalse, Unstored, Words } form;
     // A flag the program holds in memory while it runs: its reader and writer
     // are over the value held (`held`, `hold`), which the session's start
     // takes from the settings and the session's end writes back in the form
     // (see LoadHeld, SaveHeld). Null for a flag read from the settings each time.
     bool (*held)() = nullptr;
     void (*hold)(bool) = nullptr;
+    const char* onWord = nullptr;
+    const char* offWord = nullptr;
 };
 
 inline constexpr Flag kReduceRadii{"Map", "gMapOptReduceRadii", false, Flag::OneZero};
@@ -126,6 +131,11 @@ inline constexpr Flag kDBUseLocal{"Settings", "gDBoptUseLocal", true, Flag::OneZ
 inline constexpr Flag kGpsTrackByCursor{"GPS", "TrackByCursor", false, Flag::Unstored, &held::GpsTrackByCursor,
                                         &held::GpsTrackByCursor};
 
+// shown by the map options' datum box (entry 0 "NAD-27" off, entry 1 "NAD-83" on):
+// the datum the windows show positions in; a stored text other than exactly
+// "NAD-27" shows them in NAD-83.
+inline constexpr Flag kDatumNAD83{"Map", "gMapDatum", true, Flag::Words, nullptr, nullptr, "NAD-83", "NAD-27"};
+
 // Every flag of the table, in its order.
 const std::vector<const Flag*>& All();
 // "<section>/<key>": the name a window's control carries for its flag.
@@ -138,6 +148,8 @@ bool Read(const Flag& f);
 void Write(const Flag& f, bool on);
 // The text Write stores for `on`.
 QString Text(const Flag& f, bool on);
+// The text of the flag's value as Read takes it ("NAD-83" for the datum).
+QString ReadText(const Flag& f);
 // The flag's value as stored in the settings (its default when none is).
 bool Stored(const Flag& f);
 // The session's start and end: each flag held in memory (and not Unstored)

@@ -169,8 +169,9 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
     optCZAzC0 = new QCheckBox(QStringLiteral("Force C's with HAAT <451 meters to C0"));
     optReduceRadii = new QCheckBox(QStringLiteral("Reduce 207/215 Radii by 0.5 km"));
     optRadioReadingService = new QCheckBox(QStringLiteral("Flag Radio Reading Service Stations"));
-    // Nothing reads such a flag yet: shown, but not offered.
+    // Nothing reads such a flag yet: shown, but not offered, and kept by nothing.
     optRadioReadingService->setEnabled(false);
+    optRadioReadingService->setProperty(storedflags::kControlProperty, QString::fromLatin1(storedflags::kKeptByNothing));
     fl->addWidget(optCZAzC0);
     fl->addWidget(optReduceRadii);
     fl->addWidget(optRadioReadingService);
@@ -264,6 +265,8 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
     for (std::size_t i = 0; i < std::size(ticks); ++i)
         ticks[i].first->setProperty(storedflags::kControlProperty,
                                     storedflags::Name(*flags[i]) + QString::fromLatin1(ticks[i].second));
+    // The datum box shows its flag by entry: "NAD-27" off, "NAD-83" on.
+    cboDatum->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kDatumNAD83));
     connect(cboTRes, &QComboBox::activated, this, &frmOptionsMap::cboTRes_Click);
     Load();
     optionvalues::EnterWindow(this, "frmOptionsMap");
@@ -301,11 +304,8 @@ void frmOptionsMap::Load()
         const double overlap = optionvalues::OptionNumber(Get(kMap, "PermLabelOverlap", QStringLiteral("0"))).value_or(0);
         Slider1->setValue(std::clamp(static_cast<int>(std::nearbyint(overlap * 10)), 0, 10));
         ckMiles->setChecked(storedflags::Read(storedflags::kMileScale));
-        QString datum = Get(kMap, "gMapDatum", QStringLiteral("NAD-83"));
-        if (datum != QLatin1String("NAD-27"))
-            datum = QStringLiteral("NAD-83");
-        cboDatum->setCurrentText(datum);
-        datumApplied_ = datum;
+        cboDatum->setCurrentIndex(storedflags::Read(storedflags::kDatumNAD83) ? 1 : 0);
+        datumApplied_ = cboDatum->currentText();
 
         cboTRes->clear();
         for (const auto& [code, none] : kTerrainSources) {
@@ -376,7 +376,7 @@ void frmOptionsMap::LocalUpdateMap()
     Put(kMap, "WidthTwips", Twips(tbxMapWd->text()));
     storedflags::Write(storedflags::kReduceRadii, optReduceRadii->isChecked());
     storedflags::Write(storedflags::kCZasC0, optCZAzC0->isChecked());
-    Put(kMap, "gMapDatum", cboDatum->currentText());
+    storedflags::Write(storedflags::kDatumNAD83, cboDatum->currentIndex() == 1);
     Put(kMap, "Map_iTRes", QString::number(terrainCode_));
     // The earth model is the AM mode's choice: FM and TV distances stay on
     // 47 CFR 73.208, so it takes effect now only in AM mode (the mode switch

@@ -399,6 +399,12 @@ TEST_F(MapOptionsTest, TheTicksShownAreTheTicksTheEnginesTake)
         EXPECT_EQ(storedflags::Read(storedflags::kMileScale), f.ckMiles->isChecked());
         EXPECT_EQ(storedflags::Read(storedflags::kMapScaleAuto), f.optScaleSel[0]->isChecked());
         EXPECT_EQ(storedflags::Read(storedflags::kFlatEarth), f.optEarthProj[0]->isChecked());
+        // The datum box names its flag and shows it by entry (1: NAD-83).
+        EXPECT_EQ(f.cboDatum->property(storedflags::kControlProperty).toString(),
+                  storedflags::Name(storedflags::kDatumNAD83));
+        EXPECT_EQ(storedflags::Read(storedflags::kDatumNAD83), f.cboDatum->currentIndex() == 1);
+        EXPECT_EQ(storedflags::ReadText(storedflags::kDatumNAD83), f.cboDatum->currentText());
+        f.cboDatum->setCurrentIndex(1 - f.cboDatum->currentIndex());
         f.optReduceRadii->click();
         f.optCZAzC0->click();
         f.ckMiles->click();
