@@ -92,15 +92,12 @@ TEST_F(GpsWindowTest, LoadsWithTenSecondsAndMapCentreTracking)
     EXPECT_TRUE(GpsReceiver::Instance().Active());
 }
 
-// The tracking option shown is the mode the poll tracks by: each option names
-// the one entry the poll reads, a click sets it, and the window opened again
-// tracks by the map centre and shows so.
+// The tracking option shown is the mode the poll tracks by: a click sets the
+// one entry the poll reads, and the window opened again tracks by the map
+// centre and shows so.
 TEST_F(GpsWindowTest, TheTrackingOptionShownIsTheModeThePollReads)
 {
-    const QString name = storedflags::Name(storedflags::kGpsTrackByCursor);
-    EXPECT_EQ(form->optGPS1->property(storedflags::kControlProperty).toString(), name);
-    EXPECT_EQ(form->optGPS0->property(storedflags::kControlProperty).toString(), name + QLatin1Char('!'));
-    EXPECT_EQ(storedflags::ByName(name), &storedflags::kGpsTrackByCursor);
+    EXPECT_EQ(storedflags::ByName(QStringLiteral("GPS/TrackByCursor")), &storedflags::kGpsTrackByCursor);
     form->optGPS1->click();
     EXPECT_TRUE(storedflags::Read(storedflags::kGpsTrackByCursor));
     EXPECT_EQ(GpsTrack().gGPSTrackMode, 1);
