@@ -52,9 +52,7 @@ CalcMethHold::~CalcMethHold()
 
 QString MapDatum()
 {
-    const QString d = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                            QStringLiteral("NAD-83"));
-    return d == QLatin1String("NAD-27") ? d : QStringLiteral("NAD-83");
+    return storedflags::ReadText(storedflags::kDatumNAD83);
 }
 
 }  // namespace autoscan

@@ -27,6 +27,9 @@ const std::vector<const Flag*>& All()
         // The drawing tool's.
         for (const Flag* f : {&kArrowAtStart, &kArrowAtEnd})
             v.push_back(f);
+        // The database options and the GPS window's tracking mode.
+        for (const Flag* f : {&kDBLoadOnStartup, &kDBMRUDefault, &kDBUseLocal, &kGpsTrackByCursor, &kDatumNAD83})
+            v.push_back(f);
         return v;
     }();
     return all;
@@ -44,26 +47,77 @@ const Flag* ByName(const QString& name)
 
 QString Text(const Flag& f, bool on)
 {
+    if (f.form == Flag::Words)
+        return QString::fromLatin1(on ? f.onWord : f.offWord);
     if (f.form == Flag::OneZero)
         return on ? QStringLiteral("1") : QStringLiteral("0");
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+namespace held {
+bool DBLoadOnStartup() { return Globals().gDBoptLoadOnStartup; }
+void DBLoadOnStartup(bool on) { Globals().gDBoptLoadOnStartup = on; }
+bool DBMRUDefault() { return Globals().gDBoptMRUDef; }
+void DBMRUDefault(bool on) { Globals().gDBoptMRUDef = on; }
+bool DBUseLocal() { return Globals().gDBoptUseLocal; }
+void DBUseLocal(bool on) { Globals().gDBoptUseLocal = on; }
+bool GpsTrackByCursor() { return GpsTrack().gGPSTrackMode == 1; }
+void GpsTrackByCursor(bool on) { GpsTrack().gGPSTrackMode = on ? 1 : 0; }
+}  // namespace held
+
 bool Read(const Flag& f)
 {
+    if (f.held)
+        return f.held();
+    return Stored(f);
+}
+
+void Write(const Flag& f, bool on)
+{
+    if (f.hold)
+        f.hold(on);
+    else
+        Settings().SaveSetting(Globals().AppTitle, QString::fromLatin1(f.section), QString::fromLatin1(f.key),
+                               Text(f, on));
+}
+
+QString ReadText(const Flag& f) { return Text(f, Read(f)); }
+
+void LoadHeld()
+{
+    for (const Flag* f : All())
+        if (f->hold && f->form != Flag::Unstored)
+            f->hold(Stored(*f));
+}
+
+void SaveHeld()
+{
+    for (const Flag* f : All())
+        if (f->held && f->form != Flag::Unstored) {
+            // Each write stands alone: one that fails leaves the rest to go.
+            try {
+                Settings().SaveSetting(Globals().AppTitle, QString::fromLatin1(f->section),
+                                       QString::fromLatin1(f->key), Text(*f, f->held()));
+            } catch (const std::exception&) {
+            }
+        }
+}
+
+bool Stored(const Flag& f)
+{
+    if (f.form == Flag::Unstored)
+        return f.byDefault;
     const QString text = Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(f.section),
                                                QString::fromLatin1(f.key), Text(f, f.byDefault));
+    // A word is taken whole, case and all: "nad-27" is no datum written.
+    if (f.form == Flag::Words)
+        return text == QLatin1String(f.onWord) ? true : text == QLatin1String(f.offWord) ? false : f.byDefault;
     // A number is taken whole, as the windows always showed it: "0.4" off.
     bool number = false;
     const double d = text.trimmed().toDouble(&number);
     if (number)
         return std::nearbyint(d) != 0;
     return BooleanText(text).value_or(f.byDefault);
-}
-
-void Write(const Flag& f, bool on)
-{
-    Settings().SaveSetting(Globals().AppTitle, QString::fromLatin1(f.section), QString::fromLatin1(f.key), Text(f, on));
 }
 
 const std::vector<const Choice*>& AllChoices()

@@ -33,6 +33,14 @@
 //   Contour    Con_IDName           1/0         on       the contour's name as its label
 //   Contour    Con_IDChan, IDStatus 1/0         off      its channel, its status as its label
 //   AMContour  Con_Ask              1/0         on       "Ask Before Adding Contour" (AM)
+//   held in memory, stored at the session's end; shown by the database options
+//   Settings   gDBoptLoadOnStartup  1/0         off      "Load Default Database on Program Start."
+//   Settings   gDBoptMRUDef         1/0         on       "Set Most-Recently-Used Database as Default."
+//   Settings   gDBoptUseLocal       1/0         on       "Use Local Database Corrections"
+//   held in memory only; shown by the GPS window (off at each opening)
+//   GPS        TrackByCursor        -           off      "Track by Cursor." (off: "Track by Map Center.")
+//   shown by the map options' datum box (on: its entry 1)
+//   Map        gMapDatum            NAD-83/NAD-27 on     "NAD-83" (off: "NAD-27"; any other text: NAD-83)
 //
 // Stored under the program's title. A stored text is read as "True"/"False"
 // in any case, or a number, on when it rounds to non-zero; any other text
@@ -57,7 +65,17 @@ struct Flag {
     const char* section;
     const char* key;
     bool byDefault;
-    enum Form { OneZero, TrueFalse } form;
+    // Unstored: held in memory only, never written to the settings. Words:
+    // stored as `onWord` or `offWord`, any other text read as the default.
+    enum Form { OneZero, TrueFalse, Unstored, Words } form;
+    // A flag the program holds in memory while it runs: its reader and writer
+    // are over the value held (`held`, `hold`), which the session's start
+    // takes from the settings and the session's end writes back in the form
+    // (see LoadHeld, SaveHeld). Null for a flag read from the settings each time.
+    bool (*held)() = nullptr;
+    void (*hold)(bool) = nullptr;
+    const char* onWord = nullptr;
+    const char* offWord = nullptr;
 };
 
 inline constexpr Flag kReduceRadii{"Map", "gMapOptReduceRadii", false, Flag::OneZero};
@@ -100,6 +118,34 @@ inline constexpr Flag kAMConAsk{"AMContour", "Con_Ask", true, Flag::OneZero};
 inline constexpr Flag kArrowAtStart{"Map", "ArrowStart", false, Flag::TrueFalse};
 inline constexpr Flag kArrowAtEnd{"Map", "ArrowEnd", true, Flag::TrueFalse};
 
+// Held in memory (the database options; the GPS window's tracking mode).
+namespace held {
+bool DBLoadOnStartup();
+void DBLoadOnStartup(bool on);
+bool DBMRUDefault();
+void DBMRUDefault(bool on);
+bool DBUseLocal();
+void DBUseLocal(bool on);
+bool GpsTrackByCursor();
+void GpsTrackByCursor(bool on);
+}  // namespace held
+
+// shown by the database options (held in memory, stored at the session's end)
+inline constexpr Flag kDBLoadOnStartup{"Settings", "gDBoptLoadOnStartup", false, Flag::OneZero,
+                                       &held::DBLoadOnStartup, &held::DBLoadOnStartup};
+inline constexpr Flag kDBMRUDefault{"Settings", "gDBoptMRUDef", true, Flag::OneZero, &held::DBMRUDefault,
+                                    &held::DBMRUDefault};
+inline constexpr Flag kDBUseLocal{"Settings", "gDBoptUseLocal", true, Flag::OneZero, &held::DBUseLocal,
+                                  &held::DBUseLocal};
+// shown by the GPS window: set back to the map centre at each opening of it
+inline constexpr Flag kGpsTrackByCursor{"GPS", "TrackByCursor", false, Flag::Unstored, &held::GpsTrackByCursor,
+                                        &held::GpsTrackByCursor};
+
+// shown by the map options' datum box (entry 0 "NAD-27" off, entry 1 "NAD-83" on):
+// the datum the windows show positions in; a stored text other than exactly
+// "NAD-27" shows them in NAD-83.
+inline constexpr Flag kDatumNAD83{"Map", "gMapDatum", true, Flag::Words, nullptr, nullptr, "NAD-83", "NAD-27"};
+
 // Every flag of the table, in its order.
 const std::vector<const Flag*>& All();
 // "<section>/<key>": the name a window's control carries for its flag.
@@ -112,6 +158,14 @@ bool Read(const Flag& f);
 void Write(const Flag& f, bool on);
 // The text Write stores for `on`.
 QString Text(const Flag& f, bool on);
+// The text of the flag's value as Read takes it ("NAD-83" for the datum).
+QString ReadText(const Flag& f);
+// The flag's value as stored in the settings (its default when none is).
+bool Stored(const Flag& f);
+// The session's start and end: each flag held in memory (and not Unstored)
+// takes its stored value, and is stored from the value held.
+void LoadHeld();
+void SaveHeld();
 
 // The dynamic property a window's check box or option button carries with
 // the flag's Name: what it shows is the flag's value (or, for a button whose

@@ -24,6 +24,12 @@ QString ModeName(int mode)
 
 GlobalState& Globals() { return instance(); }
 
+GpsTrackState& GpsTrack()
+{
+    static GpsTrackState state;
+    return state;
+}
+
 void ResetGlobals() { instance() = GlobalState{}; }
 
 QString ShownJobName()

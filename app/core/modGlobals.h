@@ -17,6 +17,13 @@ enum ProgramMode : int { ModeNone = -1, ModeFM = 0, ModeAM = 1, ModeTV = 2 };
 // "FM", "AM" or "TV" for a mode (anything other than 1 or 2 counts as FM).
 QString ModeName(int mode);
 
+// The GPS window's tracking state, program-wide and read by the map.
+struct GpsTrackState {
+    int gGPSTrackMode = 0;        // 0 by map centre, 1 by cursor
+    bool gGPSCentered = false;    // the last valid poll recentred the map
+};
+GpsTrackState& GpsTrack();
+
 struct GlobalState {
     // The program's title: every setting of the program is read and written under
     // it, and it heads the program's messages.

@@ -1,6 +1,7 @@
 #include "app/core/modSettings.h"
 
 #include "app/core/StartupAbort.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "platform/tools/FileTools.h"
@@ -32,8 +33,6 @@ const QString kDisplay = QStringLiteral("Display");
 
 QString title() { return Globals().AppTitle; }
 
-bool flagOf(const QString& text) { return text.trimmed() == QLatin1String("1"); }
-QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // A folder setting of the shipped data (maps, shape files): the stored value,
 // or the default written back when nothing is stored or the stored folder no
@@ -152,9 +151,8 @@ void LoadRegSettings()
     auto& s = Settings();
     const QString app = title();
     g.gDataFile = s.GetSetting(app, kSettings, QStringLiteral("gDataFile"), QString());
-    g.gDBoptLoadOnStartup = flagOf(s.GetSetting(app, kSettings, QStringLiteral("gDBoptLoadOnStartup"), "0"));
-    g.gDBoptMRUDef = flagOf(s.GetSetting(app, kSettings, QStringLiteral("gDBoptMRUDef"), "1"));
-    g.gDBoptUseLocal = flagOf(s.GetSetting(app, kSettings, QStringLiteral("gDBoptUseLocal"), "1"));
+    // The database options, held in memory until the session's end.
+    storedflags::LoadHeld();
     g.gabby = SettingsStore::ToBool(s.GetSetting(app, kSettings, QStringLiteral("gabby"), true), true);
     g.ReportOwnerLine = s.GetSetting(app, kSettings, QStringLiteral("ReportOwnerLine"), QString());
     bool ok = false;
@@ -183,9 +181,7 @@ void SaveRegSettings()
         }
     };
     save(app, kSettings, QStringLiteral("gDataFile"), g.gDataFile);
-    save(app, kSettings, QStringLiteral("gDBoptLoadOnStartup"), flagText(g.gDBoptLoadOnStartup));
-    save(app, kSettings, QStringLiteral("gDBoptMRUDef"), flagText(g.gDBoptMRUDef));
-    save(app, kSettings, QStringLiteral("gDBoptUseLocal"), flagText(g.gDBoptUseLocal));
+    storedflags::SaveHeld();
     save(app, kSettings, QStringLiteral("gabby"), SettingsStore::FromBool(g.gabby));
     save(app, kSettings, QStringLiteral("ReportOwnerLine"), g.ReportOwnerLine);
     save(app, kSettings, QStringLiteral("gGPStgtColor"), QString::number(g.gGPStgtColor));

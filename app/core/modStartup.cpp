@@ -334,7 +334,7 @@ std::vector<Step> steps()
 void runUnpackOnStartup()
 {
     auto& g = Globals();
-    if (!g.gDBoptLoadOnStartup || reg().hooks.count(kHookUnpackOnStartup) == 0)
+    if (!storedflags::Read(storedflags::kDBLoadOnStartup) || reg().hooks.count(kHookUnpackOnStartup) == 0)
         return;
     g.gFMDBPath = QDir(g.DatabaseFolder).filePath(g.gDataFile);
     g.gProcessingTask = QStringLiteral("UnPackDatabase");

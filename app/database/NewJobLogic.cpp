@@ -1,6 +1,7 @@
 #include "app/database/NewJobLogic.h"
 
 #include "app/allocation/modPanelState.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
@@ -70,9 +71,7 @@ bool RememberVectorRadius(float km) { return km > 50.0f && km < 250.0f; }
 
 QString MapDatum()
 {
-    const QString d = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                            QStringLiteral("NAD-83"));
-    return d == QLatin1String("NAD-27") ? d : QStringLiteral("NAD-83");
+    return storedflags::ReadText(storedflags::kDatumNAD83);
 }
 
 QString CallerKey()

@@ -2,6 +2,7 @@
 
 #include "app/core/modDatedNames.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/dbeditor/modOptionsDB.h"
@@ -123,9 +124,15 @@ frmOptionsDB::frmOptionsDB(QWidget* parent)
     modUtilForm::RestoreFormPosn(this, kFormName, false);
     modUtilForm::UpdateFormList(kFormName, "load");
     const auto& g = Globals();
-    optLoadOnStartup->setChecked(g.gDBoptLoadOnStartup);
-    optMRUDef->setChecked(g.gDBoptMRUDef);
-    optUseLocalDB->setChecked(g.gDBoptUseLocal);
+    // Each tick shows, and OK sets, the option the database code reads.
+    const std::pair<QCheckBox*, const storedflags::Flag*> ticks[] = {
+        {optLoadOnStartup, &storedflags::kDBLoadOnStartup},
+        {optMRUDef, &storedflags::kDBMRUDefault},
+        {optUseLocalDB, &storedflags::kDBUseLocal}};
+    for (const auto& [box, flag] : ticks) {
+        box->setProperty(storedflags::kControlProperty, storedflags::Name(*flag));
+        box->setChecked(storedflags::Read(*flag));
+    }
     tbxDefDB->setText(QDir(g.DatabaseFolder).filePath(g.gDataFile));
     tbxDefDB_Change();
     if (parent)
@@ -316,10 +323,10 @@ void frmOptionsDB::tbxDefDB_Change()
 void frmOptionsDB::btnApply_Click()
 {
     auto& g = Globals();
-    g.gDBoptLoadOnStartup = optLoadOnStartup->isChecked();
-    g.gDBoptMRUDef = optMRUDef->isChecked();
-    g.gDBoptUseLocal = optUseLocalDB->isChecked();
-    if (g.gDBoptMRUDef)
+    storedflags::Write(storedflags::kDBLoadOnStartup, optLoadOnStartup->isChecked());
+    storedflags::Write(storedflags::kDBMRUDefault, optMRUDef->isChecked());
+    storedflags::Write(storedflags::kDBUseLocal, optUseLocalDB->isChecked());
+    if (storedflags::Read(storedflags::kDBMRUDefault))
         return;
     const QFileInfo f(tbxDefDB->text().trimmed());
     g.DatabaseFolder = f.absolutePath();

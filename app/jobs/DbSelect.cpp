@@ -1,6 +1,7 @@
 #include "app/jobs/DbSelect.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modFormState.h"
@@ -154,7 +155,7 @@ QString runDialog(Service service, bool open_db, QString& db_name)
         if (!open_db)
             return db_name;
         step = 5;
-        if (g.gDBoptMRUDef)
+        if (storedflags::Read(storedflags::kDBMRUDefault))
             g.DatabaseFolder = QFileInfo(db_name).absolutePath();
         step = 6;
         const QString keptPacked = packedPathOf(service);
@@ -171,7 +172,7 @@ QString runDialog(Service service, bool open_db, QString& db_name)
             result = workPathOf(service);
             if (h.changed)
                 h.changed();
-            if (g.gDBoptMRUDef)
+            if (storedflags::Read(storedflags::kDBMRUDefault))
                 rememberedNameOf(service) = QFileInfo(db_name).fileName();
             if (service == Service::FM) {
                 step = 9;

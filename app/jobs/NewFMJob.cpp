@@ -1,6 +1,7 @@
 #include "app/jobs/NewFMJob.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtils.h"
 #include "app/jobs/DbSelect.h"
@@ -673,7 +674,7 @@ bool MakeNewJob(std::int16_t scanRange, double siteLat, double siteLonW, QString
         b.siteLat = siteLat;
         b.siteLonW = siteLonW;
         b.range = static_cast<float>(scanRange);
-        b.useLocal = Globals().gDBoptUseLocal;
+        b.useLocal = storedflags::Read(storedflags::kDBUseLocal);
         const SearchBox box = FMSearchBox(siteLat, siteLonW, b.range);
 
         // The databases outlive every statement made on them: the statements

@@ -1,6 +1,7 @@
 #include "app/jobview/modOneClick.h"
 
 #include "app/am/modConductivity.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -86,8 +87,7 @@ bool UpdateMouseInfoForm(double lat, double lon, const Sources& sources)
     try {
         const Hooks& h = OneClickHooks();
         const MapReadings map = h.readMap ? h.readMap() : MapReadings{};
-        const QString datum =
-            Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), "NAD-83");
+        const QString datum = storedflags::ReadText(storedflags::kDatumNAD83);
         site = GatherSite(lat, lon, map, datum, sources);
     } catch (...) {
         bool show = true;

@@ -160,7 +160,7 @@ void DrawLatLon(DrawSurface& target, double W, double H, double cntrLat, double 
             return;
         maplabels::SetPBoxDefault(target);
         GeoPlace centre = GeoPlace::Nad83(cntrLat, cntrLon);
-        if (MapSettings::Get(kMap, QStringLiteral("gMapDatum"), QStringLiteral("NAD-83")) == QLatin1String("NAD-27"))
+        if (!storedflags::Read(storedflags::kDatumNAD83))
             centre = centre.ToNad27();
         const double cLat = centre.Lat(), cLon = centre.Lon();
         target.DrawWidth = MapSettings::LineWeight(target, 0);

@@ -2,6 +2,7 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/map/modMapping.h"
 #include "app/options/modOptionValues.h"
 #include "platform/tools/SettingsStore.h"
@@ -34,7 +35,7 @@ void LoadSection(const QString& section, int maximum, std::array<int, kKinds>& v
 {
     for (int k = 0; k < kKinds; ++k) {
         const QString text =
-            SettingsStore::instance().GetSetting(Globals().AppTitle, section, QString::number(k), QStringLiteral("1"));
+            Settings().GetSetting(Globals().AppTitle, section, QString::number(k), QStringLiteral("1"));
         const auto v = optionvalues::OptionWhole(text);
         read[k] = v.has_value();
         values[k] = v ? static_cast<int>(std::clamp<long>(*v, 1, maximum)) : 1;
@@ -53,7 +54,7 @@ Weights Load()
 
 void Store(const Weights& w)
 {
-    auto& s = SettingsStore::instance();
+    auto& s = Settings();
     for (int k = 0; k < kKinds; ++k)
         if (w.screenRead[k])
             s.SaveSetting(Globals().AppTitle, kScreen, QString::number(k), QString::number(w.screen[k]));

@@ -69,12 +69,12 @@ const QString kMap = QStringLiteral("Map");
 
 QString Get(const QString& section, const char* key, const QString& def)
 {
-    return SettingsStore::instance().GetSetting(Globals().AppTitle, section, QString::fromLatin1(key), def);
+    return Settings().GetSetting(Globals().AppTitle, section, QString::fromLatin1(key), def);
 }
 
 void Put(const QString& section, const char* key, const QString& value)
 {
-    SettingsStore::instance().SaveSetting(Globals().AppTitle, section, QString::fromLatin1(key), value);
+    Settings().SaveSetting(Globals().AppTitle, section, QString::fromLatin1(key), value);
 }
 
 
@@ -86,6 +86,11 @@ QString DefnName(int code) { return QString::fromStdString(modBinDB::GetDBDefn(s
 constexpr numberbox::Range kMapInches{2, 100};
 // The manual scale: a length in km the map's width covers.
 constexpr numberbox::Range kScaleKm{1, 99999999};
+
+// The terrain box's entries, one per source (1-second, 3-second, GLOBE, FCC),
+// each with the caption it shows where the source has no data here.
+constexpr std::pair<int, const char*> kTerrainSources[] = {
+    {7, "No 1-Sec Data"}, {8, "No 3-Sec Data"}, {1, "No GLOBE Data"}, {3, "No FCC Data"}};
 
 QString Twips(const QString& inches)
 {
@@ -164,8 +169,9 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
     optCZAzC0 = new QCheckBox(QStringLiteral("Force C's with HAAT <451 meters to C0"));
     optReduceRadii = new QCheckBox(QStringLiteral("Reduce 207/215 Radii by 0.5 km"));
     optRadioReadingService = new QCheckBox(QStringLiteral("Flag Radio Reading Service Stations"));
-    // Nothing reads such a flag yet: shown, but not offered.
+    // Nothing reads such a flag yet: shown, but not offered, and kept by nothing.
     optRadioReadingService->setEnabled(false);
+    optRadioReadingService->setProperty(storedflags::kControlProperty, QString::fromLatin1(storedflags::kKeptByNothing));
     fl->addWidget(optCZAzC0);
     fl->addWidget(optReduceRadii);
     fl->addWidget(optRadioReadingService);
@@ -259,6 +265,8 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
     for (std::size_t i = 0; i < std::size(ticks); ++i)
         ticks[i].first->setProperty(storedflags::kControlProperty,
                                     storedflags::Name(*flags[i]) + QString::fromLatin1(ticks[i].second));
+    // The datum box shows its flag by entry: "NAD-27" off, "NAD-83" on.
+    cboDatum->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kDatumNAD83));
     connect(cboTRes, &QComboBox::activated, this, &frmOptionsMap::cboTRes_Click);
     Load();
     optionvalues::EnterWindow(this, "frmOptionsMap");
@@ -296,17 +304,11 @@ void frmOptionsMap::Load()
         const double overlap = optionvalues::OptionNumber(Get(kMap, "PermLabelOverlap", QStringLiteral("0"))).value_or(0);
         Slider1->setValue(std::clamp(static_cast<int>(std::nearbyint(overlap * 10)), 0, 10));
         ckMiles->setChecked(storedflags::Read(storedflags::kMileScale));
-        QString datum = Get(kMap, "gMapDatum", QStringLiteral("NAD-83"));
-        if (datum != QLatin1String("NAD-27"))
-            datum = QStringLiteral("NAD-83");
-        cboDatum->setCurrentText(datum);
-        datumApplied_ = datum;
+        cboDatum->setCurrentIndex(storedflags::Read(storedflags::kDatumNAD83) ? 1 : 0);
+        datumApplied_ = cboDatum->currentText();
 
-        // One entry per terrain source: 1-second, 3-second, GLOBE, FCC.
-        const std::pair<int, const char*> sources[] = {
-            {7, "No 1-Sec Data"}, {8, "No 3-Sec Data"}, {1, "No GLOBE Data"}, {3, "No FCC Data"}};
         cboTRes->clear();
-        for (const auto& [code, none] : sources) {
+        for (const auto& [code, none] : kTerrainSources) {
             const RasterGrid* reader = modPropagation::TerrainReaderFor(code);
             cboTRes->addItem(reader && reader->IsOpen() ? DefnName(code) : QString::fromLatin1(none));
         }
@@ -315,14 +317,20 @@ void frmOptionsMap::Load()
         const bool autoScale = storedflags::Read(storedflags::kMapScaleAuto);
         (autoScale ? optScaleSel[0] : optScaleSel[1])->setChecked(true);
         tbxManScale->setEnabled(!autoScale);
-        terrainCode_ = static_cast<int>(optionvalues::OptionWhole(Get(kMap, "Map_iTRes", QStringLiteral("1"))).value_or(1));
+        // With nothing stored the map draws the program's default source, so
+        // the window shows (and OK keeps) that one.
+        if (!Settings().HasSetting(Globals().AppTitle, kMap, QStringLiteral("Map_iTRes")))
+            terrainCode_ = modPropagation::DefaultTerrainCode();
+        else
+            terrainCode_ =
+                static_cast<int>(optionvalues::OptionWhole(Get(kMap, "Map_iTRes", QStringLiteral("1"))).value_or(1));
         if (terrainCode_ == 0)
             terrainCode_ = 1;
         int shown = cboTRes->findText(DefnName(terrainCode_), Qt::MatchExactly);
         // A source with no data here (the default, GLOBE, does not ship)
         // shows its own "No ... Data" entry rather than an empty box.
-        for (int i = 0; shown < 0 && i < static_cast<int>(std::size(sources)); ++i)
-            if (sources[i].first == terrainCode_)
+        for (int i = 0; shown < 0 && i < static_cast<int>(std::size(kTerrainSources)); ++i)
+            if (kTerrainSources[i].first == terrainCode_)
                 shown = i;
         cboTRes->setCurrentIndex(shown);
     } catch (...) {
@@ -351,7 +359,9 @@ void frmOptionsMap::DeltaZoomX(bool up)
 
 void frmOptionsMap::cboTRes_Click()
 {
-    terrainCode_ = 0;
+    // A source without data here is picked by its own "No ... Data" entry.
+    const int at = cboTRes->currentIndex();
+    terrainCode_ = at >= 0 && at < static_cast<int>(std::size(kTerrainSources)) ? kTerrainSources[at].first : 0;
     for (int code : {1, 3, 2, 8, 9, 7})
         if (cboTRes->currentText() == DefnName(code)) {
             terrainCode_ = code;
@@ -366,7 +376,7 @@ void frmOptionsMap::LocalUpdateMap()
     Put(kMap, "WidthTwips", Twips(tbxMapWd->text()));
     storedflags::Write(storedflags::kReduceRadii, optReduceRadii->isChecked());
     storedflags::Write(storedflags::kCZasC0, optCZAzC0->isChecked());
-    Put(kMap, "gMapDatum", cboDatum->currentText());
+    storedflags::Write(storedflags::kDatumNAD83, cboDatum->currentIndex() == 1);
     Put(kMap, "Map_iTRes", QString::number(terrainCode_));
     // The earth model is the AM mode's choice: FM and TV distances stay on
     // 47 CFR 73.208, so it takes effect now only in AM mode (the mode switch

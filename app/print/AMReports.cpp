@@ -1,6 +1,7 @@
 #include "app/print/AMReports.h"
 
 #include "app/am/modAM.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -82,10 +83,7 @@ void RightColumn(DrawSurface& P, double XR, double T, double lat, double lon)
     const QDateTime now = QDateTime::currentDateTime();
     P.Print(QStringLiteral("Date: ") + locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
             locale.toString(now.time(), QLocale::LongFormat));
-    QString datum = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                          QStringLiteral("NAD-83"));
-    if (datum != QLatin1String("NAD-83") && datum != QLatin1String("NAD-27"))
-        datum = QStringLiteral("NAD-83");
+    const QString datum = storedflags::ReadText(storedflags::kDatumNAD83);
     P.CurrentX = XR;
     P.Print(QStringLiteral("Site Coordinates (") + datum + QLatin1Char(')'));
     if (datum != QLatin1String("NAD-83")) {

@@ -475,7 +475,7 @@ TitleInputs GatherTitleInputs(int mode)
     in.analysis = p.gAnalysisFlags;
     in.underlay = p.gUnderlaySel;
     in.printScale = StoredWhole(QStringLiteral("Map"), QStringLiteral("gMapPrintScale"), 1000000);
-    in.datum = PrintDatumOf(MapSettings::Get(QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83")));
+    in.datum = PrintDatumOf(storedflags::ReadText(storedflags::kDatumNAD83));
     in.ccRange = m.CCRange;
     in.siteLat = m.oLat;
     in.siteLon = m.oLon;

@@ -2,6 +2,7 @@
 #include "app/shell/Registrations.h"
 #include "app/shell/RegistrationTables.h"
 #include "app/shell/SingleWindow.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/FmZones.h"
 
 #include "app/allocation/windows/frmLPFMGrid.h"
@@ -133,8 +134,7 @@ WhatIfContext WhatIfFromProgram()
     c.jobIClass = c.panelIClass = MapState().JobIClass;
     c.jobComments = MapState().JobComments;
     c.jobDbPath = g.gJobDBPath;
-    c.datum = Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                    QStringLiteral("NAD-83"));
+    c.datum = storedflags::ReadText(storedflags::kDatumNAD83);
     c.conTRes = modPropagation::ContourSetting(QStringLiteral("Con_TRes"), c.conTRes);
     c.conNumPoints =
         Settings().GetSetting(g.AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), c.conNumPoints);

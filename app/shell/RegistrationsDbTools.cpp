@@ -2,6 +2,7 @@
 // calculator behind the "Prof" and "Calc" commands, the master database
 // editor of Edit > Master Database, the database options and updates, the
 // basic AM search, and the in-house tools panel.
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
@@ -47,9 +48,7 @@ void OpenCalculator()
     Comm& calc = Calculator();
     const auto& g = Globals();
     calc.SetClientApp(ComponentClientApp{g.AppTitle.toStdString(), g.gUserFolder.toStdString()});
-    const QString datum =
-        Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
-    calc.setDatum(datum.trimmed().compare(QLatin1String("NAD-27"), Qt::CaseInsensitive) == 0 ? 0 : 1);
+    calc.setDatum(storedflags::Read(storedflags::kDatumNAD83) ? 1 : 0);
     const JobMapHooks& map = JobMap();
     if (map.isLoaded && map.isLoaded() && map.jobCentre) {
         const auto [lat, lon] = map.jobCentre();

@@ -13,6 +13,7 @@
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -348,8 +349,7 @@ void frmEditContourAM::LoadRecord()
     s.gEditAMContour = r;
     ShowLevel();
 
-    const QString datum = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                                QStringLiteral("NAD-83"));
+    const QString datum = storedflags::ReadText(storedflags::kDatumNAD83);
     double lat = r.Lat, lon = r.Lon;
     QString shown = QStringLiteral("NAD-83");
     if (datum == QLatin1String("NAD-27")) {

@@ -3,6 +3,7 @@
 #include "app/contours/ContourEngine.h"
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/editor/EditorCommon.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -208,8 +209,7 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     tbxField->setText(QStringLiteral("54.0"));
     tbxRadius->setText(QStringLiteral("5.0"));
     double lat = JobLat(), lon = JobLon();
-    nad27_ = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                   QStringLiteral("NAD-83")) == QLatin1String("NAD-27");
+    nad27_ = !storedflags::Read(storedflags::kDatumNAD83);
     if (nad27_) {
         const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
         lat = p27.Lat();

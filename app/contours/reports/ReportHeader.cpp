@@ -26,8 +26,7 @@ void FillReportHeader(ContourReportData& d, const QString& contourId, double lat
     d.name = d.name.trimmed();
     d.lat = lat;
     d.lon = lon;
-    const QString datum =
-        Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
+    const QString datum = storedflags::ReadText(storedflags::kDatumNAD83);
     if (datum == QLatin1String("NAD-27")) {
         if (const auto p27 = GeoPlace::Nad83(lat, lon).In(Datum::NAD27)) {
             d.lat = p27->Lat();

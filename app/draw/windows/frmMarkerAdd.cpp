@@ -1,5 +1,6 @@
 #include "app/draw/windows/frmMarkerAdd.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -110,8 +111,7 @@ void frmMarkerAdd::Trap(const char* procedure)
 
 bool frmMarkerAdd::Nad27() const
 {
-    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                 QStringLiteral("NAD-83")) == QLatin1String("NAD-27");
+    return !storedflags::Read(storedflags::kDatumNAD83);
 }
 
 std::pair<double, double> frmMarkerAdd::PlacementPoint() const

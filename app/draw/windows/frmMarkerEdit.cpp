@@ -1,6 +1,7 @@
 #include "app/draw/windows/frmMarkerEdit.h"
 #include "app/draw/windows/RingRadiusBox.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -156,8 +157,7 @@ void frmMarkerEdit::Form_Load()
 {
     try {
         modUtilForm::UpdateFormList("frmMarkerEdit", "load");
-        nad27_ = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                       QStringLiteral("NAD-83")) == QStringLiteral("NAD-27");
+        nad27_ = !storedflags::Read(storedflags::kDatumNAD83);
         frameLocation->setTitle(frameLocation->title() + QLatin1Char(' ') +
                                 (nad27_ ? QStringLiteral("NAD-27") : QStringLiteral("NAD-83")));
         if (JobDbExists()) {

@@ -2,6 +2,7 @@
 
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -50,8 +51,7 @@ bool PrintGrid(Target& t, bool landscape, const QString& description)
         h.siteLon = fm.lon;
         h.channel = fm.station_channel;
         h.classNumber = fm.station_class_num;
-        h.datum = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                        QStringLiteral("NAD-83"));
+        h.datum = storedflags::ReadText(storedflags::kDatumNAD83);
         h.mapRange = p.MapRange;
         h.description = description;
         h.showLI = p.gShowLI;

@@ -4,6 +4,7 @@
 
 #include "app/allocation/modDrawHitTests.h"
 #include "app/am/modConductivity.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -244,9 +245,7 @@ void frmDispJobMap::ReadOut(double x, double y, bool modeReadOut)
     SetPanel(1, mapreadout::RangeText(range));
     SetPanel(4, mapreadout::BearingText(bearing));
     const auto [lat83, lon83] = PlaneToLatLon(x, y);
-    QString datum = MapSetting("gMapDatum", "NAD-83");
-    if (datum != QStringLiteral("NAD-27"))
-        datum = QStringLiteral("NAD-83");
+    const QString datum = storedflags::ReadText(storedflags::kDatumNAD83);
     const GeoPlace p27 = GeoPlace::Nad83(lat83, lon83).ToNad27();
     const double lat27 = p27.Lat(), lon27 = p27.Lon();
     const bool nad27 = datum == QStringLiteral("NAD-27");
@@ -389,7 +388,7 @@ void frmDispJobMap::MeasureProfile()
             MapShell().unloadForm(QStringLiteral("frmRngBear"));
         if (ProfileTool* tool = ProfileTool::Shared()) {
             const auto& m = MapState();
-            tool->SetDatum(MapSetting("gMapDatum", "NAD-83") == QLatin1String("NAD-27") ? 0 : 1);
+            tool->SetDatum(storedflags::Read(storedflags::kDatumNAD83) ? 1 : 0);
             tool->DrawProfile({m.gMouseDownLat, m.gMouseDownLon, -1.0f}, {m.gMouseUpLat, m.gMouseUpLon, -1.0f});
         }
     } catch (...) {

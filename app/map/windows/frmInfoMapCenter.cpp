@@ -1,5 +1,6 @@
 #include "app/map/windows/frmInfoMapCenter.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -175,8 +176,7 @@ void frmInfoMapCenter::SetVals()
         const double lat27 = p27.Lat(), lon27 = p27.Lon();
         const QString app = Globals().AppTitle;
         line = 3;
-        const bool nad27 = Settings().GetSetting(app, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                                 QStringLiteral("NAD-83")) == QLatin1String("NAD-27");
+        const bool nad27 = !storedflags::Read(storedflags::kDatumNAD83);
         QVXLatLon1->setLatDDeg(nad27 ? lat27 : lat);
         QVXLatLon1->setLonDDeg(nad27 ? lon27 : lon);
         fraPosition->setTitle(nad27 ? QStringLiteral("Lat/Long [NAD27]:") : QStringLiteral("Lat/Long [NAD83]:"));

@@ -2,6 +2,8 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/jobs/JobHooks.h"
 #include "app/map/GpsOverlay.h"
@@ -59,12 +61,6 @@ std::int32_t ToBgr(const QColor& c)
 const QString kNoJob = QStringLiteral("No job open: the track is not logged.");
 
 }  // namespace
-
-GpsTrackState& GpsTrack()
-{
-    static GpsTrackState state;
-    return state;
-}
 
 // --- the colour sample ----------------------------------------------------------------
 
@@ -165,6 +161,9 @@ frmOptionsGPS::frmOptionsGPS(QWidget* parent) : QDialog(parent)
     optGPS0 = new QRadioButton(QStringLiteral("Track by Map Center."), this);
     optGPS1 = new QRadioButton(QStringLiteral("Track by Cursor."), this);
     optGPS0->setChecked(true);
+    // The options show the mode the poll tracks by (storedflags::kGpsTrackByCursor),
+    // held while the program runs and set back to the map centre at each
+    // opening of the window.
     liveLayout->addWidget(cmdMARK);
     liveLayout->addWidget(optGPS0);
     liveLayout->addWidget(optGPS1);
@@ -242,12 +241,12 @@ void frmOptionsGPS::SetLight(std::int32_t colour)
 void frmOptionsGPS::Form_Load()
 {
     try {
-        GpsTrack().gGPSTrackMode = optGPS1->isChecked() ? 1 : 0;
+        storedflags::Write(storedflags::kGpsTrackByCursor, optGPS1->isChecked());
         tbxRate->setText(QStringLiteral("10"));
         rate_ = tbxRate->text();
         Timer1->setInterval(10000);
         Timer1->start();
-        const QString text = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Settings"),
+        const QString text = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Settings"),
                                                                   QStringLiteral("gGPStgtColor"), qint64(16777215));
         bool ok = false;
         const qint64 colour = text.toLongLong(&ok);
@@ -255,7 +254,8 @@ void frmOptionsGPS::Form_Load()
         Map1->color = static_cast<std::int32_t>(Globals().gGPStgtColor);
         if (frmDispJobMap* map = frmDispJobMap::Instance(); map && map->Map1)
             Map1->backColor = static_cast<std::int32_t>(map->Map1->backColor);
-        GpsTrack().gGPSTrackMode = 0;
+        storedflags::Write(storedflags::kGpsTrackByCursor, false);
+        optGPS0->setChecked(true);
         GpsReceiver& rx = GpsReceiver::Instance();
         rx.Open();
         lbStatus->setText(rx.LastError());
@@ -282,7 +282,7 @@ void frmOptionsGPS::tbxRate_Change()
 
 void frmOptionsGPS::optGPS_Click(int index)
 {
-    GpsTrack().gGPSTrackMode = index;
+    storedflags::Write(storedflags::kGpsTrackByCursor, index == 1);
     Timer1->start();
 }
 
@@ -313,7 +313,7 @@ void frmOptionsGPS::Timer1_Timer()
         GpsTrack().gGPSCentered = false;
         frmDispJobMap* map = frmDispJobMap::Instance();
         if (map) {
-            if (GpsTrack().gGPSTrackMode == 0) {
+            if (!storedflags::Read(storedflags::kGpsTrackByCursor)) {
                 map->RecenterMap(rx.Latitude(), rx.Longitude());
                 GpsTrack().gGPSCentered = true;
             } else if (map->Map1 && map->Map1->surface) {
@@ -421,9 +421,8 @@ void frmOptionsGPS::Map1_Click()
         if (!c)
             return;
         Globals().gGPStgtColor = ToBgr(*c);
-        SettingsStore::instance().SaveSetting(Globals().AppTitle, QStringLiteral("Settings"),
-                                              QStringLiteral("gGPStgtColor"),
-                                              QString::number(Globals().gGPStgtColor));
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Settings"), QStringLiteral("gGPStgtColor"),
+                               QString::number(Globals().gGPStgtColor));
         Map1->color = static_cast<std::int32_t>(Globals().gGPStgtColor);
         Map1->update();
     } catch (...) {

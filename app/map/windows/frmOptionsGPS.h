@@ -5,6 +5,8 @@
 // markers. The receiver stays running after the window closes until
 // "Shut Down" is pressed.
 
+#include "app/core/modGlobals.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -24,12 +26,6 @@ struct GpsSettings;
 // device and rate); true when the user accepted.
 bool EditGpsSettings(GpsSettings& s, QWidget* parent);
 
-// Program-wide tracking state read by the map.
-struct GpsTrackState {
-    int gGPSTrackMode = 0;        // 0 by map centre, 1 by cursor
-    bool gGPSCentered = false;    // the last valid poll recentred the map
-};
-GpsTrackState& GpsTrack();
 
 // The GPS target's colour sample: the target symbol pointing right.
 class GpsTargetSample : public QWidget {

@@ -1,5 +1,6 @@
 #include "app/map/windows/frmPosn.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -157,8 +158,7 @@ void frmPosn::Trap(const char* procedure)
 void frmPosn::Form_Load()
 {
     try {
-        nad27_ = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                       QStringLiteral("NAD-83")) == QLatin1String("NAD-27");
+        nad27_ = !storedflags::Read(storedflags::kDatumNAD83);
         const QString datum = nad27_ ? QStringLiteral("NAD-27") : QStringLiteral("NAD-83");
         fraNew->setTitle(QStringLiteral("New Map Center ") + datum);
         fraJob->setTitle(QStringLiteral("Job Center ") + datum);

@@ -1,6 +1,7 @@
 #include "app/studies/windows/frmTV6Input.h"
 
 #include "app/allocation/modStationList.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -278,8 +279,7 @@ void frmTV6Input::LoadStation()
     try {
         modUtilForm::RestoreFormPosn(this, "frmTV6Input", false);
         modUtilForm::UpdateFormList("frmTV6Input", "Load");
-        const QString datum = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
-                                                    QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
+        const QString datum = storedflags::ReadText(storedflags::kDatumNAD83);
         fraLocation->setTitle(QStringLiteral("Location (") + datum + QStringLiteral("):"));
         FrAntRot->setVisible(staType_ != kTV6TV);
         if (staType_ == kFMDU)
@@ -392,8 +392,7 @@ frmTV6Input::~frmTV6Input() = default;
 
 bool frmTV6Input::Nad27() const
 {
-    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                 QStringLiteral("NAD-83")) != QLatin1String("NAD-83");
+    return !storedflags::Read(storedflags::kDatumNAD83);
 }
 
 void frmTV6Input::ShowLocation()

@@ -1,5 +1,6 @@
 #include "app/terrain/windows/frmRadProfile.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modErrorTrap.h"
@@ -225,10 +226,7 @@ void frmRadProfile::Form_Load()
         else
             n_ = TerrainUi().currentContourNumRads ? TerrainUi().currentContourNumRads() : 0;
         loaded_ = true;
-        datum_ = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
-                                       QStringLiteral("NAD-83"));
-        if (datum_ != QLatin1String("NAD-27") && datum_ != QLatin1String("NAD-83"))
-            datum_ = QStringLiteral("NAD-83");
+        datum_ = storedflags::ReadText(storedflags::kDatumNAD83);
         findChild<QGroupBox*>(QStringLiteral("Frame2"))->setTitle(QStringLiteral("Start Point ") + datum_);
         findChild<QGroupBox*>(QStringLiteral("Frame3"))->setTitle(QStringLiteral("End Point ") + datum_);
         pending_ = true;

@@ -3,6 +3,7 @@
 
 #include "app/core/modDatedNames.h"
 #include "app/core/modGlobals.h"
+#include "app/core/StoredFlags.h"
 #include "platform/tools/Archiver.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/core/LocalHttpServer.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -329,4 +331,41 @@ TEST(frmOptionsDB, DefaultDatabaseOptions)
     EXPECT_TRUE(g.gDBoptLoadOnStartup);
     EXPECT_EQ(QDir(g.DatabaseFolder), QDir(other));
     EXPECT_EQ(g.gDataFile, QStringLiteral("2010_Feb_02.fmd"));
+}
+
+// Each option ticked over and OK'd is what the database code then reads, and
+// what the window shows when it opens again; every tick names its option.
+TEST(frmOptionsDB, EachOptionOKdIsWhatTheDatabaseCodeReads)
+{
+    Fixture f;
+    auto& g = Globals();
+    g.gDataFile = QStringLiteral("2009_Jan_10.fmd");
+    g.gDBoptLoadOnStartup = false;
+    g.gDBoptMRUDef = true;
+    g.gDBoptUseLocal = false;
+    std::vector<std::pair<QString, bool>> chosen;
+    {
+        frmOptionsDB d;
+        d.TabStrip1_Click(2);
+        for (QCheckBox* box : d.findChildren<QCheckBox*>()) {
+            const QString name = box->property(storedflags::kControlProperty).toString();
+            ASSERT_NE(storedflags::ByName(name), nullptr) << box->text().toStdString() << " names " << name.toStdString();
+            box->click();
+            chosen.emplace_back(name, box->isChecked());
+        }
+        d.btnOK->click();
+    }
+    ASSERT_EQ(chosen.size(), 3u);
+    for (const auto& [name, ticked] : chosen)
+        EXPECT_EQ(storedflags::Read(*storedflags::ByName(name)), ticked) << name.toStdString();
+    EXPECT_TRUE(g.gDBoptLoadOnStartup);
+    EXPECT_FALSE(g.gDBoptMRUDef);
+    EXPECT_TRUE(g.gDBoptUseLocal);
+    frmOptionsDB again;
+    for (QCheckBox* box : again.findChildren<QCheckBox*>()) {
+        const QString name = box->property(storedflags::kControlProperty).toString();
+        const auto it = std::find_if(chosen.begin(), chosen.end(), [&](const auto& c) { return c.first == name; });
+        ASSERT_NE(it, chosen.end()) << name.toStdString();
+        EXPECT_EQ(box->isChecked(), it->second) << name.toStdString();
+    }
 }

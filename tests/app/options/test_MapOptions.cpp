@@ -7,6 +7,8 @@
 #include "app/map/modMapJob.h"
 #include "app/map/modMapState.h"
 #include "app/options/frmOptionsMap.h"
+#include "app/terrain/modPropagation.h"
+#include "app/underlays/TerrainUnderlay.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -20,6 +22,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <stdexcept>
 
@@ -78,17 +81,19 @@ TEST_F(MapOptionsTest, EmptySettingsShowTheDefaultsAndOkWritesThem)
     EXPECT_FALSE(f.optReduceRadii->isChecked());
     EXPECT_FALSE(f.optCZAzC0->isChecked());
     EXPECT_EQ(f.cboTRes->count(), 4);
-    EXPECT_EQ(f.TerrainCode(), 1);
+    // The source the map draws with nothing stored.
+    EXPECT_EQ(f.TerrainCode(), modPropagation::DefaultTerrainCode());
     f.btnOK_Click();
     EXPECT_EQ(f.result(), QDialog::Accepted);
     const char* expected[][3] = {{"Map", "gMapTopoUL", "Zoom"},   {"Map", "HeightTwips", "7200"},
                                  {"Map", "WidthTwips", "9360"},   {"Map", "gMapOptReduceRadii", "0"},
                                  {"Map", "gMapCZasC0", "0"},      {"Map", "gMapDatum", "NAD-83"},
-                                 {"Map", "Map_iTRes", "1"},       {"AMMap", "FlatEarth", "True"},
+                                 {"AMMap", "FlatEarth", "True"},
                                  {"Map", "MapScaleAuto", "True"}, {"Map", "MapScaleVal", "600"},
                                  {"Settings", "ZoomX", "1"}};
     for (const auto& e : expected)
         EXPECT_EQ(Stored(e[0], e[1]), QString::fromLatin1(e[2])) << e[1];
+    EXPECT_EQ(Stored("Map", "Map_iTRes"), QString::number(modPropagation::DefaultTerrainCode()));
     EXPECT_EQ(Stored("AMTowGrid", "Show"), QStringLiteral("<none>"));   // FM leaves the AM tables alone
 }
 
@@ -350,6 +355,38 @@ TEST_F(MapOptionsTest, OtherOptionsButtonsOpenTheirDialogs)
 // the C0 choice of the separations, the scale's miles and its automatic
 // length, each read by the program's one reader of the flag; then every
 // tick turned over by the user, OK, and the same again.
+// The terrain source shown is the one the map draws: with nothing stored the
+// source the program defaults to (OK left the map on GLOBE, which does not
+// ship), and a source picked by its "No ... Data" entry is that source (it was
+// stored as none, and the window opened again showed GLOBE).
+TEST_F(MapOptionsTest, TheTerrainSourceShownIsTheOneTheMapDraws)
+{
+    {
+        frmOptionsMap f;
+        EXPECT_EQ(f.TerrainCode(), modPropagation::DefaultTerrainCode());
+        f.btnOK_Click();
+    }
+    EXPECT_EQ(underlays::MapTerrainCode(), modPropagation::DefaultTerrainCode());
+    const std::pair<int, const char*> entries[] = {{2, "No GLOBE Data"}, {3, "No FCC Data"}};
+    for (const auto& [index, caption] : entries) {
+        SCOPED_TRACE(caption);
+        int code = 0;
+        {
+            frmOptionsMap f;
+            ASSERT_EQ(f.cboTRes->itemText(index), QString::fromLatin1(caption));
+            f.cboTRes->setCurrentIndex(index);
+            emit f.cboTRes->activated(index);
+            code = f.TerrainCode();
+            f.btnOK_Click();
+        }
+        EXPECT_EQ(underlays::MapTerrainCode(), code);
+        constexpr std::array<int, 4> kSources{7, 8, 1, 3};
+        EXPECT_EQ(code, kSources[index]);
+        frmOptionsMap again;
+        EXPECT_EQ(again.cboTRes->currentText(), QString::fromLatin1(caption));
+    }
+}
+
 TEST_F(MapOptionsTest, TheTicksShownAreTheTicksTheEnginesTake)
 {
     for (int round = 0; round < 3; ++round) {
@@ -362,6 +399,12 @@ TEST_F(MapOptionsTest, TheTicksShownAreTheTicksTheEnginesTake)
         EXPECT_EQ(storedflags::Read(storedflags::kMileScale), f.ckMiles->isChecked());
         EXPECT_EQ(storedflags::Read(storedflags::kMapScaleAuto), f.optScaleSel[0]->isChecked());
         EXPECT_EQ(storedflags::Read(storedflags::kFlatEarth), f.optEarthProj[0]->isChecked());
+        // The datum box names its flag and shows it by entry (1: NAD-83).
+        EXPECT_EQ(f.cboDatum->property(storedflags::kControlProperty).toString(),
+                  storedflags::Name(storedflags::kDatumNAD83));
+        EXPECT_EQ(storedflags::Read(storedflags::kDatumNAD83), f.cboDatum->currentIndex() == 1);
+        EXPECT_EQ(storedflags::ReadText(storedflags::kDatumNAD83), f.cboDatum->currentText());
+        f.cboDatum->setCurrentIndex(1 - f.cboDatum->currentIndex());
         f.optReduceRadii->click();
         f.optCZAzC0->click();
         f.ckMiles->click();

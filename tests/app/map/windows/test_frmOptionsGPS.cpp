@@ -3,6 +3,7 @@
 #include "app/map/windows/frmOptionsGPS.h"
 
 #include "app/core/modGlobals.h"
+#include "app/core/StoredFlags.h"
 #include "app/jobs/JobHooks.h"
 #include "app/map/modGpsTrack.h"
 #include "app/map/modMapState.h"
@@ -89,6 +90,29 @@ TEST_F(GpsWindowTest, LoadsWithTenSecondsAndMapCentreTracking)
     EXPECT_TRUE(form->optGPS0->isChecked());
     EXPECT_EQ(GpsTrack().gGPSTrackMode, 0);
     EXPECT_TRUE(GpsReceiver::Instance().Active());
+}
+
+// The tracking option shown is the mode the poll tracks by: a click sets the
+// one entry the poll reads, and the window opened again tracks by the map
+// centre and shows so.
+TEST_F(GpsWindowTest, TheTrackingOptionShownIsTheModeThePollReads)
+{
+    EXPECT_EQ(storedflags::ByName(QStringLiteral("GPS/TrackByCursor")), &storedflags::kGpsTrackByCursor);
+    form->optGPS1->click();
+    EXPECT_TRUE(storedflags::Read(storedflags::kGpsTrackByCursor));
+    EXPECT_EQ(GpsTrack().gGPSTrackMode, 1);
+    form->optGPS0->click();
+    EXPECT_EQ(GpsTrack().gGPSTrackMode, 0);
+    form->optGPS1->click();
+    form->close();
+    form = new frmOptionsGPS;
+    form->Form_Load();
+    EXPECT_TRUE(form->optGPS0->isChecked());
+    EXPECT_FALSE(storedflags::Read(storedflags::kGpsTrackByCursor));
+    // Loaded again over a window showing the cursor, it shows what it tracks by.
+    form->optGPS1->click();
+    form->Form_Load();
+    EXPECT_EQ(form->optGPS1->isChecked(), storedflags::Read(storedflags::kGpsTrackByCursor));
 }
 
 // The rate box read as the user leaves it: a rate of 5 s to an hour, as a

@@ -3,6 +3,7 @@
 
 #include "app/allocation/modStationList.h"
 #include "app/contours/FMContourInfo.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/studies/StudyRecords.h"
@@ -99,6 +100,22 @@ TEST_F(StationEditor, WindowMakeUpStaysAsBuilt)
     }
     EXPECT_EQ(tree.toStdString(),
               testutil::Golden(QStringLiteral(ORBALYX_TEST_DIR "/golden/frmTV6Input.txt"), tree).toStdString());
+}
+
+// The location is shown in the datum the map options show for the same stored
+// text: another writer's "nad-83" showed the station's place shifted to NAD-27
+// under a "NAD-83" the map options showed.
+TEST_F(StationEditor, TheLocationIsInTheDatumTheMapOptionsShow)
+{
+    for (const char* stored : {"nad-83", "NAD83", " NAD-27", "NAD-27"}) {
+        SCOPED_TRACE(stored);
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                           QString::fromLatin1(stored));
+        const bool nad83 = storedflags::Read(storedflags::kDatumNAD83);
+        frmTV6Input w(frmTV6Input::kTV6FM, false);
+        EXPECT_EQ(w.fraLocation->title(), nad83 ? QStringLiteral("Location (NAD-83):") : QStringLiteral("Location (NAD-27):"));
+        EXPECT_EQ(std::abs(w.LatLon->LatDDeg() - 41.5) < 1e-7, nad83) << w.LatLon->LatDDeg();
+    }
 }
 
 TEST_F(StationEditor, OpeningFillsAnFMStationFromTheJobAndTheTVStationKeepsItsPlace)
