@@ -113,6 +113,7 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
         return g;
     };
     cboTRes = new QComboBox;
+    cboTRes->setObjectName(QStringLiteral("cboTRes"));
     frame(QStringLiteral("Display Resolution:"), new QHBoxLayout)->layout()->addWidget(cboTRes);
     cboDatum = new QComboBox;
     cboDatum->addItems({QStringLiteral("NAD-27"), QStringLiteral("NAD-83")});

@@ -197,6 +197,7 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
             if (auto* m = qobject_cast<QStandardItemModel*>(cboTRes->model()))
                 m->item(cboTRes->count() - 1)->setEnabled(false);
     }
+    cboTRes->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kConTerrain));
     // Without a stored choice the program computes on a source that holds
     // tiles; that is the one to show, and no fault to report.
     const bool chosen = Settings().HasSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_TRes"));

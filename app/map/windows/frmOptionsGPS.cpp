@@ -161,9 +161,11 @@ frmOptionsGPS::frmOptionsGPS(QWidget* parent) : QDialog(parent)
     optGPS0 = new QRadioButton(QStringLiteral("Track by Map Center."), this);
     optGPS1 = new QRadioButton(QStringLiteral("Track by Cursor."), this);
     optGPS0->setChecked(true);
-    // The options show the mode the poll tracks by (storedflags::kGpsTrackByCursor),
-    // held while the program runs and set back to the map centre at each
-    // opening of the window.
+    // The mode the poll tracks by: held while the program runs, set back to
+    // the map centre at each opening of the window.
+    optGPS1->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kGpsTrackByCursor));
+    optGPS0->setProperty(storedflags::kControlProperty,
+                         storedflags::Name(storedflags::kGpsTrackByCursor) + QLatin1Char('!'));
     liveLayout->addWidget(cmdMARK);
     liveLayout->addWidget(optGPS0);
     liveLayout->addWidget(optGPS1);

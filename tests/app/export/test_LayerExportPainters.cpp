@@ -208,6 +208,8 @@ TEST_F(LayerPainters, EachLayerDrawsItsObjectAloneInItsOwnFile)
              const ChainPoint p = AtKm(kLat, kLon, x, y);
              d.Execute(QStringLiteral("INSERT INTO Places VALUES ('Alpha', 400000, ?1, ?2)"), p.lat, p.lon);
              SetMap("Folders", "PlacesIndex2000", path);
+             // The 2000 census chosen: with none stored the map takes the census in use.
+             SetMap("Files", "CurrentCensus", QStringLiteral("1"));
              SetMap("Colors", "bcCOL", QString::number(kRed));
          }},
         {"contours", 10, -15, -15, 10, "Contour_Main_KAAA_60dBu_1_job.bmp",

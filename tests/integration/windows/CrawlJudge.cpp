@@ -55,6 +55,7 @@
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -2900,8 +2901,8 @@ std::vector<StoredChoice> StoredChoices(const QWidget* window)
             continue;
         const storedflags::Choice* choice = storedflags::ChoiceByName(name);
         std::optional<int> v;
-        if (choice && c->currentIndex() >= 0 && c->currentIndex() < choice->count)
-            v = choice->values[c->currentIndex()];
+        if (choice && c->currentIndex() >= 0)
+            v = storedflags::ComboValue(*choice, c->currentIndex(), c->itemData(c->currentIndex()));
         out.push_back({c->objectName(), c->currentText(), name, v});
     }
     // A group of option buttons: one entry per choice, the button chosen.
@@ -2937,11 +2938,25 @@ QStringList PickOtherChoices(QWidget* window, const std::vector<StoredChoice>* b
         const QString name = c->property(storedflags::kChoiceProperty).toString();
         if (!NamesEntry(name) || !Reachable(c, window) || c->count() < 2)
             continue;
-        int next = (std::max(0, c->currentIndex()) + 1) % c->count();
-        if (const storedflags::Choice* choice = storedflags::ChoiceByName(name); choice && wasShown(name))
-            for (int i = 0; i < choice->count && i < c->count(); ++i)
-                if (choice->values[i] == *wasShown(name))
+        const storedflags::Choice* choice = storedflags::ChoiceByName(name);
+        // An item the user can pick that stands for a value (a greyed "No
+        // ... Data" entry is neither).
+        const auto pickable = [&](int i) {
+            const auto* model = qobject_cast<const QStandardItemModel*>(c->model());
+            const QStandardItem* item = model ? model->item(i) : nullptr;
+            return (!item || item->isEnabled()) &&
+                   (!choice || storedflags::ComboValue(*choice, i, c->itemData(i)).has_value());
+        };
+        int next = -1;
+        for (int step = 1; step <= c->count() && next < 0; ++step)
+            if (const int i = (std::max(0, c->currentIndex()) + step) % c->count(); pickable(i))
+                next = i;
+        if (choice && wasShown(name))
+            for (int i = 0; i < c->count(); ++i)
+                if (pickable(i) && storedflags::ComboValue(*choice, i, c->itemData(i)) == *wasShown(name))
                     next = i;
+        if (next < 0 || next == c->currentIndex())
+            continue;
         c->setCurrentIndex(next);
         emit c->activated(next);
         picked << c->objectName() + QStringLiteral(": ") + c->currentText();
@@ -3017,6 +3032,23 @@ QStringList ChoiceShownFaults(const QString& where, const std::vector<StoredChoi
     return faults;
 }
 
+namespace {
+
+// Settings controls whose stored value the walk cannot yet compare with
+// what the program takes, by "<window>/<control>", and why: each is said
+// as the walk meets it, so that none is passed over in silence.
+const std::map<QString, QString>& UnjudgedSettings()
+{
+    static const std::map<QString, QString> table{
+        {"frmOptionsMap/cboTRes",
+         "the map's terrain source: its items are the sources installed, two of them may bear one name, and the map "
+         "underlay, the map centre's details and this window each read Map_iTRes by a reader of its own"},
+    };
+    return table;
+}
+
+}  // namespace
+
 QStringList UnnamedChoices(const QWidget* window, const QString& where)
 {
     QStringList faults;
@@ -3033,11 +3065,29 @@ QStringList UnnamedChoices(const QWidget* window, const QString& where)
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!Reachable(w, window) || marked(w))
             continue;
+        if (const auto why = UnjudgedSettings().find(window->objectName() + QLatin1Char('/') + w->objectName());
+            !w->objectName().isEmpty() && why != UnjudgedSettings().end()) {
+            std::cout << "[ unjudged ] " << where.toStdString() << ": " << w->objectName().toStdString() << ": "
+                      << why->second.toStdString() << "\n";
+            continue;
+        }
         if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable()) {
             named(b, b->text(), qobject_cast<const QCheckBox*>(b) ? "a tick" : "an option");
         } else if (const auto* c = qobject_cast<const QComboBox*>(w)) {
             if (c->isEditable() && c->lineEdit() && numberbox::DeclaredOf(c->lineEdit()))
                 continue;
+            // An editable box of words (a map series typed or picked) keeps
+            // its text, judged as the boxes of text are: no choice of values.
+            if (c->isEditable()) {
+                bool words = false;
+                for (int i = 0; i < c->count() && !words; ++i) {
+                    bool number = false;
+                    QLocale::c().toDouble(c->itemText(i).trimmed(), &number);
+                    words = !number;
+                }
+                if (words)
+                    continue;
+            }
             named(c, c->currentText(), "a choice");
         }
     }

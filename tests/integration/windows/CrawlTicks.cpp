@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <iostream>
 #include <map>
 
 namespace crawlticks {
@@ -101,6 +102,18 @@ bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
     return found;
 }
 
+// Settings windows whose options take effect as they are clicked and that
+// show them afresh each time they open, by form, and why: judged by what the
+// program takes while the window is still open, and not opened again.
+const std::map<QString, QString>& AppliesAtOnce()
+{
+    static const std::map<QString, QString> table{
+        {"frmOptionsGPS", "the GPS tracking window: a tracking option takes effect at its click, and each opening of the "
+                          "window starts tracking by the map centre again"},
+    };
+    return table;
+}
+
 }  // namespace
 
 QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
@@ -148,6 +161,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
             std::vector<crawljudge::StoredTick> chosen;
             std::vector<crawljudge::StoredChoice> picked;
             QString windowName;
+            bool atOnce = false;
             const bool came = WithWindow(item, [&](QWidget* window) {
                 // The window may be deleted as OK closes it.
                 const QPointer<QWidget> f(window);
@@ -162,6 +176,16 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 SettleFor(50);
                 chosen = crawljudge::StoredTicks(f);
                 picked = crawljudge::StoredChoices(f);
+                if (const auto why = AppliesAtOnce().find(windowName); why != AppliesAtOnce().end()) {
+                    atOnce = true;
+                    const QString at = where + QStringLiteral(": ") + windowName;
+                    faults << crawljudge::TickTakenFaults(at, chosen);
+                    faults << crawljudge::ChoiceTakenFaults(at, picked);
+                    std::cout << "[ at once  ] " << at.toStdString() << ": " << why->second.toStdString() << "\n";
+                    f->close();
+                    SettleFor(200);
+                    return;
+                }
                 // A window that stores as its controls change (the drawing
                 // tool) is left by its Done.
                 QPushButton* ok = f ? ButtonCaptioned(f, QStringLiteral("OK")) : nullptr;
@@ -177,6 +201,8 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
             });
             if (!came)
                 break;
+            if (atOnce)
+                continue;
             const QString at = where + QStringLiteral(": ") + windowName;
             faults << crawljudge::TickTakenFaults(at, chosen);
             faults << crawljudge::ChoiceTakenFaults(at, picked);

@@ -4,6 +4,7 @@
 
 #include "app/core/windows/DecimalCommaGuard.h"
 #include "app/terrain/TerrainUi.h"
+#include "app/terrain/modPropagation.h"
 #include "app/terrain/windows/HaatDialog.h"
 #include "app/terrain/windows/frmHAAT.h"
 #include "app/terrain/windows/frmPickRadials.h"
@@ -556,7 +557,9 @@ TEST_F(DialogTest, SiteElevationCancelAndTerrainSourceAndReference)
         const char* tres;
         int code;
     };
-    const Case cases[] = {{"5", 3}, {"-2", 0}, {"1", 1}, {"8", 8}, {"9", 9}, {"7", 7}, {"12", 3}};
+    // A stored code that is no source ("-2") reads as the default source, as
+    // every reader of the contour terrain takes it.
+    const Case cases[] = {{"5", 3}, {"-2", modPropagation::DefaultTerrainCode()}, {"1", 1}, {"8", 8}, {"9", 9}, {"7", 7}, {"12", 3}};
     for (const Case& c : cases) {
         Set("Con_TRes", c.tres);
         EXPECT_EQ(frmHAAT::TerrainCode(), c.code) << c.tres;
