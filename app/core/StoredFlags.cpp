@@ -203,6 +203,24 @@ void SetDefault(const Choice& c, int (*byDefault)()) { Defaults()[&c] = byDefaul
 
 void SetTaker(const Choice& c, void (*take)(int value)) { Takers()[&c] = take; }
 
+namespace {
+
+std::map<const Choice*, bool (*)(int)>& Offers()
+{
+    static std::map<const Choice*, bool (*)(int)> o;
+    return o;
+}
+
+}  // namespace
+
+void SetOffered(const Choice& c, bool (*offered)(int value)) { Offers()[&c] = offered; }
+
+bool Offered(const Choice& c, int value)
+{
+    const auto o = Offers().find(&c);
+    return o == Offers().end() || !o->second || o->second(value);
+}
+
 int Read(const Choice& c)
 {
     if (const auto v = Stored(c))

@@ -243,6 +243,11 @@ void SetDefault(const Choice& c, int (*byDefault)());
 // up), it takes each value written here at once, so the engines compute on
 // what was just chosen, not on what the program started with.
 void SetTaker(const Choice& c, void (*take)(int value));
+// Where a value may be offered only when it is there to use (a census year
+// whose set is installed), a folder above says which; without it every value
+// is offered. A window offers the others greyed.
+void SetOffered(const Choice& c, bool (*offered)(int value));
+bool Offered(const Choice& c, int value);
 void Write(const Choice& c, int value);
 // `value` is one of the choice's values.
 bool Holds(const Choice& c, int value);

@@ -98,6 +98,16 @@ bool ValidCensusIndex(const QString& path)
     }
 }
 
+bool Installed(int year)
+{
+    const QString files = QStringLiteral("Files");
+    if (year == 2)
+        return ValidCensusIndex(GetOrDefault(files, QStringLiteral("CensusIndex2010"), Shipped("c2010geo.mdb"), false));
+    if (year == 1)
+        return ValidCensusIndex(GetOrDefault(files, QStringLiteral("CensusIndex2000"), Shipped("c2kgeo.mdb"), false));
+    return false;
+}
+
 void ReInit()
 {
     try {

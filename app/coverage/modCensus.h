@@ -47,6 +47,9 @@ const QString& CensusIndexPath();
 // An index is acceptable when it opens as a database holding table Geo with
 // fields Lat, Lon and RecNo.
 bool ValidCensusIndex(const QString& path);
+// The set of a census year (1 2000, 2 2010) is installed: its index, as the
+// settings name it or as shipped, is one ReInit takes.
+bool Installed(int year);
 
 // Blocks with Lat between lat1 and lat2 and Lon between lon1 and lon2, bounds
 // included in either order, ascending RecNo; empty when the census is not

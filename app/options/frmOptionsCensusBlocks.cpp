@@ -85,6 +85,10 @@ frmOptionsCensusBlocks::frmOptionsCensusBlocks(QWidget* parent) : QDialog(parent
         connect(optCurrentCensus[i], &QRadioButton::clicked, this, [this, i] { optCurrentCensus_Click(i); });
     }
     optCurrentCensus[0]->setEnabled(false);
+    // A year whose census is not installed is greyed: taken, it would leave
+    // the program with no census at all.
+    for (int y = 1; y < 3; ++y)
+        optCurrentCensus[y]->setEnabled(storedflags::Offered(storedflags::kCurrentCensus, y));
     top->addWidget(census);
 
     auto* pop = new QGroupBox(this);

@@ -272,6 +272,9 @@ void RegisterCensus()
     RegisterStartupStep(kHookMapModule, QStringLiteral("Census"), [] { modCensus::InstallCensus(); });
     // A census year chosen in the options is the one every count then takes.
     storedflags::SetTaker(storedflags::kCurrentCensus, [](int) { modCensus::ReInit(); });
+    // A year whose set is not installed is no choice: taken, it would leave
+    // the program without a census at all.
+    storedflags::SetOffered(storedflags::kCurrentCensus, [](int year) { return modCensus::Installed(year); });
     InstallWhiteGray();
     // The in-house tools' "LossArea Study" button runs this command.
     frmMain::RegisterCommand(QStringLiteral("LossAreaStudy"), commandrules::kAnyState, [](const QString&) { ProcessLA(); });

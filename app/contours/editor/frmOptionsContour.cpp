@@ -126,6 +126,10 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         for (int i = 0; i < 3; ++i)
             optCurrentCensus[static_cast<std::size_t>(i)] = Add(census, new QRadioButton(QString::fromLatin1(years[i])));
         optCurrentCensus[0]->setEnabled(false);
+        // A year whose census is not installed is greyed, as in the census
+        // block options.
+        for (std::size_t y = 1; y < 3; ++y)
+            optCurrentCensus[y]->setEnabled(storedflags::Offered(storedflags::kCurrentCensus, static_cast<int>(y)));
         // Further census options have no window of their own: the button stays greyed.
         cmdCensusOptions = Add(census, new QPushButton(QStringLiteral("More Census Options")));
         cmdCensusOptions->setEnabled(false);
