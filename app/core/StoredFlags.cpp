@@ -143,24 +143,25 @@ const Choice* ChoiceByName(const QString& name)
 
 namespace {
 
-std::map<const Choice*, int (*)()>& Defaults()
+// What folders above this one give a choice at start-up: its default
+// where only they know it, the value they hold in memory as well, and which
+// values are there to offer.
+struct Hooks {
+    int (*byDefault)() = nullptr;
+    void (*take)(int) = nullptr;
+    bool (*offered)(int) = nullptr;
+};
+
+std::map<const Choice*, Hooks>& HooksOf()
 {
     // Without a stored year, the census the census module set up (the one
     // that is installed); without a stored radial extent, the program mode's.
-    static std::map<const Choice*, int (*)()> d{
-        {&kCurrentCensus, [] { return gCurrentCensus == 2 ? 2 : 1; }},
-        {&kConRadialExtent, [] { return Globals().gProgramMode == ModeTV ? 0 : 1; }}};
-    return d;
+    static std::map<const Choice*, Hooks> h{
+        {&kCurrentCensus, {[] { return gCurrentCensus == 2 ? 2 : 1; }}},
+        {&kConRadialExtent, {[] { return Globals().gProgramMode == ModeTV ? 0 : 1; }}}};
+    return h;
 }
 
-std::map<const Choice*, void (*)(int)>& Takers()
-{
-    static std::map<const Choice*, void (*)(int)> t;
-    return t;
-}
-
-// The value the stored text is, or none (no text, or one that is none of
-// the values).
 // A stored text that is none of the values, named once in the error log
 // with what is taken instead.
 std::optional<int> NotTaken(const Choice& c, const QString& text)
@@ -177,6 +178,8 @@ std::optional<int> NotTaken(const Choice& c, const QString& text)
     return c.stray;
 }
 
+// The value the stored text is, or none (no text, or one that is none of
+// the values).
 std::optional<int> Stored(const Choice& c)
 {
     const QString text =
@@ -199,34 +202,24 @@ std::optional<int> Stored(const Choice& c)
 
 }  // namespace
 
-void SetDefault(const Choice& c, int (*byDefault)()) { Defaults()[&c] = byDefault; }
+void SetDefault(const Choice& c, int (*byDefault)()) { HooksOf()[&c].byDefault = byDefault; }
 
-void SetTaker(const Choice& c, void (*take)(int value)) { Takers()[&c] = take; }
+void SetTaker(const Choice& c, void (*take)(int value)) { HooksOf()[&c].take = take; }
 
-namespace {
-
-std::map<const Choice*, bool (*)(int)>& Offers()
-{
-    static std::map<const Choice*, bool (*)(int)> o;
-    return o;
-}
-
-}  // namespace
-
-void SetOffered(const Choice& c, bool (*offered)(int value)) { Offers()[&c] = offered; }
+void SetOffered(const Choice& c, bool (*offered)(int value)) { HooksOf()[&c].offered = offered; }
 
 bool Offered(const Choice& c, int value)
 {
-    const auto o = Offers().find(&c);
-    return o == Offers().end() || !o->second || o->second(value);
+    const auto h = HooksOf().find(&c);
+    return h == HooksOf().end() || !h->second.offered || h->second.offered(value);
 }
 
 int Read(const Choice& c)
 {
     if (const auto v = Stored(c))
         return *v;
-    const auto hook = Defaults().find(&c);
-    return hook != Defaults().end() && hook->second ? hook->second() : c.byDefault;
+    const auto h = HooksOf().find(&c);
+    return h != HooksOf().end() && h->second.byDefault ? h->second.byDefault() : c.byDefault;
 }
 
 int Read(const Choice& c, int byDefault) { return Stored(c).value_or(byDefault); }
@@ -256,8 +249,8 @@ void Write(const Choice& c, int value)
 {
     Settings().SaveSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
                            QString::number(value));
-    if (const auto t = Takers().find(&c); t != Takers().end() && t->second)
-        t->second(value);
+    if (const auto h = HooksOf().find(&c); h != HooksOf().end() && h->second.take)
+        h->second.take(value);
 }
 
 }  // namespace storedflags
