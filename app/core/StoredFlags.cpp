@@ -123,6 +123,8 @@ bool Stored(const Flag& f)
 const std::vector<const Choice*>& AllChoices()
 {
     static const std::vector<const Choice*> all{&kConCalcMethod, &kConTranslatorZone,
+                                                // the map options'
+                                                &kMapTerrain,
                                                 // the contour options windows
                                                 &kConTerrain, &kConRadials, &kConRadialExtent, &kConDefault,
                                                 &kConUserCurve, &kCondSource, &kCurrentCensus, &kAMConDefault,

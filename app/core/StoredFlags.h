@@ -227,6 +227,13 @@ inline constexpr Choice kItmClimate{"ITM", "iRadioClimate", 5, {1, 2, 3, 4, 5, 6
 // terrain code, in the window's order (0: the contours' own choice).
 //   Profile    Prf_TRes             0, 2, 9, 7, 1, 3  0   "As the contours (Contour options)", ...
 inline constexpr Choice kProfileTerrain{"Profile", "Prf_TRes", 0, {0, 2, 9, 7, 1, 3}, 6};
+// Shown by the map options: the terrain source the map's underlay draws and
+// the map centre's details read, by its terrain code, a 16-bit number ("0",
+// as older versions stored the 30" source, reads as 1; a code that is no
+// source's, as -1, draws no terrain). Unstored, or a text that is no number:
+// the first source installed, given by the terrain folder.
+//   Map        Map_iTRes            1, 2, 3, 7, 8, 9  (first installed)
+inline constexpr Choice kMapTerrain{"Map", "Map_iTRes", 1, {}, 0, 0, 1, -32768, 32767};
 
 const std::vector<const Choice*>& AllChoices();
 QString Name(const Choice& c);

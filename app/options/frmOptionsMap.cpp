@@ -269,6 +269,7 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
     // The datum box shows its flag by entry: "NAD-27" off, "NAD-83" on.
     cboDatum->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kDatumNAD83));
     connect(cboTRes, &QComboBox::activated, this, &frmOptionsMap::cboTRes_Click);
+    cboTRes->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kMapTerrain));
     Load();
     optionvalues::EnterWindow(this, "frmOptionsMap");
 }
@@ -308,31 +309,35 @@ void frmOptionsMap::Load()
         cboDatum->setCurrentIndex(storedflags::Read(storedflags::kDatumNAD83) ? 1 : 0);
         datumApplied_ = cboDatum->currentText();
 
+        // Each item holds the code it stands for: an installed source's own
+        // (the 3" reader serves USGS or NED tiles, which bear one name), else
+        // its slot's, as a source without data here can still be chosen.
         cboTRes->clear();
-        for (const auto& [code, none] : kTerrainSources) {
-            const RasterGrid* reader = modPropagation::TerrainReaderFor(code);
-            cboTRes->addItem(reader && reader->IsOpen() ? DefnName(code) : QString::fromLatin1(none));
+        for (const auto& [slot, none] : kTerrainSources) {
+            const RasterGrid* reader = modPropagation::TerrainReaderFor(slot);
+            const bool open = reader && reader->IsOpen();
+            const int code = open && reader->SourceCode() > 0 ? reader->SourceCode() : slot;
+            cboTRes->addItem(open ? DefnName(code) : QString::fromLatin1(none), code);
         }
         const auto scale = optionvalues::OptionNumber(Get(kMap, "MapScaleVal", QStringLiteral("600")));
         tbxManScale->setText(QString::number(scale.value_or(600.0), 'g', 12));
         const bool autoScale = storedflags::Read(storedflags::kMapScaleAuto);
         (autoScale ? optScaleSel[0] : optScaleSel[1])->setChecked(true);
         tbxManScale->setEnabled(!autoScale);
-        // With nothing stored the map draws the program's default source, so
-        // the window shows (and OK keeps) that one.
-        if (!Settings().HasSetting(Globals().AppTitle, kMap, QStringLiteral("Map_iTRes")))
-            terrainCode_ = modPropagation::DefaultTerrainCode();
-        else
-            terrainCode_ =
-                static_cast<int>(optionvalues::OptionWhole(Get(kMap, "Map_iTRes", QStringLiteral("1"))).value_or(1));
-        if (terrainCode_ == 0)
-            terrainCode_ = 1;
-        int shown = cboTRes->findText(DefnName(terrainCode_), Qt::MatchExactly);
-        // A source with no data here (the default, GLOBE, does not ship)
-        // shows its own "No ... Data" entry rather than an empty box.
-        for (int i = 0; shown < 0 && i < static_cast<int>(std::size(kTerrainSources)); ++i)
-            if (kTerrainSources[i].first == terrainCode_)
+        // The source the map draws. A code another item's reader serves (NED
+        // where the item is USGS) shows that item, which then stands for and
+        // names that code.
+        terrainCode_ = modPropagation::MapTerrainCode();
+        int shown = cboTRes->findData(terrainCode_);
+        // A code that is no source's shows no item, as the map draws none.
+        const RasterGrid* drawn = modPropagation::StandInReaderFor(terrainCode_);
+        for (int i = 0; drawn && shown < 0 && i < cboTRes->count(); ++i)
+            if (modPropagation::StandInReaderFor(cboTRes->itemData(i).toInt()) == drawn) {
                 shown = i;
+                cboTRes->setItemData(i, terrainCode_);
+                if (cboTRes->itemText(i) != QLatin1String(kTerrainSources[i].second))
+                    cboTRes->setItemText(i, DefnName(terrainCode_));
+            }
         cboTRes->setCurrentIndex(shown);
     } catch (...) {
         bool show = true;
@@ -360,14 +365,8 @@ void frmOptionsMap::DeltaZoomX(bool up)
 
 void frmOptionsMap::cboTRes_Click()
 {
-    // A source without data here is picked by its own "No ... Data" entry.
-    const int at = cboTRes->currentIndex();
-    terrainCode_ = at >= 0 && at < static_cast<int>(std::size(kTerrainSources)) ? kTerrainSources[at].first : 0;
-    for (int code : {1, 3, 2, 8, 9, 7})
-        if (cboTRes->currentText() == DefnName(code)) {
-            terrainCode_ = code;
-            break;
-        }
+    if (const QVariant code = cboTRes->currentData(); code.isValid())
+        terrainCode_ = code.toInt();
 }
 
 void frmOptionsMap::LocalUpdateMap()
@@ -378,7 +377,7 @@ void frmOptionsMap::LocalUpdateMap()
     storedflags::Write(storedflags::kReduceRadii, optReduceRadii->isChecked());
     storedflags::Write(storedflags::kCZasC0, optCZAzC0->isChecked());
     storedflags::Write(storedflags::kDatumNAD83, cboDatum->currentIndex() == 1);
-    Put(kMap, "Map_iTRes", QString::number(terrainCode_));
+    storedflags::Write(storedflags::kMapTerrain, terrainCode_);
     // The earth model is the AM mode's choice: FM and TV distances stay on
     // 47 CFR 73.208, so it takes effect now only in AM mode (the mode switch
     // applies it on entering AM).

@@ -624,6 +624,7 @@ void RegisterTerrain()
     modWhatIf::SetTerrainSource(std::make_shared<WhatIfTerrain>());
     // Unstored, the terrain choice is a source holding tiles, for whoever asks.
     storedflags::SetDefault(storedflags::kConTerrain, [] { return modPropagation::DefaultTerrainCode(); });
+    storedflags::SetDefault(storedflags::kMapTerrain, [] { return modPropagation::DefaultTerrainCode(); });
     frmMain::RegisterCommand(QStringLiteral("ChkAntPat"), commandrules::kAnyState, [](const QString&) {
         modPropagation::ExportFMAntPatCheck(false);
     });

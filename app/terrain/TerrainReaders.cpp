@@ -297,13 +297,22 @@ int DefaultTerrainCode()
     return 2;
 }
 
-int StoredTerrainCode()
+namespace {
+
+// The terrain source a stored choice names, or the default: the folders are
+// looked at only when nothing the choice holds is stored.
+int SourceChosen(const storedflags::Choice& c)
 {
-    // The folders are looked at only when no source is stored (or the
-    // stored text is none): -1 is no source's code.
-    const int stored = storedflags::Read(storedflags::kConTerrain, -1);
-    return stored >= 0 ? stored : DefaultTerrainCode();
+    constexpr int kNothing = std::numeric_limits<int>::min();
+    const int stored = storedflags::Read(c, kNothing);
+    return stored != kNothing ? stored : DefaultTerrainCode();
 }
+
+}  // namespace
+
+int StoredTerrainCode() { return SourceChosen(storedflags::kConTerrain); }
+
+int MapTerrainCode() { return SourceChosen(storedflags::kMapTerrain); }
 
 QString ContourSetting(const QString& key, const QString& def)
 {

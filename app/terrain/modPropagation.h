@@ -346,6 +346,10 @@ QString ContourSetting(const QString& key, const QString& def);
 // read by its one reader ("0" as 1), or DefaultTerrainCode() without one.
 // The contour options show it; every engine takes it.
 int StoredTerrainCode();
+// The terrain source the map draws and the map centre's details read: the
+// stored choice Map_iTRes by its one reader, or DefaultTerrainCode() without
+// one (or with a code that is no source's). The map options show it.
+int MapTerrainCode();
 // A contour setting read whole as one number, or `def` (logged once) for a
 // stored text that is not one.
 double ContourNumber(const QString& key, double def);

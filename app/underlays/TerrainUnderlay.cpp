@@ -152,22 +152,12 @@ PaintCount PaintTerrain(DrawSurface& P, double W, double H, double lat, double l
     return count;
 }
 
-int MapTerrainCode()
-{
-    const QString app = Globals().AppTitle;
-    if (!Settings().HasSetting(app, QStringLiteral("Map"), QStringLiteral("Map_iTRes")))
-        return modPropagation::DefaultTerrainCode();
-    return static_cast<int>(StrictWhole(Settings().GetSetting(app, QStringLiteral("Map"), QStringLiteral("Map_iTRes"),
-                                                              QStringLiteral("1")),
-                                        -32768, 32767));
-}
-
 void DrawTerrain(DrawSurface& P, double W, double H, double /*scale*/, double lat, double lon)
 {
     int line = 1;
     try {
         TerrainJob job;
-        job.code = MapTerrainCode();
+        job.code = modPropagation::MapTerrainCode();
         line = 2;
         if (!TilingFor(job.code))
             return;

@@ -46,9 +46,6 @@ PaintCount PaintTerrain(DrawSurface& P, double W, double H, double lat, double l
 
 // The tile folder of a terrain code under the cache folder.
 QString TerrainTileFolder(const QString& cacheFolder, int code);
-// The terrain code of the map: Map_iTRes, or the first source with data
-// when the setting was never stored. A text that is no number throws.
-int MapTerrainCode();
 
 // The map's terrain underlay: reads the settings, the shared reader and the
 // cache folder, and stops when another underlay is chosen. Errors reach the

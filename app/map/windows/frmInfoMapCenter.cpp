@@ -39,12 +39,6 @@ QString ConductivityText(std::optional<float> mmhos)
     return QString::number(std::lround(*mmhos));
 }
 
-int TerrainCode(const QString& setting)
-{
-    const int code = static_cast<int>(IntInRange(setting, 1, -32768, 32767, QStringLiteral("Contour Con_TRes")));
-    return code == 0 ? 1 : code;
-}
-
 int RadialCount(const QString& jobClass)
 {
     return jobClass == QLatin1String("DX") ? 12 : 8;
@@ -181,13 +175,9 @@ void frmInfoMapCenter::SetVals()
         QVXLatLon1->setLonDDeg(nad27 ? lon27 : lon);
         fraPosition->setTitle(nad27 ? QStringLiteral("Lat/Long [NAD27]:") : QStringLiteral("Lat/Long [NAD83]:"));
         line = 4;
-        // With no terrain choice stored, the source the rest of the program
-        // defaults to (the first installed one): the traditional 30" grid is
-        // seldom installed, and the shipped 3" tiles would read as missing.
-        const int code = Settings().HasSetting(app, QStringLiteral("Map"), QStringLiteral("Map_iTRes"))
-                             ? TerrainCode(Settings().GetSetting(app, QStringLiteral("Map"),
-                                                                 QStringLiteral("Map_iTRes"), QStringLiteral("1")))
-                             : modPropagation::DefaultTerrainCode();
+        // The source the map draws, as the map options show it; with none
+        // (-1) the position alone is shown.
+        const int code = modPropagation::MapTerrainCode();
         if (code == -1)
             return;
         line = 5;

@@ -22,9 +22,6 @@ QString ElevationText(float metres);
 // Conductivity in millimhos per metre as a whole number, "???" below 1 or
 // when there is no value (off the map, no lookup registered).
 QString ConductivityText(std::optional<float> mmhos);
-// The map's terrain source code: the leading number of "Map_iTRes", 0 read
-// as 1.
-int TerrainCode(const QString& setting);
 // 12 radials for class "DX", else 8.
 int RadialCount(const QString& jobClass);
 

@@ -8,7 +8,6 @@
 #include "app/map/modMapState.h"
 #include "app/options/frmOptionsMap.h"
 #include "app/terrain/modPropagation.h"
-#include "app/underlays/TerrainUnderlay.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -366,7 +365,7 @@ TEST_F(MapOptionsTest, TheTerrainSourceShownIsTheOneTheMapDraws)
         EXPECT_EQ(f.TerrainCode(), modPropagation::DefaultTerrainCode());
         f.btnOK_Click();
     }
-    EXPECT_EQ(underlays::MapTerrainCode(), modPropagation::DefaultTerrainCode());
+    EXPECT_EQ(modPropagation::MapTerrainCode(), modPropagation::DefaultTerrainCode());
     const std::pair<int, const char*> entries[] = {{2, "No GLOBE Data"}, {3, "No FCC Data"}};
     for (const auto& [index, caption] : entries) {
         SCOPED_TRACE(caption);
@@ -379,11 +378,31 @@ TEST_F(MapOptionsTest, TheTerrainSourceShownIsTheOneTheMapDraws)
             code = f.TerrainCode();
             f.btnOK_Click();
         }
-        EXPECT_EQ(underlays::MapTerrainCode(), code);
+        EXPECT_EQ(modPropagation::MapTerrainCode(), code);
         constexpr std::array<int, 4> kSources{7, 8, 1, 3};
         EXPECT_EQ(code, kSources[index]);
         frmOptionsMap again;
         EXPECT_EQ(again.cboTRes->currentText(), QString::fromLatin1(caption));
+    }
+    // Whatever is stored, the item shown stands for the source the map draws
+    // (none for a code that is no source's), and OK keeps it: "three" showed
+    // GLOBE while the map threw, and the default source stored as "1".
+    for (const char* text : {"3", "8", "0", "4", "-1", "three", "2.5"}) {
+        SCOPED_TRACE(text);
+        Store("Map", "Map_iTRes", text);
+        const int drawn = modPropagation::MapTerrainCode();
+        const bool source = modPropagation::StandInReaderFor(drawn) != nullptr;
+        {
+            frmOptionsMap f;
+            const int at = f.cboTRes->currentIndex();
+            EXPECT_EQ(at >= 0, source);
+            if (at >= 0) {
+                EXPECT_EQ(storedflags::ComboValue(storedflags::kMapTerrain, at, f.cboTRes->currentData()), drawn);
+            }
+            f.btnOK_Click();
+        }
+        EXPECT_EQ(modPropagation::MapTerrainCode(), drawn);
+        EXPECT_EQ(Stored("Map", "Map_iTRes"), QString::number(drawn));
     }
 }
 

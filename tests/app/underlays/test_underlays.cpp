@@ -4,6 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/terrain/modPropagation.h"
 #include "app/underlays/AutoScale.h"
 #include "app/underlays/CensusBlockUnderlay.h"
 #include "app/underlays/CoverageUnderlay.h"
@@ -288,11 +289,19 @@ TEST_F(TerrainUnderlayTest, ADamagedCacheTileIsDrawnAgainAndAStopIsHonoured)
     EXPECT_EQ(PaintTerrain(*wide.P, wide.W, wide.H, wide.lat, wide.lon, job).painted, 1);
 }
 
-TEST(TerrainCode, ASettingThatIsNoNumberIsAnErrorAndAnUnknownCodeDrawsNothing)
+// A stored code is the map's source, and an unknown code draws nothing; a
+// text that is no number is the default source (it threw, while the map
+// options showed GLOBE), and "0", as older versions stored GLOBE, is GLOBE.
+TEST(TerrainCode, AStoredTextThatIsNoNumberIsTheDefaultSourceAndAnUnknownCodeDrawsNothing)
 {
     const QString app = Globals().AppTitle;
+    const std::pair<const char*, int> cases[] = {{"3", 3}, {"8", 8},         {"0", 1},          {"4", 4},
+                                                 {"-1", -1}, {"three", 0}, {"2.5", 0}, {"99999", 0}};
+    for (const auto& [text, code] : cases) {
+        Settings().SaveSetting(app, QStringLiteral("Map"), QStringLiteral("Map_iTRes"), QString::fromLatin1(text));
+        EXPECT_EQ(modPropagation::MapTerrainCode(), code == 0 ? modPropagation::DefaultTerrainCode() : code) << text;
+    }
     Settings().SaveSetting(app, QStringLiteral("Map"), QStringLiteral("Map_iTRes"), QStringLiteral("4"));
-    EXPECT_EQ(MapTerrainCode(), 4);
     QImage img(50, 50, QImage::Format_RGB32);
     img.fill(Qt::white);
     {
@@ -301,9 +310,8 @@ TEST(TerrainCode, ASettingThatIsNoNumberIsAnErrorAndAnUnknownCodeDrawsNothing)
         DrawTerrain(P, 10, 10, 100000, 46.8, -121.7);
     }
     EXPECT_EQ(img.pixel(25, 25), qRgb(255, 255, 255));
-    Settings().SaveSetting(app, QStringLiteral("Map"), QStringLiteral("Map_iTRes"), QStringLiteral("three"));
-    EXPECT_THROW(MapTerrainCode(), ErrObject);
     Settings().DeleteSetting(app, QStringLiteral("Map"), QStringLiteral("Map_iTRes"));
+    EXPECT_EQ(modPropagation::MapTerrainCode(), modPropagation::DefaultTerrainCode());
 }
 
 // ---- auto ranges -------------------------------------------------------------------

@@ -38,10 +38,6 @@ TEST(MapCentreInfo, ValueTexts)
     } cond[] = {{1.0f, "1"}, {0.99f, "???"}, {12.6f, "13"}, {std::nullopt, "???"}, {0.0f, "???"}};
     for (const Cond& c : cond)
         EXPECT_EQ(ConductivityText(c.v), QString::fromLatin1(c.text));
-    EXPECT_EQ(TerrainCode(QStringLiteral("0")), 1);
-    EXPECT_EQ(TerrainCode(QString()), 1);
-    EXPECT_EQ(TerrainCode(QStringLiteral("3")), 3);
-    EXPECT_EQ(TerrainCode(QStringLiteral("-1")), -1);
     EXPECT_EQ(RadialCount(QStringLiteral("DX")), 12);
     EXPECT_EQ(RadialCount(QStringLiteral("dx")), 8);
     EXPECT_EQ(RadialCount(QString()), 8);
