@@ -110,8 +110,8 @@ bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
 namespace {
 
 // A window a button opened that holds no settings of its own (a file, a
-// colour or a font to choose, a question asked), by kind; none for a dialog
-// of settings.
+// colour, a font or a printer to choose, a question asked), by kind; none
+// for a dialog of settings.
 QString KindHoldingNoSettings(const QWidget* w)
 {
     if (qobject_cast<const QFileDialog*>(w))
@@ -122,6 +122,8 @@ QString KindHoldingNoSettings(const QWidget* w)
         return QStringLiteral("a font dialog");
     if (qobject_cast<const QMessageBox*>(w))
         return QStringLiteral("a message box");
+    if (w->inherits("QAbstractPrintDialog") || w->inherits("QPageSetupDialog"))
+        return QStringLiteral("a printer's dialog");
     if (qobject_cast<const QInputDialog*>(w))
         return QStringLiteral("an input box");
     if (qobject_cast<const QProgressDialog*>(w))

@@ -116,7 +116,7 @@ TEST_F(CrawlJudgeWindows, TheWindowHandedToTheWorkIsTheOneTheItemOpened)
     for (const Case& c : cases) {
         Handed handed;
         EXPECT_TRUE(crawlticks::WithWindow(c.item, handed.work())) << c.opened;
-        EXPECT_EQ(handed.names, QStringList{QString::fromLatin1(c.opened)}) << c.item->text().toStdString();
+        EXPECT_EQ(handed.names.join(' ').toStdString(), c.opened) << c.item->text().toStdString();
     }
     delete pane;
     Handed none;
@@ -194,14 +194,14 @@ TEST_F(CrawlJudgeWindows, ASettingsDialogAnOptionsWindowOpensIsNamedAndCancelled
         << all;
     EXPECT_TRUE(names({QStringLiteral("\"Units") + QChar(0x2026) + QLatin1Char('"'), "\"Metric\"", "a tick"})) << all;
     EXPECT_EQ(faults.size(), 2) << all;
-    EXPECT_EQ(walked, (QStringList{QStringLiteral("Receiver Settings... (Receiver)"),
-                                   QStringLiteral("Units") + QChar(0x2026) + QStringLiteral(" (Units)")}));
+    EXPECT_EQ(walked.join(QLatin1String(", ")),
+              QStringLiteral("Receiver Settings... (Receiver), Units") + QChar(0x2026) + QStringLiteral(" (Units)"));
     // Cancelled, rejected, closed: nothing any of them holds was taken.
-    const std::map<QString, int> left{{QStringLiteral("Receiver &Settings..."), 2},
-                                      {QStringLiteral("Units") + QChar(0x2026), 2},
-                                      {QStringLiteral("Load File..."), 10},
-                                      {QStringLiteral("About..."), 20}};
-    EXPECT_EQ(results, left);
+    QStringList ends;
+    for (const auto& [caption, result] : results)
+        ends << caption + QLatin1Char('=') + QString::number(result);
+    EXPECT_EQ(ends.join(QLatin1String(", ")), QStringLiteral("About...=20, Load File...=10, Receiver &Settings...=2, Units") +
+                                                  QChar(0x2026) + QStringLiteral("=2"));
     for (QWidget* t : QApplication::topLevelWidgets())
         EXPECT_FALSE(t != &options && t->isVisible() && t->isWindow() && t->windowType() != Qt::ToolTip)
             << t->metaObject()->className() << " \"" << t->windowTitle().toStdString() << "\" left open";
