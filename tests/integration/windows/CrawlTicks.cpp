@@ -5,6 +5,7 @@
 
 #include "app/core/StoredFlags.h"
 #include "app/shell/frmMain.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -192,6 +193,11 @@ QStringList WalkSettingsDialogs(QWidget* window, const QString& where, QStringLi
             continue;
         const QString caption = b->text().remove(QLatin1Char('&')).trimmed();
         const QSet<QWidget*> before = ShownWindows();
+        // A file, folder, colour or font the program asks for through its
+        // service of dialogs shows no window here: the service says so.
+        const auto* service = dynamic_cast<const ScriptedDialogService*>(&CurrentDialogService());
+        const std::size_t askedBefore = service ? service->asked().size() : 0;
+        const int unscriptedBefore = service ? service->unscripted() : 0;
         QString came = QStringLiteral("nothing");
         bool done = false;
         const auto run = [&] {
@@ -223,6 +229,15 @@ QStringList WalkSettingsDialogs(QWidget* window, const QString& where, QStringLi
         SettleFor(450);
         run();
         SettleFor(100);
+        if (service && service->asked().size() > askedBefore) {
+            static const char* const kinds[] = {"a file to open", "files to open", "a file to save", "a colour", "a font",
+                                                "a folder"};
+            const ScriptedDialogService::Asked& asked = service->asked()[askedBefore];
+            came = QStringLiteral("%1 asked of the dialogs' service, \"%2\", %3")
+                       .arg(QString::fromLatin1(kinds[static_cast<int>(asked.kind)]), asked.title,
+                            service->unscripted() > unscriptedBefore ? QStringLiteral("cancelled")
+                                                                      : QStringLiteral("answered from its script"));
+        }
         // Whatever else came (a second box) is left unchanged too.
         while (QWidget* left = CameSince(before)) {
             const QPointer<QWidget> guard(left);
