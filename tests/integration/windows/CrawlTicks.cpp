@@ -5,11 +5,18 @@
 
 #include "app/core/StoredFlags.h"
 #include "app/shell/frmMain.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
@@ -24,6 +31,16 @@
 namespace crawlticks {
 
 namespace {
+
+QPushButton* ButtonCaptioned(QWidget* window, const QString& caption)
+{
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isVisibleTo(window) && b->isEnabled() && b->text().remove(QLatin1Char('&')) == caption)
+            return b;
+    return nullptr;
+}
+
+}  // namespace
 
 // The shown windows named as forms (the main window aside), each once: its
 // nearest ancestor named as a form, or the top-level window.
@@ -55,18 +72,7 @@ QWidget* OpenedWindow(const QSet<QWidget*>& before)
     return nullptr;
 }
 
-QPushButton* ButtonCaptioned(QWidget* window, const QString& caption)
-{
-    for (QPushButton* b : window->findChildren<QPushButton*>())
-        if (b->isVisibleTo(window) && b->isEnabled() && b->text().remove(QLatin1Char('&')) == caption)
-            return b;
-    return nullptr;
-}
-
-// Opens the item's window as the user does and hands it to `work` (which
-// closes it), whether the window is modal (the work then runs inside its own
-// loop) or not. False when no window came (a file dialog, a toolbar's
-// switch); any other window or box the item opened is closed.
+// A file dialog or a toolbar's switch is no window of the item's.
 bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
 {
     bool done = false, found = false;
@@ -101,6 +107,151 @@ bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
                 t->close();
     return found;
 }
+
+namespace {
+
+// A window a button opened that holds no settings of its own (a file, a
+// colour, a font or a printer to choose, a question asked), by kind; none
+// for a dialog of settings.
+QString KindHoldingNoSettings(const QWidget* w)
+{
+    if (qobject_cast<const QFileDialog*>(w))
+        return QStringLiteral("a file dialog");
+    if (qobject_cast<const QColorDialog*>(w))
+        return QStringLiteral("a colour dialog");
+    if (qobject_cast<const QFontDialog*>(w))
+        return QStringLiteral("a font dialog");
+    if (qobject_cast<const QMessageBox*>(w))
+        return QStringLiteral("a message box");
+    if (w->inherits("QAbstractPrintDialog") || w->inherits("QPageSetupDialog"))
+        return QStringLiteral("a printer's dialog");
+    if (qobject_cast<const QInputDialog*>(w))
+        return QStringLiteral("an input box");
+    if (qobject_cast<const QProgressDialog*>(w))
+        return QStringLiteral("a progress box");
+    if (!qobject_cast<const QDialog*>(w))
+        return QStringLiteral("a window");
+    return {};
+}
+
+// The windows shown, popups and tips aside: a combo box's open list is no
+// window a button opened.
+QSet<QWidget*> ShownWindows()
+{
+    QSet<QWidget*> shown;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && (t->windowType() == Qt::Window || t->windowType() == Qt::Dialog ||
+                               t->windowType() == Qt::Sheet || t->windowType() == Qt::Tool))
+            shown.insert(t);
+    return shown;
+}
+
+// The window a button opened: the modal one come since, else one shown now
+// that was not before.
+QWidget* CameSince(const QSet<QWidget*>& before)
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.contains(modal))
+        return modal;
+    for (QWidget* t : ShownWindows())
+        if (!before.contains(t))
+            return t;
+    return nullptr;
+}
+
+// Left as a user leaves a window whose change is not wanted: its Cancel, or,
+// with none, rejected or closed, so nothing it holds is applied.
+void LeaveUnchanged(QWidget* w)
+{
+    const QPointer<QWidget> left(w);
+    if (QPushButton* cancel = ButtonCaptioned(w, QStringLiteral("Cancel")))
+        cancel->click();
+    else if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
+    else
+        w->close();
+    SettleFor(100);
+    if (left && left->isVisible())
+        left->close();
+}
+
+}  // namespace
+
+QStringList WalkSettingsDialogs(QWidget* window, const QString& where, QStringList& walked)
+{
+    QStringList faults;
+    const QPointer<QWidget> owner(window);
+    // Gathered first: a dialog closed may change what the window shows.
+    QList<QPointer<QPushButton>> buttons;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        const QString caption = b->text().remove(QLatin1Char('&')).trimmed();
+        if (b->isVisibleTo(window) && b->isEnabled() &&
+            (caption.endsWith(QLatin1String("...")) || caption.endsWith(QChar(0x2026))))
+            buttons << b;
+    }
+    for (const QPointer<QPushButton>& b : buttons) {
+        if (!owner || !owner->isVisible() || !b || !b->isVisibleTo(owner) || !b->isEnabled())
+            continue;
+        const QString caption = b->text().remove(QLatin1Char('&')).trimmed();
+        const QSet<QWidget*> before = ShownWindows();
+        // A file, folder, colour or font the program asks for through its
+        // service of dialogs shows no window here: the service says so.
+        const auto* service = dynamic_cast<const ScriptedDialogService*>(&CurrentDialogService());
+        const std::size_t askedBefore = service ? service->asked().size() : 0;
+        const int unscriptedBefore = service ? service->unscripted() : 0;
+        QString came = QStringLiteral("nothing");
+        bool done = false;
+        const auto run = [&] {
+            if (done)
+                return;
+            done = true;
+            QWidget* d = CameSince(before);
+            if (!d)
+                return;
+            const QString named = QStringLiteral("%1 \"%2\"").arg(
+                d->objectName().isEmpty() ? QString::fromLatin1(d->metaObject()->className()) : d->objectName(),
+                d->windowTitle());
+            if (const QString kind = KindHoldingNoSettings(d); !kind.isEmpty()) {
+                came = kind + QLatin1Char(' ') + named + QStringLiteral(", closed unchanged");
+            } else {
+                came = QStringLiteral("the settings dialog ") + named + QStringLiteral(", judged and cancelled");
+                faults << crawljudge::UnnamedChoices(d, where + QStringLiteral(" > \"%1\": %2").arg(caption, named));
+                walked << caption + QStringLiteral(" (") + d->windowTitle() + QLatin1Char(')');
+            }
+            LeaveUnchanged(d);
+        };
+        // A modal dialog is met inside its own loop; the timer is this
+        // button's alone and goes with it.
+        QTimer meet;
+        meet.setSingleShot(true);
+        QObject::connect(&meet, &QTimer::timeout, run);
+        meet.start(400);
+        b->click();
+        SettleFor(450);
+        run();
+        SettleFor(100);
+        if (service && service->asked().size() > askedBefore) {
+            static const char* const kinds[] = {"a file to open", "files to open", "a file to save", "a colour", "a font",
+                                                "a folder"};
+            const ScriptedDialogService::Asked& asked = service->asked()[askedBefore];
+            came = QStringLiteral("%1 asked of the dialogs' service, \"%2\", %3")
+                       .arg(QString::fromLatin1(kinds[static_cast<int>(asked.kind)]), asked.title,
+                            service->unscripted() > unscriptedBefore ? QStringLiteral("cancelled")
+                                                                      : QStringLiteral("answered from its script"));
+        }
+        // Whatever else came (a second box) is left unchanged too.
+        while (QWidget* left = CameSince(before)) {
+            const QPointer<QWidget> guard(left);
+            LeaveUnchanged(left);
+            if (guard && guard->isVisible())
+                break;
+        }
+        std::cout << "[ sub-dialog ] " << where.toStdString() << ": \"" << caption.toStdString()
+                  << "\": " << came.toStdString() << "\n";
+    }
+    return faults;
+}
+
+namespace {
 
 // Settings windows whose options take effect as they are clicked and that
 // show them afresh each time they open, by form, and why: judged by what the
@@ -143,15 +294,22 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
         // Every control of the window names what keeps it, or that nothing
         // does: a settings control nobody named would go unjudged below.
         bool stored = false;
+        QStringList followed;
         const bool opened = WithWindow(item, [&](QWidget* window) {
             const QPointer<QWidget> f(window);
-            faults << crawljudge::UnnamedChoices(f, QStringLiteral("mode %1 %2: %3").arg(mode).arg(name, f->objectName()));
+            const QString at = QStringLiteral("mode %1 %2: %3").arg(mode).arg(name, f->objectName());
+            faults << crawljudge::UnnamedChoices(f, at);
             stored = !crawljudge::StoredTicks(f).empty() || !crawljudge::StoredChoices(f).empty();
+            // The settings dialogs it opens by a button are its controls too.
+            if (f)
+                faults << WalkSettingsDialogs(f, at, followed);
             closeWithCancel(f);
         });
         if (!opened)
             continue;
         walked << name;
+        for (const QString& d : followed)
+            walked << name + QStringLiteral(" > ") + d;
         if (!stored || cancelOnly)
             continue;
         for (int round = 0; round < 2; ++round) {
