@@ -2,7 +2,6 @@
 // separate process with private folders.
 #include "app/core/AppFolders.h"
 #include "tests/testmain/SystemWords.h"
-#include "app/core/SingleInstanceLock.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMRU.h"
@@ -586,13 +585,18 @@ protected:
     // Waits until the started program holds its lock; false when it ended
     // first or did not take it within a bound generous enough for a loaded
     // two-core machine (start-up there can take many seconds).
+    // The program holds its lock once the lock file names it: it writes its
+    // id there after taking the lock. A probe that took the lock to see
+    // whether it was free could be what a program starting just then met, and
+    // the program rightly said it was already running and waited on its box.
     bool WaitUntilItHoldsTheLock(QProcess& program) const
     {
+        const QByteArray id = QByteArray::number(program.processId());
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 90000 && program.state() == QProcess::Running) {
-            SingleInstanceLock probe(lockPath());
-            if (QFile::exists(lockPath()) && !probe.TryLock())
+            QFile f(lockPath());
+            if (f.open(QIODevice::ReadOnly) && f.readAll().trimmed() == id)
                 return true;
             program.waitForFinished(20);
         }
