@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 
 namespace crawlticks {
 
@@ -145,8 +146,11 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
         bool stored = false;
         const bool opened = WithWindow(item, [&](QWidget* window) {
             const QPointer<QWidget> f(window);
-            faults << crawljudge::UnnamedChoices(f, QStringLiteral("mode %1 %2: %3").arg(mode).arg(name, f->objectName()));
-            stored = !crawljudge::StoredTicks(f).empty() || !crawljudge::StoredChoices(f).empty();
+            // Every page of its tabs, whichever the window opens on.
+            const std::set<const QWidget*> reached = crawljudge::ReachedOnEveryPage(f);
+            faults << crawljudge::UnnamedChoices(f, QStringLiteral("mode %1 %2: %3").arg(mode).arg(name, f->objectName()),
+                                                 reached);
+            stored = !crawljudge::StoredTicks(f, reached).empty() || !crawljudge::StoredChoices(f, reached).empty();
             closeWithCancel(f);
         });
         if (!opened)
@@ -166,16 +170,18 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 // The window may be deleted as OK closes it.
                 const QPointer<QWidget> f(window);
                 windowName = f->objectName();
-                for (QAbstractButton* b : crawljudge::TickTogglers(f))
-                    b->click();
                 // The first round picks another value of each choice, the
-                // second the value the window first showed.
+                // second the value the window first showed; every tick is
+                // turned over, on whichever page of the window's tabs.
                 if (round == 0)
-                    shownFirst[name] = crawljudge::StoredChoices(f);
-                crawljudge::PickOtherChoices(f, round == 0 ? nullptr : &shownFirst[name]);
+                    shownFirst[name] = crawljudge::StoredChoices(f, crawljudge::ReachedOnEveryPage(f));
+                crawljudge::TurnOverOnEveryPage(f, round == 0 ? nullptr : &shownFirst[name]);
                 SettleFor(50);
-                chosen = crawljudge::StoredTicks(f);
-                picked = crawljudge::StoredChoices(f);
+                if (!f)
+                    return;
+                const std::set<const QWidget*> reached = crawljudge::ReachedOnEveryPage(f);
+                chosen = crawljudge::StoredTicks(f, reached);
+                picked = crawljudge::StoredChoices(f, reached);
                 if (const auto why = AppliesAtOnce().find(windowName); why != AppliesAtOnce().end()) {
                     atOnce = true;
                     const QString at = where + QStringLiteral(": ") + windowName;
@@ -210,8 +216,9 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
             std::vector<crawljudge::StoredChoice> pickedAgain;
             WithWindow(item, [&](QWidget* window) {
                 const QPointer<QWidget> f(window);
-                again = crawljudge::StoredTicks(f);
-                pickedAgain = crawljudge::StoredChoices(f);
+                const std::set<const QWidget*> reached = crawljudge::ReachedOnEveryPage(f);
+                again = crawljudge::StoredTicks(f, reached);
+                pickedAgain = crawljudge::StoredChoices(f, reached);
                 closeWithCancel(f);
             });
             faults << crawljudge::TickShownFaults(at, chosen, again);
