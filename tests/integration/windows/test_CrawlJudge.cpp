@@ -3515,3 +3515,69 @@ TEST_F(CrawlJudge, TheTicksOnEveryPageOfTheTabsAreTurnedOverAndJudged)
     const QStringList white1 = crawljudge::TickTakenFaults(QStringLiteral("frmPagedTicks"), chosen);
     EXPECT_TRUE(Names(white1, {"frmPagedTicks", "cboxWhiteAsBlack", "left off", "takes it on"})) << white1.join('\n').toStdString();
 }
+
+// A combo box showing a stored flag (entry 0 off, 1 on, as the map datum's
+// NAD-27 and NAD-83): turned to its other entry as the user picks it, and
+// judged as a tick is, so a window storing the entry's opposite is named;
+// the box names its flag, so it is no unnamed choice, and no choice is
+// picked in it.
+TEST_F(CrawlJudge, AComboBoxShowingAFlagIsTurnedOverAndJudgedAsATick)
+{
+    OwnSettings own;
+    ASSERT_TRUE(own.folder.isValid());
+    for (const bool planted : {false, true}) {
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmFlagCombo"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* datum = new QComboBox;
+        datum->setObjectName(QStringLiteral("cboDatum"));
+        datum->addItems({QStringLiteral("NAD-27"), QStringLiteral("NAD-83")});
+        datum->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kDatumNAD83));
+        layout->addWidget(datum);
+        int picks = 0;
+        // The window stores the entry the user picks, or (planted) its opposite.
+        QObject::connect(datum, &QComboBox::activated, &window, [&, planted](int i) {
+            ++picks;
+            storedflags::Write(storedflags::kDatumNAD83, (i == 1) != planted);
+        });
+        datum->setCurrentIndex(0);
+        window.show();
+        QApplication::processEvents();
+
+        EXPECT_TRUE(crawljudge::UnnamedChoices(&window, QStringLiteral("frmFlagCombo")).isEmpty());
+        EXPECT_TRUE(crawljudge::StoredChoices(&window).empty());
+        EXPECT_TRUE(crawljudge::PickOtherChoices(&window).isEmpty());
+        EXPECT_EQ(datum->currentIndex(), 0);
+
+        const QStringList turned = crawljudge::TurnOverOnEveryPage(&window);
+        EXPECT_EQ(turned, QStringList{QStringLiteral("cboDatum: NAD-83")});
+        EXPECT_EQ(datum->currentIndex(), 1);
+        EXPECT_EQ(picks, 1);
+        const std::vector<crawljudge::StoredTick> chosen = crawljudge::StoredTicks(&window);
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_TRUE(chosen[0].ticked);
+        const QStringList faults = crawljudge::TickTakenFaults(QStringLiteral("frmFlagCombo"), chosen);
+        if (planted) {
+            EXPECT_TRUE(Names(faults, {"frmFlagCombo", "cboDatum", "NAD-83", "Map/gMapDatum", "\"NAD-27\"", "left on",
+                                       "takes it off"}))
+                << faults.join('\n').toStdString();
+            EXPECT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        }
+
+        // Turned back, and shown again otherwise than chosen.
+        crawljudge::TurnOverOnEveryPage(&window);
+        EXPECT_EQ(datum->currentIndex(), 0);
+        EXPECT_EQ(picks, 2);
+        EXPECT_FALSE(crawljudge::StoredTicks(&window)[0].ticked);
+        datum->setCurrentIndex(1);
+        const QStringList shown =
+            crawljudge::TickShownFaults(QStringLiteral("frmFlagCombo"), chosen, crawljudge::StoredTicks(&window));
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+        datum->setCurrentIndex(0);
+        const QStringList otherwise =
+            crawljudge::TickShownFaults(QStringLiteral("frmFlagCombo"), chosen, crawljudge::StoredTicks(&window));
+        EXPECT_TRUE(Names(otherwise, {"frmFlagCombo", "cboDatum", "left on", "shows off"})) << otherwise.join('\n').toStdString();
+    }
+}
