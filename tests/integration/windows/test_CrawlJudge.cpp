@@ -47,6 +47,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -3580,4 +3581,34 @@ TEST_F(CrawlJudge, AComboBoxShowingAFlagIsTurnedOverAndJudgedAsATick)
             crawljudge::TickShownFaults(QStringLiteral("frmFlagCombo"), chosen, crawljudge::StoredTicks(&window));
         EXPECT_TRUE(Names(otherwise, {"frmFlagCombo", "cboDatum", "left on", "shows off"})) << otherwise.join('\n').toStdString();
     }
+}
+
+// A stored choice's entry greyed (a value not there to use): the user cannot
+// pick it, so the walk's pick of another value passes over it, whether it
+// steps to the next entry or goes back to the value first shown.
+TEST_F(CrawlJudge, AGreyedEntryOfAStoredChoiceIsNeverPicked)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmGreyed"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* climate = new QComboBox;
+    climate->setObjectName(QStringLiteral("cboClimate"));
+    climate->addItems({QStringLiteral("1 Equatorial"), QStringLiteral("2 Continental subtropical"),
+                       QStringLiteral("3 Maritime subtropical"), QStringLiteral("4 Desert")});
+    climate->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kItmClimate));
+    auto* model = qobject_cast<QStandardItemModel*>(climate->model());
+    ASSERT_NE(model, nullptr);
+    model->item(1)->setEnabled(false);
+    layout->addWidget(climate);
+    climate->setCurrentIndex(0);
+    window.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(crawljudge::PickOtherChoices(&window), QStringList{QStringLiteral("cboClimate: 3 Maritime subtropical")});
+    EXPECT_EQ(climate->currentIndex(), 2);
+    // Back to a value first shown that is greyed now: left where it is.
+    const std::vector<crawljudge::StoredChoice> shown{{QStringLiteral("cboClimate"), QStringLiteral("2 Continental subtropical"),
+                                                       storedflags::Name(storedflags::kItmClimate), 2}};
+    crawljudge::PickOtherChoices(&window, &shown);
+    EXPECT_NE(climate->currentIndex(), 1);
 }
