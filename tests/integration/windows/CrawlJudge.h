@@ -222,10 +222,11 @@ QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::
 // button as its default or Qt made it so.
 QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where);
 
-// A tick or choice of a settings window that shows a stored flag (it names
-// the flag by storedflags::kControlProperty): its control, its caption, the
-// flag's name ("!" at its end where the control shows the flag's opposite)
-// and whether it is ticked.
+// A tick, option or combo box of a settings window that shows a stored flag
+// (it names the flag by storedflags::kControlProperty): its control, its
+// caption (a combo box's entry shown), the flag's name ("!" at its end where
+// the control shows the flag's opposite) and whether it is ticked (a combo
+// box's entry 1).
 struct StoredTick {
     QString control;
     QString caption;
