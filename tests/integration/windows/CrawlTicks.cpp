@@ -215,8 +215,8 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                         return;
                     }
                     std::cout << "[ refused  ] " << where.toStdString() << ": " << windowName.toStdString()
-                              << ": its OK is greyed by what was turned over; closed with Cancel, the program must take "
-                                 "what it showed as it opened\n";
+                              << ": its OK is greyed with what was turned over; closed with Cancel, the program must "
+                                 "take what it showed as it opened\n";
                     closeWithCancel(f);
                     return;
                 }
