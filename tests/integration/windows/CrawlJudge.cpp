@@ -2815,25 +2815,52 @@ const storedflags::Flag* FlagOfTick(const QString& name, bool* opposite)
 
 }  // namespace
 
-std::vector<StoredTick> StoredTicks(const QWidget* window)
+namespace {
+
+bool Reachable(const QWidget* w, const QWidget* window) { return w->isVisibleTo(window) && w->isEnabled(); }
+
+// Whether `w` is reached: shown and enabled now, or (given the controls the
+// tabs' pages reached) one of those.
+using Reach = std::function<bool(const QWidget*)>;
+Reach ReachNow(const QWidget* window)
+{
+    return [window](const QWidget* w) { return Reachable(w, window); };
+}
+Reach ReachIn(const std::set<const QWidget*>& reached)
+{
+    return [&reached](const QWidget* w) { return reached.count(w) > 0; };
+}
+
+// The flag a control shows: a check box or option button by its tick, a
+// combo box by its entry (0 off, 1 on).
+std::optional<StoredTick> TickOf(const QWidget* w)
+{
+    const QString flag = w->property(storedflags::kControlProperty).toString();
+    if (!NamesEntry(flag))
+        return std::nullopt;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
+        return StoredTick{b->objectName(), b->text(), flag, b->isChecked()};
+    if (const auto* c = qobject_cast<const QComboBox*>(w); c && c->currentIndex() >= 0)
+        return StoredTick{c->objectName(), c->currentText(), flag, c->currentIndex() == 1};
+    return std::nullopt;
+}
+
+std::vector<StoredTick> TicksIn(const QWidget* window, const Reach& reach)
 {
     std::vector<StoredTick> ticks;
-    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
-        const QString flag = b->property(storedflags::kControlProperty).toString();
-        if (!NamesEntry(flag) || !b->isCheckable() || !b->isVisibleTo(window) || !b->isEnabled())
-            continue;
-        ticks.push_back({b->objectName(), b->text(), flag, b->isChecked()});
-    }
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        if (const auto t = TickOf(w); t && reach(w))
+            ticks.push_back(*t);
     return ticks;
 }
 
-std::vector<QAbstractButton*> TickTogglers(const QWidget* window)
+// `turned`: the flags already turned over (lower case, no "!"), each turned once.
+std::vector<QAbstractButton*> TogglersIn(const QWidget* window, std::set<QString>& turned)
 {
     std::vector<QAbstractButton*> out;
-    std::set<QString> turned;
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         QString flag = b->property(storedflags::kControlProperty).toString();
-        if (!NamesEntry(flag) || !b->isCheckable() || !b->isVisibleTo(window) || !b->isEnabled())
+        if (!NamesEntry(flag) || !b->isCheckable() || !Reachable(b, window))
             continue;
         if (flag.endsWith(QLatin1Char('!')))
             flag.chop(1);
@@ -2844,6 +2871,89 @@ std::vector<QAbstractButton*> TickTogglers(const QWidget* window)
             out.push_back(b);
     }
     return out;
+}
+
+// Each combo box showing a flag turned to its other entry, as the user picks
+// it; says what was picked.
+QStringList TurnFlagCombos(QWidget* window, std::set<QString>& turned)
+{
+    QStringList picked;
+    for (QComboBox* c : window->findChildren<QComboBox*>()) {
+        QString flag = c->property(storedflags::kControlProperty).toString();
+        if (!NamesEntry(flag) || !Reachable(c, window) || c->count() < 2)
+            continue;
+        if (flag.endsWith(QLatin1Char('!')))
+            flag.chop(1);
+        if (!turned.insert(flag.toLower()).second)
+            continue;
+        const int next = c->currentIndex() == 1 ? 0 : 1;
+        c->setCurrentIndex(next);
+        emit c->activated(next);
+        picked << c->objectName() + QStringLiteral(": ") + c->currentText();
+    }
+    return picked;
+}
+
+// Every page the user reaches by turning the window's tabs, nested too: the
+// page shown first, then each other tab of each tab strip shown clicked as
+// the user clicks it; `back`: each strip clicked back to the tab it showed.
+void VisitPages(QWidget* window, const std::function<void()>& atPage, bool back, std::set<const QTabBar*>& seen)
+{
+    atPage();
+    std::vector<QPointer<QTabBar>> strips;
+    for (QTabBar* bar : window->findChildren<QTabBar*>())
+        if (!seen.count(bar) && bar->isVisible() && bar->isEnabled() && bar->count() > 1)
+            strips.emplace_back(bar);
+    for (const QPointer<QTabBar>& bar : strips) {
+        if (!bar || seen.count(bar.data()) || !bar->isVisible())
+            continue;
+        seen.insert(bar.data());
+        const int shown = bar->currentIndex();
+        for (int tab = 0; bar && tab < bar->count(); ++tab) {
+            if (tab == shown || !bar->isTabEnabled(tab) || !bar->isTabVisible(tab))
+                continue;
+            BackToTab(bar, tab);
+            if (bar && bar->currentIndex() == tab)
+                VisitPages(window, atPage, back, seen);
+        }
+        if (back && bar)
+            BackToTab(bar, shown);
+    }
+}
+
+void OnEveryPage(QWidget* window, const std::function<void()>& atPage, bool back)
+{
+    std::set<const QTabBar*> seen;
+    VisitPages(window, atPage, back, seen);
+}
+
+}  // namespace
+
+std::vector<StoredTick> StoredTicks(const QWidget* window) { return TicksIn(window, ReachNow(window)); }
+
+std::vector<StoredTick> StoredTicks(const QWidget* window, const std::set<const QWidget*>& reached)
+{
+    return TicksIn(window, ReachIn(reached));
+}
+
+std::vector<QAbstractButton*> TickTogglers(const QWidget* window)
+{
+    std::set<QString> turned;
+    return TogglersIn(window, turned);
+}
+
+std::set<const QWidget*> ReachedOnEveryPage(QWidget* window)
+{
+    std::set<const QWidget*> reached;
+    OnEveryPage(
+        window,
+        [&] {
+            for (const QWidget* w : window->findChildren<QWidget*>())
+                if (Reachable(w, window))
+                    reached.insert(w);
+        },
+        true);
+    return reached;
 }
 
 QStringList TickTakenFaults(const QString& where, const std::vector<StoredTick>& chosen)
@@ -2886,18 +2996,18 @@ std::pair<QString, std::optional<int>> ChoiceOfButton(const QAbstractButton* b)
     return {named.left(eq), ok ? std::optional<int>(v) : std::nullopt};
 }
 
-bool Reachable(const QWidget* w, const QWidget* window) { return w->isVisibleTo(window) && w->isEnabled(); }
-
 QString ValueText(const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("none"); }
 
 }  // namespace
 
-std::vector<StoredChoice> StoredChoices(const QWidget* window)
+namespace {
+
+std::vector<StoredChoice> ChoicesIn(const QWidget* window, const Reach& reach)
 {
     std::vector<StoredChoice> out;
     for (const QComboBox* c : window->findChildren<QComboBox*>()) {
         const QString name = c->property(storedflags::kChoiceProperty).toString();
-        if (!NamesEntry(name) || !Reachable(c, window))
+        if (!NamesEntry(name) || !reach(c))
             continue;
         const storedflags::Choice* choice = storedflags::ChoiceByName(name);
         std::optional<int> v;
@@ -2910,7 +3020,7 @@ std::vector<StoredChoice> StoredChoices(const QWidget* window)
     std::vector<QString> order;
     for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         const auto [name, value] = ChoiceOfButton(b);
-        if (name.isEmpty() || !value || !Reachable(b, window))
+        if (name.isEmpty() || !value || !reach(b))
             continue;
         if (!groups.count(name)) {
             groups[name] = {QString(), QString(), name, std::nullopt};
@@ -2924,7 +3034,19 @@ std::vector<StoredChoice> StoredChoices(const QWidget* window)
     return out;
 }
 
-QStringList PickOtherChoices(QWidget* window, const std::vector<StoredChoice>* back)
+}  // namespace
+
+std::vector<StoredChoice> StoredChoices(const QWidget* window) { return ChoicesIn(window, ReachNow(window)); }
+
+std::vector<StoredChoice> StoredChoices(const QWidget* window, const std::set<const QWidget*>& reached)
+{
+    return ChoicesIn(window, ReachIn(reached));
+}
+
+namespace {
+
+// `done`: the choices already picked, each picked once.
+QStringList PickIn(QWidget* window, const std::vector<StoredChoice>* back, std::set<QString>& done)
 {
     QStringList picked;
     const auto wasShown = [&](const QString& name) -> std::optional<int> {
@@ -2936,7 +3058,7 @@ QStringList PickOtherChoices(QWidget* window, const std::vector<StoredChoice>* b
     };
     for (QComboBox* c : window->findChildren<QComboBox*>()) {
         const QString name = c->property(storedflags::kChoiceProperty).toString();
-        if (!NamesEntry(name) || !Reachable(c, window) || c->count() < 2)
+        if (!NamesEntry(name) || !Reachable(c, window) || c->count() < 2 || !done.insert(name).second)
             continue;
         const storedflags::Choice* choice = storedflags::ChoiceByName(name);
         // An item the user can pick that stands for a value (a greyed "No
@@ -2973,7 +3095,7 @@ QStringList PickOtherChoices(QWidget* window, const std::vector<StoredChoice>* b
     }
     for (const QString& name : order) {
         const std::vector<QAbstractButton*>& buttons = groups[name];
-        if (buttons.size() < 2)
+        if (buttons.size() < 2 || !done.insert(name).second)
             continue;
         std::size_t at = 0;
         for (std::size_t i = 0; i < buttons.size(); ++i)
@@ -2988,6 +3110,33 @@ QStringList PickOtherChoices(QWidget* window, const std::vector<StoredChoice>* b
         picked << b->objectName() + QStringLiteral(": ") + b->text();
     }
     return picked;
+}
+
+}  // namespace
+
+QStringList PickOtherChoices(QWidget* window, const std::vector<StoredChoice>* back)
+{
+    std::set<QString> done;
+    return PickIn(window, back, done);
+}
+
+QStringList TurnOverOnEveryPage(QWidget* window, const std::vector<StoredChoice>* back)
+{
+    QStringList turnedOver;
+    std::set<QString> turned, picked;
+    // Left on the last page turned to, whose OK the user presses next.
+    OnEveryPage(
+        window,
+        [&] {
+            for (QAbstractButton* b : TogglersIn(window, turned)) {
+                b->click();
+                turnedOver << b->objectName() + QStringLiteral(": ") + b->text();
+            }
+            turnedOver << TurnFlagCombos(window, turned);
+            turnedOver << PickIn(window, back, picked);
+        },
+        false);
+    return turnedOver;
 }
 
 QStringList ChoiceTakenFaults(const QString& where, const std::vector<StoredChoice>& chosen)
@@ -3049,7 +3198,9 @@ const std::map<QString, QString>& UnjudgedSettings()
 
 }  // namespace
 
-QStringList UnnamedChoices(const QWidget* window, const QString& where)
+namespace {
+
+QStringList UnnamedIn(const QWidget* window, const QString& where, const Reach& reach)
 {
     QStringList faults;
     const auto marked = [](const QWidget* w) {
@@ -3063,7 +3214,7 @@ QStringList UnnamedChoices(const QWidget* window, const QString& where)
                               .arg(control, caption, QString::fromLatin1(kind));
     };
     for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (!Reachable(w, window) || marked(w))
+        if (!reach(w) || marked(w))
             continue;
         if (const auto why = UnjudgedSettings().find(window->objectName() + QLatin1Char('/') + w->objectName());
             !w->objectName().isEmpty() && why != UnjudgedSettings().end()) {
@@ -3092,6 +3243,15 @@ QStringList UnnamedChoices(const QWidget* window, const QString& where)
         }
     }
     return faults;
+}
+
+}  // namespace
+
+QStringList UnnamedChoices(const QWidget* window, const QString& where) { return UnnamedIn(window, where, ReachNow(window)); }
+
+QStringList UnnamedChoices(const QWidget* window, const QString& where, const std::set<const QWidget*>& reached)
+{
+    return UnnamedIn(window, where, ReachIn(reached));
 }
 
 QStringList TickShownFaults(const QString& where, const std::vector<StoredTick>& chosen,

@@ -222,18 +222,22 @@ QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::
 // button as its default or Qt made it so.
 QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where);
 
-// A tick or choice of a settings window that shows a stored flag (it names
-// the flag by storedflags::kControlProperty): its control, its caption, the
-// flag's name ("!" at its end where the control shows the flag's opposite)
-// and whether it is ticked.
+// A tick, option or combo box of a settings window that shows a stored flag
+// (it names the flag by storedflags::kControlProperty): its control, its
+// caption (a combo box's entry shown), the flag's name ("!" at its end where
+// the control shows the flag's opposite) and whether it is ticked (a combo
+// box's entry 1).
 struct StoredTick {
     QString control;
     QString caption;
     QString flag;
     bool ticked = false;
 };
-// The stored ticks of the window the user can reach (shown and enabled).
+// The stored ticks of the window the user can reach (shown and enabled): a
+// check box or option button by its tick, a combo box showing a flag by its
+// entry (0 off, 1 on); or those among the controls `reached`.
 std::vector<StoredTick> StoredTicks(const QWidget* window);
+std::vector<StoredTick> StoredTicks(const QWidget* window, const std::set<const QWidget*>& reached);
 // The controls to click to turn each stored flag of the window over once: a
 // check box itself, of a choice the button of the pair not chosen now.
 std::vector<QAbstractButton*> TickTogglers(const QWidget* window);
@@ -258,13 +262,27 @@ struct StoredChoice {
     QString choice;
     std::optional<int> value;
 };
-// The stored choices of the window the user can reach.
+// The stored choices of the window the user can reach, or those among the
+// controls `reached`.
 std::vector<StoredChoice> StoredChoices(const QWidget* window);
+std::vector<StoredChoice> StoredChoices(const QWidget* window, const std::set<const QWidget*>& reached);
 // Picks another value of each stored choice as the user does (the combo's
 // next entry, the group's next button), so OK stores a choice not stored
 // before, or (given `back`) the value each choice showed there; returns
 // what was picked, "<control>: <caption>" each.
 QStringList PickOtherChoices(QWidget* window, const std::vector<StoredChoice>* back = nullptr);
+
+// The controls the user can reach on the page the window shows and on every
+// page reached by turning its tabs (nested too, each tab clicked as the
+// user clicks it), the tabs clicked back to those shown before.
+std::set<const QWidget*> ReachedOnEveryPage(QWidget* window);
+// On every page the user reaches, each stored flag turned over once (its
+// check box clicked, the option of the pair not chosen, a combo box showing
+// it picked to its other entry, `activated` emitted) and another value of
+// each stored choice picked as PickOtherChoices picks it; the window is left
+// on the last page turned to, whose OK the user presses. Returns what was
+// turned, "<control>: <caption>" each.
+QStringList TurnOverOnEveryPage(QWidget* window, const std::vector<StoredChoice>* back = nullptr);
 // What the program's one reader of each choice takes now against the
 // choices shown at OK: one fault per choice taken otherwise, naming the
 // window, the control, the choice and its stored text.
@@ -280,6 +298,8 @@ QStringList ChoiceShownFaults(const QString& where, const std::vector<StoredChoi
 // the control and its caption. An editable combo box whose text is declared
 // a number box is a box of typed numbers, judged as one.
 QStringList UnnamedChoices(const QWidget* window, const QString& where);
+// The same among the controls `reached` (ReachedOnEveryPage).
+QStringList UnnamedChoices(const QWidget* window, const QString& where, const std::set<const QWidget*>& reached);
 
 // Controls drawn one over another: any two shown controls of the window,
 // whatever their parents, whose seen rectangles meet where neither is

@@ -27,6 +27,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 
 namespace crawlticks {
 
@@ -298,8 +299,10 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
         const bool opened = WithWindow(item, [&](QWidget* window) {
             const QPointer<QWidget> f(window);
             const QString at = QStringLiteral("mode %1 %2: %3").arg(mode).arg(name, f->objectName());
-            faults << crawljudge::UnnamedChoices(f, at);
-            stored = !crawljudge::StoredTicks(f).empty() || !crawljudge::StoredChoices(f).empty();
+            // Every page of its tabs, whichever the window opens on.
+            const std::set<const QWidget*> reached = crawljudge::ReachedOnEveryPage(f);
+            faults << crawljudge::UnnamedChoices(f, at, reached);
+            stored = !crawljudge::StoredTicks(f, reached).empty() || !crawljudge::StoredChoices(f, reached).empty();
             // The settings dialogs it opens by a button are its controls too.
             if (f)
                 faults << WalkSettingsDialogs(f, at, followed);
@@ -316,24 +319,29 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
             const QString where = QStringLiteral("mode %1 %2 (%3)").arg(mode).arg(name,
                                                                                    round == 0 ? QStringLiteral("turned over")
                                                                                               : QStringLiteral("turned back"));
-            std::vector<crawljudge::StoredTick> chosen;
-            std::vector<crawljudge::StoredChoice> picked;
+            std::vector<crawljudge::StoredTick> chosen, shown;
+            std::vector<crawljudge::StoredChoice> picked, shownChoices;
             QString windowName;
-            bool atOnce = false;
+            bool atOnce = false, refused = false;
             const bool came = WithWindow(item, [&](QWidget* window) {
                 // The window may be deleted as OK closes it.
                 const QPointer<QWidget> f(window);
                 windowName = f->objectName();
-                for (QAbstractButton* b : crawljudge::TickTogglers(f))
-                    b->click();
                 // The first round picks another value of each choice, the
-                // second the value the window first showed.
+                // second the value the window first showed; every tick is
+                // turned over, on whichever page of the window's tabs.
+                const std::set<const QWidget*> atOpening = crawljudge::ReachedOnEveryPage(f);
+                shown = crawljudge::StoredTicks(f, atOpening);
+                shownChoices = crawljudge::StoredChoices(f, atOpening);
                 if (round == 0)
-                    shownFirst[name] = crawljudge::StoredChoices(f);
-                crawljudge::PickOtherChoices(f, round == 0 ? nullptr : &shownFirst[name]);
+                    shownFirst[name] = shownChoices;
+                crawljudge::TurnOverOnEveryPage(f, round == 0 ? nullptr : &shownFirst[name]);
                 SettleFor(50);
-                chosen = crawljudge::StoredTicks(f);
-                picked = crawljudge::StoredChoices(f);
+                if (!f)
+                    return;
+                const std::set<const QWidget*> reached = crawljudge::ReachedOnEveryPage(f);
+                chosen = crawljudge::StoredTicks(f, reached);
+                picked = crawljudge::StoredChoices(f, reached);
                 if (const auto why = AppliesAtOnce().find(windowName); why != AppliesAtOnce().end()) {
                     atOnce = true;
                     const QString at = where + QStringLiteral(": ") + windowName;
@@ -346,13 +354,30 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 }
                 // A window that stores as its controls change (the drawing
                 // tool) is left by its Done.
-                QPushButton* ok = f ? ButtonCaptioned(f, QStringLiteral("OK")) : nullptr;
-                if (!ok && f)
+                QPushButton* ok = ButtonCaptioned(f, QStringLiteral("OK"));
+                if (!ok)
                     ok = ButtonCaptioned(f, QStringLiteral("Done"));
-                if (ok)
-                    ok->click();
-                else
-                    faults << where + QStringLiteral(": %1 has no OK").arg(windowName);
+                if (!ok) {
+                    // An OK the window greys for what was turned over (a
+                    // rule it holds, said here): the user can only cancel,
+                    // and the program must take what the window showed.
+                    for (QPushButton* b : f->findChildren<QPushButton*>()) {
+                        const QString caption = b->text().remove(QLatin1Char('&'));
+                        if (b->isVisibleTo(f) && !b->isEnabled() &&
+                            (caption == QLatin1String("OK") || caption == QLatin1String("Done")))
+                            refused = true;
+                    }
+                    if (!refused) {
+                        faults << where + QStringLiteral(": %1 has no OK").arg(windowName);
+                        return;
+                    }
+                    std::cout << "[ refused  ] " << where.toStdString() << ": " << windowName.toStdString()
+                              << ": its OK is greyed with what was turned over; closed with Cancel, the program must "
+                                 "take what it showed as it opened\n";
+                    closeWithCancel(f);
+                    return;
+                }
+                ok->click();
                 SettleFor(200);
                 if (f && f->isVisible())
                     faults << where + QStringLiteral(": %1 stayed open after OK").arg(windowName);
@@ -362,18 +387,26 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
             if (atOnce)
                 continue;
             const QString at = where + QStringLiteral(": ") + windowName;
+            if (refused) {
+                chosen = shown;
+                picked = shownChoices;
+            }
             faults << crawljudge::TickTakenFaults(at, chosen);
             faults << crawljudge::ChoiceTakenFaults(at, picked);
             std::vector<crawljudge::StoredTick> again;
             std::vector<crawljudge::StoredChoice> pickedAgain;
             WithWindow(item, [&](QWidget* window) {
                 const QPointer<QWidget> f(window);
-                again = crawljudge::StoredTicks(f);
-                pickedAgain = crawljudge::StoredChoices(f);
+                const std::set<const QWidget*> reached = crawljudge::ReachedOnEveryPage(f);
+                again = crawljudge::StoredTicks(f, reached);
+                pickedAgain = crawljudge::StoredChoices(f, reached);
                 closeWithCancel(f);
             });
             faults << crawljudge::TickShownFaults(at, chosen, again);
             faults << crawljudge::ChoiceShownFaults(at, picked, pickedAgain);
+            // Nothing was stored: turning back would meet the same refusal.
+            if (refused)
+                break;
         }
     }
     return faults;

@@ -1,7 +1,7 @@
 #pragma once
 // The ticks of the settings windows against what the program takes: each
 // window of the Options menu opened as the user opens it, every stored tick
-// and choice it shows turned over at once, OK, then what the program's one
+// and choice it shows, on every page of its tabs, turned over at once, OK, then what the program's one
 // reader of each flag takes compared with the ticks left at OK, and the
 // window opened again to compare the ticks it shows; then all turned back
 // and judged the same way, so a reader that takes one value whatever is

@@ -47,6 +47,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -69,6 +70,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -3393,4 +3395,220 @@ TEST_F(CrawlJudge, ASettingsControlNamingNoStoredEntryIsNamedUnlessNothingKeepsI
         c->setProperty(storedflags::kChoiceProperty, none);
     const QStringList marks = crawljudge::UnnamedChoices(&window, QStringLiteral("frmUnnamed"));
     EXPECT_TRUE(marks.isEmpty()) << marks.join('\n').toStdString();
+}
+
+// Ticks behind the tabs of a settings window: a page of a tab widget, a page
+// of a tab strip of the window's own (hidden and shown by the window as its
+// tab is clicked) and a page nested in another; each is reached, turned over
+// and judged whichever page the window opens on, a tick forgotten there is
+// named, and one whose tab is greyed is not reached.
+TEST_F(CrawlJudge, TheTicksOnEveryPageOfTheTabsAreTurnedOverAndJudged)
+{
+    OwnSettings own;
+    ASSERT_TRUE(own.folder.isValid());
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmPagedTicks"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* tabs = new QTabWidget;
+    layout->addWidget(tabs);
+    auto* status = new QWidget;
+    new QVBoxLayout(status);
+    status->layout()->addWidget(new QLabel(QStringLiteral("FM Master Database:")));
+    auto* options = new QWidget;
+    new QVBoxLayout(options);
+    auto* force = new QCheckBox(QStringLiteral("Force C's to C0"));
+    force->setObjectName(QStringLiteral("optCZ"));
+    force->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kCZasC0));
+    auto* forgotten = new QCheckBox(QStringLiteral("Arrow at Start"));
+    forgotten->setObjectName(QStringLiteral("cbxArrowStart"));
+    options->layout()->addWidget(force);
+    options->layout()->addWidget(forgotten);
+    // A page nested in the second page: its own tab widget.
+    auto* inner = new QTabWidget;
+    auto* innerFirst = new QWidget;
+    new QVBoxLayout(innerFirst);
+    innerFirst->layout()->addWidget(new QLabel(QStringLiteral("Scale:")));
+    auto* innerSecond = new QWidget;
+    new QVBoxLayout(innerSecond);
+    auto* miles = new QCheckBox(QStringLiteral("Show Miles on Scale"));
+    miles->setObjectName(QStringLiteral("cbxMiles"));
+    miles->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kMileScale));
+    innerSecond->layout()->addWidget(miles);
+    inner->addTab(innerFirst, QStringLiteral("Units"));
+    inner->addTab(innerSecond, QStringLiteral("Miles"));
+    options->layout()->addWidget(inner);
+    // A greyed tab: its tick is out of the user's reach.
+    auto* greyed = new QWidget;
+    new QVBoxLayout(greyed);
+    auto* grid = new QCheckBox(QStringLiteral("Display Tower Grid."));
+    grid->setObjectName(QStringLiteral("cbxTowerGrid"));
+    grid->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kAMTowerGrid));
+    greyed->layout()->addWidget(grid);
+    tabs->addTab(status, QStringLiteral("Status"));
+    tabs->addTab(options, QStringLiteral("Options"));
+    tabs->addTab(greyed, QStringLiteral("Grid"));
+    tabs->setTabEnabled(2, false);
+    // A strip of the window's own that shows one of two frames at its click.
+    auto* strip = new QTabBar;
+    strip->addTab(QStringLiteral("Screen"));
+    strip->addTab(QStringLiteral("Printer"));
+    layout->addWidget(strip);
+    QWidget* frames[2] = {new QWidget, new QWidget};
+    for (QWidget* f : frames) {
+        new QVBoxLayout(f);
+        layout->addWidget(f);
+    }
+    frames[0]->layout()->addWidget(new QLabel(QStringLiteral("Line width:")));
+    auto* white = new QCheckBox(QStringLiteral("Print White as Black"));
+    white->setObjectName(QStringLiteral("cboxWhiteAsBlack"));
+    white->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kPrintWhiteAsBlack));
+    frames[1]->layout()->addWidget(white);
+    frames[1]->hide();
+    QObject::connect(strip, &QTabBar::tabBarClicked, &window, [&frames](int i) {
+        frames[0]->setVisible(i == 0);
+        frames[1]->setVisible(i == 1);
+    });
+    white->setChecked(true);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(force->isVisible());
+    ASSERT_FALSE(white->isVisible());
+
+    // Reached whichever page shows, the tabs back where they were.
+    const std::set<const QWidget*> reached = crawljudge::ReachedOnEveryPage(&window);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(inner->currentIndex(), 0);
+    EXPECT_EQ(strip->currentIndex(), 0);
+    for (const QWidget* w : std::initializer_list<const QWidget*>{force, forgotten, miles, white})
+        EXPECT_TRUE(reached.count(w)) << w->objectName().toStdString();
+    EXPECT_FALSE(reached.count(grid));
+    const QStringList unnamed = crawljudge::UnnamedChoices(&window, QStringLiteral("frmPagedTicks"), reached);
+    EXPECT_TRUE(Names(unnamed, {"frmPagedTicks", "cbxArrowStart", "a tick the walk cannot judge"})) << unnamed.join('\n').toStdString();
+    EXPECT_EQ(unnamed.size(), 1) << unnamed.join('\n').toStdString();
+
+    // Each turned over once, as the user clicks it on its page.
+    const QStringList turned = crawljudge::TurnOverOnEveryPage(&window);
+    EXPECT_TRUE(force->isChecked());
+    EXPECT_TRUE(miles->isChecked());
+    EXPECT_FALSE(white->isChecked());
+    EXPECT_FALSE(grid->isChecked());
+    EXPECT_FALSE(forgotten->isChecked());
+    EXPECT_EQ(turned.size(), 3) << turned.join('\n').toStdString();
+    const std::vector<crawljudge::StoredTick> chosen = crawljudge::StoredTicks(&window, crawljudge::ReachedOnEveryPage(&window));
+    ASSERT_EQ(chosen.size(), 3u);
+
+    // Stored as shown: nothing named. The tick of the hidden page stored
+    // the other way: named, by its window and its control.
+    const QString app = Globals().AppTitle;
+    own.store.SaveSetting(app, QStringLiteral("Map"), QStringLiteral("gMapCZasC0"), QStringLiteral("1"));
+    own.store.SaveSetting(app, QStringLiteral("Map"), QStringLiteral("MileScale"), QStringLiteral("1"));
+    own.store.SaveSetting(app, QStringLiteral("Colors"), QStringLiteral("PrintWhiteAsBlack"), QStringLiteral("0"));
+    EXPECT_TRUE(crawljudge::TickTakenFaults(QStringLiteral("frmPagedTicks"), chosen).isEmpty());
+    for (const auto& [key, value, control] : {std::tuple{"gMapCZasC0", "0", "optCZ"}, std::tuple{"MileScale", "0", "cbxMiles"}}) {
+        own.store.SaveSetting(app, QStringLiteral("Map"), QString::fromLatin1(key), QString::fromLatin1(value));
+        const QStringList faults = crawljudge::TickTakenFaults(QStringLiteral("frmPagedTicks"), chosen);
+        EXPECT_TRUE(Names(faults, {"frmPagedTicks", control, "left on", "takes it off"})) << faults.join('\n').toStdString();
+        EXPECT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+        own.store.SaveSetting(app, QStringLiteral("Map"), QString::fromLatin1(key), QStringLiteral("1"));
+    }
+    own.store.SaveSetting(app, QStringLiteral("Colors"), QStringLiteral("PrintWhiteAsBlack"), QStringLiteral("1"));
+    const QStringList white1 = crawljudge::TickTakenFaults(QStringLiteral("frmPagedTicks"), chosen);
+    EXPECT_TRUE(Names(white1, {"frmPagedTicks", "cboxWhiteAsBlack", "left off", "takes it on"})) << white1.join('\n').toStdString();
+}
+
+// A combo box showing a stored flag (entry 0 off, 1 on, as the map datum's
+// NAD-27 and NAD-83): turned to its other entry as the user picks it, and
+// judged as a tick is, so a window storing the entry's opposite is named;
+// the box names its flag, so it is no unnamed choice, and no choice is
+// picked in it.
+TEST_F(CrawlJudge, AComboBoxShowingAFlagIsTurnedOverAndJudgedAsATick)
+{
+    OwnSettings own;
+    ASSERT_TRUE(own.folder.isValid());
+    for (const bool planted : {false, true}) {
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmFlagCombo"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* datum = new QComboBox;
+        datum->setObjectName(QStringLiteral("cboDatum"));
+        datum->addItems({QStringLiteral("NAD-27"), QStringLiteral("NAD-83")});
+        datum->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kDatumNAD83));
+        layout->addWidget(datum);
+        int picks = 0;
+        // The window stores the entry the user picks, or (planted) its opposite.
+        QObject::connect(datum, &QComboBox::activated, &window, [&, planted](int i) {
+            ++picks;
+            storedflags::Write(storedflags::kDatumNAD83, (i == 1) != planted);
+        });
+        datum->setCurrentIndex(0);
+        window.show();
+        QApplication::processEvents();
+
+        EXPECT_TRUE(crawljudge::UnnamedChoices(&window, QStringLiteral("frmFlagCombo")).isEmpty());
+        EXPECT_TRUE(crawljudge::StoredChoices(&window).empty());
+        EXPECT_TRUE(crawljudge::PickOtherChoices(&window).isEmpty());
+        EXPECT_EQ(datum->currentIndex(), 0);
+
+        const QStringList turned = crawljudge::TurnOverOnEveryPage(&window);
+        EXPECT_EQ(turned, QStringList{QStringLiteral("cboDatum: NAD-83")});
+        EXPECT_EQ(datum->currentIndex(), 1);
+        EXPECT_EQ(picks, 1);
+        const std::vector<crawljudge::StoredTick> chosen = crawljudge::StoredTicks(&window);
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_TRUE(chosen[0].ticked);
+        const QStringList faults = crawljudge::TickTakenFaults(QStringLiteral("frmFlagCombo"), chosen);
+        if (planted) {
+            EXPECT_TRUE(Names(faults, {"frmFlagCombo", "cboDatum", "NAD-83", "Map/gMapDatum", "\"NAD-27\"", "left on",
+                                       "takes it off"}))
+                << faults.join('\n').toStdString();
+            EXPECT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        }
+
+        // Turned back, and shown again otherwise than chosen.
+        crawljudge::TurnOverOnEveryPage(&window);
+        EXPECT_EQ(datum->currentIndex(), 0);
+        EXPECT_EQ(picks, 2);
+        EXPECT_FALSE(crawljudge::StoredTicks(&window)[0].ticked);
+        datum->setCurrentIndex(1);
+        const QStringList shown =
+            crawljudge::TickShownFaults(QStringLiteral("frmFlagCombo"), chosen, crawljudge::StoredTicks(&window));
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+        datum->setCurrentIndex(0);
+        const QStringList otherwise =
+            crawljudge::TickShownFaults(QStringLiteral("frmFlagCombo"), chosen, crawljudge::StoredTicks(&window));
+        EXPECT_TRUE(Names(otherwise, {"frmFlagCombo", "cboDatum", "left on", "shows off"})) << otherwise.join('\n').toStdString();
+    }
+}
+
+// A stored choice's entry greyed (a value not there to use): the user cannot
+// pick it, so the walk's pick of another value passes over it, whether it
+// steps to the next entry or goes back to the value first shown.
+TEST_F(CrawlJudge, AGreyedEntryOfAStoredChoiceIsNeverPicked)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmGreyed"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* climate = new QComboBox;
+    climate->setObjectName(QStringLiteral("cboClimate"));
+    climate->addItems({QStringLiteral("1 Equatorial"), QStringLiteral("2 Continental subtropical"),
+                       QStringLiteral("3 Maritime subtropical"), QStringLiteral("4 Desert")});
+    climate->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kItmClimate));
+    auto* model = qobject_cast<QStandardItemModel*>(climate->model());
+    ASSERT_NE(model, nullptr);
+    model->item(1)->setEnabled(false);
+    layout->addWidget(climate);
+    climate->setCurrentIndex(0);
+    window.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(crawljudge::PickOtherChoices(&window), QStringList{QStringLiteral("cboClimate: 3 Maritime subtropical")});
+    EXPECT_EQ(climate->currentIndex(), 2);
+    // Back to a value first shown that is greyed now: left where it is.
+    const std::vector<crawljudge::StoredChoice> shown{{QStringLiteral("cboClimate"), QStringLiteral("2 Continental subtropical"),
+                                                       storedflags::Name(storedflags::kItmClimate), 2}};
+    crawljudge::PickOtherChoices(&window, &shown);
+    EXPECT_NE(climate->currentIndex(), 1);
 }
