@@ -59,6 +59,8 @@
 
 #include <vector>
 
+class SettingsStore;
+
 namespace storedflags {
 
 struct Flag {
@@ -281,5 +283,10 @@ inline constexpr Choice kCondSource{"AMContour", "Cond_Source", 0, {0, 1, 2, 3},
 // ("0", 1990, is offered by no census installed).
 inline constexpr Choice kCurrentCensus{"Files", "CurrentCensus", 1, {1, 2}, 2, 0, 1, 0, -1, 1};
 inline constexpr Choice kAMConDefault{"AMContour", "Con_Default", 0, {0, 1, 2, 3}, 4};
+
+// A choice read from a store and under a title the caller holds (the
+// path-loss server reads its client's request so): the one reader above, so
+// the value taken is the one the client's windows show.
+int Read(const Choice& c, const SettingsStore& store, const QString& app);
 
 }  // namespace storedflags
