@@ -3,11 +3,13 @@
 
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "platform/tools/GpsReceiver.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QStringList>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace storedflags {
@@ -127,7 +129,9 @@ const std::vector<const Choice*>& AllChoices()
                                                 &kConTerrain, &kConRadials, &kConRadialExtent, &kConDefault,
                                                 &kConUserCurve, &kCondSource, &kCurrentCensus, &kAMConDefault,
                                                 // The ITM and profiler options'.
-                                                &kItmPolarization, &kItmClimate, &kProfileTerrain};
+                                                &kItmPolarization, &kItmClimate, &kProfileTerrain,
+                                                // The GPS receiver's settings dialog.
+                                                &kGpsSource, &kGpsBaud};
     return all;
 }
 
@@ -254,5 +258,17 @@ int Read(const Choice& c, const SettingsStore& store, const QString& app)
     const auto h = HooksOf().find(&c);
     return h != HooksOf().end() && h->second.byDefault ? h->second.byDefault() : c.byDefault;
 }
+
+// The receiver's rates are the table's: the dialog, the receiver and the
+// walk of the settings windows all take one list.
+static_assert([] {
+    constexpr int n = static_cast<int>(std::size(GpsSettings::kBaudRates));
+    if (n != kGpsBaud.count || kGpsBaud.byDefault != GpsSettings::kBaudRates[0])
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (GpsSettings::kBaudRates[i] != kGpsBaud.values[i])
+            return false;
+    return true;
+}());
 
 }  // namespace storedflags
