@@ -3,11 +3,13 @@
 
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "platform/tools/GpsReceiver.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QStringList>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace storedflags {
@@ -129,7 +131,9 @@ const std::vector<const Choice*>& AllChoices()
                                                 &kConTerrain, &kConRadials, &kConRadialExtent, &kConDefault,
                                                 &kConUserCurve, &kCondSource, &kCurrentCensus, &kAMConDefault,
                                                 // The ITM and profiler options'.
-                                                &kItmPolarization, &kItmClimate, &kProfileTerrain};
+                                                &kItmPolarization, &kItmClimate, &kProfileTerrain,
+                                                // The GPS receiver's settings dialog.
+                                                &kGpsSource, &kGpsBaud};
     return all;
 }
 
@@ -166,7 +170,7 @@ std::map<const Choice*, Hooks>& HooksOf()
 
 // A stored text that is none of the values, named once in the error log
 // with what is taken instead.
-std::optional<int> NotTaken(const Choice& c, const QString& text)
+std::optional<int> NotTaken(const Choice& c, const QString& app, const QString& text)
 {
     QStringList values;
     for (int i = 0; i < c.count; ++i)
@@ -174,7 +178,7 @@ std::optional<int> NotTaken(const Choice& c, const QString& text)
     if (c.lo <= c.hi)
         values << QStringLiteral("%1 to %2").arg(c.lo).arg(c.hi);
     LogSettingNotTaken(
-        QStringLiteral("%1 [%2] %3").arg(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key)),
+        QStringLiteral("%1 [%2] %3").arg(app, QString::fromLatin1(c.section), QString::fromLatin1(c.key)),
         text, QStringLiteral("one of ") + values.join(QStringLiteral(", ")),
         c.stray ? QString::number(*c.stray) : QStringLiteral("the default"));
     return c.stray;
@@ -182,24 +186,23 @@ std::optional<int> NotTaken(const Choice& c, const QString& text)
 
 // The value the stored text is, or none (no text, or one that is none of
 // the values).
-std::optional<int> Stored(const Choice& c)
+std::optional<int> Stored(const Choice& c, const SettingsStore& store, const QString& app)
 {
     const QString text =
-        Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString())
-            .trimmed();
+        store.GetSetting(app, QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString()).trimmed();
     if (text.isEmpty())
         return std::nullopt;
     bool ok = false;
     const double v = text.toDouble(&ok);
     // Only a whole number is a value: "2.5" is none of them.
     if (!ok || !std::isfinite(v) || v != std::trunc(v) || std::fabs(v) > 1e9)
-        return NotTaken(c, text);
+        return NotTaken(c, app, text);
     const int n = static_cast<int>(v);
     if (c.alias != c.aliasOf && n == c.alias)
         return c.aliasOf;
     if (Holds(c, n))
         return n;
-    return NotTaken(c, text);
+    return NotTaken(c, app, text);
 }
 
 }  // namespace
@@ -216,15 +219,9 @@ bool Offered(const Choice& c, int value)
     return h == HooksOf().end() || !h->second.offered || h->second.offered(value);
 }
 
-int Read(const Choice& c)
-{
-    if (const auto v = Stored(c))
-        return *v;
-    const auto h = HooksOf().find(&c);
-    return h != HooksOf().end() && h->second.byDefault ? h->second.byDefault() : c.byDefault;
-}
+int Read(const Choice& c) { return Read(c, Settings(), Globals().AppTitle); }
 
-int Read(const Choice& c, int byDefault) { return Stored(c).value_or(byDefault); }
+int Read(const Choice& c, int byDefault) { return Stored(c, Settings(), Globals().AppTitle).value_or(byDefault); }
 
 bool Holds(const Choice& c, int value)
 {
@@ -254,5 +251,26 @@ void Write(const Choice& c, int value)
     if (const auto h = HooksOf().find(&c); h != HooksOf().end() && h->second.take)
         h->second.take(value);
 }
+
+// Over a store and a title given (the path-loss server's read of its client's request).
+int Read(const Choice& c, const SettingsStore& store, const QString& app)
+{
+    if (const auto v = Stored(c, store, app))
+        return *v;
+    const auto h = HooksOf().find(&c);
+    return h != HooksOf().end() && h->second.byDefault ? h->second.byDefault() : c.byDefault;
+}
+
+// The receiver's rates are the table's: the dialog, the receiver and the
+// walk of the settings windows all take one list.
+static_assert([] {
+    constexpr int n = static_cast<int>(std::size(GpsSettings::kBaudRates));
+    if (n != kGpsBaud.count || kGpsBaud.byDefault != GpsSettings::kBaudRates[0])
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (GpsSettings::kBaudRates[i] != kGpsBaud.values[i])
+            return false;
+    return true;
+}());
 
 }  // namespace storedflags

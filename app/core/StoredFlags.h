@@ -59,6 +59,8 @@
 
 #include <vector>
 
+class SettingsStore;
+
 namespace storedflags {
 
 struct Flag {
@@ -288,5 +290,18 @@ inline constexpr Choice kCondSource{"AMContour", "Cond_Source", 0, {0, 1, 2, 3},
 // ("0", 1990, is offered by no census installed).
 inline constexpr Choice kCurrentCensus{"Files", "CurrentCensus", 1, {1, 2}, 2, 0, 1, 0, -1, 1};
 inline constexpr Choice kAMConDefault{"AMContour", "Con_Default", 0, {0, 1, 2, 3}, 4};
+
+// A choice read from a store and under a title the caller holds (the
+// path-loss server reads its client's request so): the one reader above, so
+// the value taken is the one the client's windows show.
+int Read(const Choice& c, const SettingsStore& store, const QString& app);
+
+// Shown by the GPS receiver's settings dialog (the GPS window's "GPS
+// Settings..."): the receiver's source and serial rate, as the receiver
+// reads them (GpsReceiver::Stored, whose list of rates this one is).
+//   GPS        Source               0, 1         0        "gpsd service", "Serial device (NMEA 0183)"
+//   GPS        Baud                 4800 .. 115200  4800  the rates the dialog lists
+inline constexpr Choice kGpsSource{"GPS", "Source", 0, {0, 1}, 2};
+inline constexpr Choice kGpsBaud{"GPS", "Baud", 4800, {4800, 9600, 19200, 38400, 57600, 115200}, 6};
 
 }  // namespace storedflags

@@ -6,6 +6,11 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <optional>
+
 namespace {
 
 std::function<bool(GpsSettings&)>& Editor()
@@ -42,20 +47,43 @@ void GpsReceiver::SetClientApp(const QString& appTitle)
     appTitle_ = appTitle;
     if (appTitle_.isEmpty())
         return;
-    SettingsStore& s = SettingsStore::instance();
-    GpsSettings g;
-    const int source = s.GetSetting(appTitle_, kSection, QStringLiteral("Source"), 0).toInt();
-    g.source = source == 1 ? GpsSettings::Source::Serial : GpsSettings::Source::Gpsd;
-    g.host = s.GetSetting(appTitle_, kSection, QStringLiteral("Host"), g.host);
+    settings_ = Stored(SettingsStore::instance(), appTitle_);
+}
+
+namespace {
+
+// A stored whole number ("9600", " 9600.0 "), or none: "96OO", "9600.5" and
+// blanks are no number the receiver is set to.
+std::optional<int> WholeNumber(const QString& text)
+{
     bool ok = false;
-    const int port = s.GetSetting(appTitle_, kSection, QStringLiteral("Port"), g.port).toInt(&ok);
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v != std::trunc(v) || std::fabs(v) > 1e9)
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+GpsSettings GpsReceiver::Stored(const SettingsStore& s, const QString& appTitle)
+{
+    GpsSettings g;
+    const auto text = [&](const char* key) {
+        return s.GetSetting(appTitle, kSection, QString::fromLatin1(key), QString());
+    };
+    if (WholeNumber(text("Source")) == 1)
+        g.source = GpsSettings::Source::Serial;
+    g.host = s.GetSetting(appTitle, kSection, QStringLiteral("Host"), g.host);
+    bool ok = false;
+    const int port = s.GetSetting(appTitle, kSection, QStringLiteral("Port"), g.port).toInt(&ok);
     if (ok && port > 0 && port < 65536)
         g.port = port;
-    g.device = s.GetSetting(appTitle_, kSection, QStringLiteral("Device"), g.device);
-    const int baud = s.GetSetting(appTitle_, kSection, QStringLiteral("Baud"), g.baud).toInt(&ok);
-    if (ok && baud > 0)
-        g.baud = baud;
-    settings_ = g;
+    g.device = s.GetSetting(appTitle, kSection, QStringLiteral("Device"), g.device);
+    if (const std::optional<int> baud = WholeNumber(text("Baud"));
+        baud && std::find(std::begin(GpsSettings::kBaudRates), std::end(GpsSettings::kBaudRates), *baud) !=
+                    std::end(GpsSettings::kBaudRates))
+        g.baud = *baud;
+    return g;
 }
 
 void GpsReceiver::SetSettings(const GpsSettings& g)

@@ -25,7 +25,13 @@ struct GpsSettings {
     int port = 2947;
     QString device = QStringLiteral("/dev/ttyUSB0");
     int baud = 4800;   // NMEA 0183's standard rate
+    // The rates a serial receiver is run at, as the settings dialog lists
+    // them: a stored rate outside the list (a hand-edited 2400) is taken as
+    // the standard 4800, the rate the dialog then shows, never another.
+    static constexpr int kBaudRates[] = {4800, 9600, 19200, 38400, 57600, 115200};
 };
+
+class SettingsStore;
 
 class GpsReceiver {
 public:
@@ -37,6 +43,9 @@ public:
 
     // The host's application title: the settings live under it (section "GPS").
     void SetClientApp(const QString& appTitle);
+    // The settings stored under that title, as the receiver takes them: the
+    // source and the rate each a whole number it offers, else its default.
+    static GpsSettings Stored(const SettingsStore& store, const QString& appTitle);
 
     // The fix, read afresh at each call.
     float Speed() const { return reader_.Fix().speed_mph; }

@@ -1,5 +1,6 @@
 #include "server/pathloss/RequestInfo.h"
 
+#include "app/core/StoredFlags.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/TextNumber.h"
 #include "server/pathloss/PropLog.h"
@@ -67,8 +68,10 @@ PathLossHead_Type GetCurrentInfo(const SettingsStore& s, const QString& app, flo
     };
     PathLossHead_Type h;
     h.Site.TerrainCode = 0;
-    h.ITM.Polarization = Whole<std::int16_t>(Number("ITM", "iHor", "0"));
-    h.ITM.RadioClimate = Whole<std::int16_t>(Number("ITM", "iRadioClimate", "5"));
+    // The client's own reader of its ITM options: a stored value the client's window does not
+    // offer is taken as the value that window shows, never as another.
+    h.ITM.Polarization = static_cast<std::int16_t>(storedflags::Read(storedflags::kItmPolarization, s, app));
+    h.ITM.RadioClimate = static_cast<std::int16_t>(storedflags::Read(storedflags::kItmClimate, s, app));
     h.ITM.Dielectric = Number("ITM", "dDielectric", "15");
     h.ITM.Conductivity = Number("ITM", "dCond", ".005");
     h.ITM.SurfRef = Number("ITM", "dSurfRef", "301");

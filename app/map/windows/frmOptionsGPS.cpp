@@ -458,17 +458,22 @@ bool EditGpsSettings(GpsSettings& s, QWidget* parent)
     dlg.setWindowTitle(QStringLiteral("GPS Receiver"));
     auto* form = new QFormLayout(&dlg);
     auto* source = new QComboBox(&dlg);
+    source->setObjectName(QStringLiteral("cboSource"));
     source->addItems({QStringLiteral("gpsd service"), QStringLiteral("Serial device (NMEA 0183)")});
     source->setCurrentIndex(static_cast<int>(s.source));
+    source->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kGpsSource));
     auto* host = new QLineEdit(s.host, &dlg);
     auto* port = new QSpinBox(&dlg);
     port->setRange(1, 65535);
     port->setValue(s.port);
     auto* device = new QLineEdit(s.device, &dlg);
+    // The rates the receiver takes, and no other: what is shown is what it runs at.
     auto* baud = new QComboBox(&dlg);
-    for (int b : {4800, 9600, 19200, 38400, 57600, 115200})
+    baud->setObjectName(QStringLiteral("cboBaud"));
+    for (int b : GpsSettings::kBaudRates)
         baud->addItem(QString::number(b), b);
     baud->setCurrentIndex(std::max(0, baud->findData(s.baud)));
+    baud->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kGpsBaud));
     form->addRow(QStringLiteral("Source:"), source);
     form->addRow(QStringLiteral("gpsd host:"), host);
     form->addRow(QStringLiteral("gpsd port:"), port);

@@ -10,6 +10,7 @@
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
+#include "server/pathloss/RequestInfo.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -185,6 +186,33 @@ TEST_F(FolderItmTest, ItmValuesOutsideTheModelAreRefused)
         Settings().SaveSetting(Globals().AppTitle, QStringLiteral("ITM"), QStringLiteral("iRadioClimate"),
                                QString::fromLatin1(stored));
         EXPECT_EQ(folderoptions::ReadItm().climate, 5) << stored;
+    }
+}
+
+// The polarization and climate stored for the path-loss requests: what
+// Options > "ITM..." shows is what the server's job header takes, a hand-edited
+// value the window does not offer included.
+TEST_F(FolderItmTest, ThePolarizationAndClimateShownAreTheOnesTheServerTakes)
+{
+    struct Case {
+        const char* polarization;
+        const char* climate;
+        int vertical;  // what both take
+        int climate_;
+    };
+    for (const Case& c : {Case{"2", "9", 0, 5}, Case{"1", "3", 1, 3}, Case{"-1", "0", 0, 5}, Case{"1.0", "7", 1, 7},
+                          Case{"0", "6.5", 0, 5}}) {
+        SCOPED_TRACE(std::string(c.polarization) + " / " + c.climate);
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("ITM"), QStringLiteral("iHor"),
+                               QString::fromLatin1(c.polarization));
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("ITM"), QStringLiteral("iRadioClimate"),
+                               QString::fromLatin1(c.climate));
+        frmItmOptions d;
+        EXPECT_EQ(d.cboPolarization->currentIndex(), c.vertical);
+        EXPECT_EQ(d.cboClimate->currentIndex() + 1, c.climate_);
+        const pathloss::PathLossHead_Type h = pathloss::GetCurrentInfo(Settings(), Globals().AppTitle);
+        EXPECT_EQ(h.ITM.Polarization, c.vertical);
+        EXPECT_EQ(h.ITM.RadioClimate, c.climate_);
     }
 }
 

@@ -51,6 +51,27 @@ TEST(RequestInfo, DefaultsAndRoundTrip)
     EXPECT_EQ(GetCurrentInfo(store, app).Site.TxHeightAMSL, 1234.5f);
 }
 
+// The polarization and climate are taken as the client's ITM options show them, from the
+// request's own store and title: a value those options do not offer is their default.
+TEST(RequestInfo, ThePolarizationAndClimateAreTakenAsTheClientShowsThem)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QString app = QStringLiteral("Orbalyx FM client");
+    struct Case {
+        const char* polarization;
+        const char* climate;
+        int vertical, climate_;
+    };
+    for (const Case& c : {Case{"1", "3", 1, 3}, Case{"2", "9", 0, 5}, Case{"x", "", 0, 5}, Case{" 1 ", "7", 1, 7}}) {
+        store.SaveSetting(app, "ITM", "iHor", QString::fromLatin1(c.polarization));
+        store.SaveSetting(app, "ITM", "iRadioClimate", QString::fromLatin1(c.climate));
+        const PathLossHead_Type h = GetCurrentInfo(store, app);
+        EXPECT_EQ(h.ITM.Polarization, c.vertical) << c.polarization;
+        EXPECT_EQ(h.ITM.RadioClimate, c.climate_) << c.climate;
+    }
+}
+
 // A request value is read whole: a text that is not all one number is refused, naming the key
 // and the text as stored, and the field keeps its default; a blank takes the default unnamed.
 TEST(RequestInfo, AValueThatIsNotANumberIsRefusedByName)

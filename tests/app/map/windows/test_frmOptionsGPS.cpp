@@ -14,6 +14,10 @@
 #include "tests/app/map/MapTestSupport.h"
 #include "tests/testmain/ButtonsPressed.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -113,6 +117,70 @@ TEST_F(GpsWindowTest, TheTrackingOptionShownIsTheModeThePollReads)
     form->optGPS1->click();
     form->Form_Load();
     EXPECT_EQ(form->optGPS1->isChecked(), storedflags::Read(storedflags::kGpsTrackByCursor));
+}
+
+// "GPS Settings...": the receiver's dialog shows the source and rate the
+// receiver runs at, whatever the settings hold, and OK stores what it showed.
+TEST_F(GpsWindowTest, TheReceiverDialogShowsWhatTheReceiverTakesAndOKStoresIt)
+{
+    struct Case {
+        const char* source;
+        const char* baud;
+        int serial;  // the source shown and taken
+        int rate;    // the rate shown and taken
+    };
+    const GpsSettings quiet = GpsReceiver::Instance().Settings();   // the port nobody listens on
+    GpsReceiver::SetSettingsEditor([](GpsSettings& g) { return EditGpsSettings(g, frmOptionsGPS::Instance()); });
+    SettingsStore& store = SettingsStore::instance();
+    const QString app = Globals().AppTitle;
+    const QString gps = QStringLiteral("GPS");
+    for (const Case& c : {Case{"1", "2400", 1, 4800}, Case{"1", "19200", 1, 19200}, Case{"0", "1234", 0, 4800},
+                          Case{"1.0", " 57600 ", 1, 57600}, Case{"2", "9600.0", 0, 9600}, Case{"1", "38400.5", 1, 4800}}) {
+        SCOPED_TRACE(std::string(c.source) + " / " + c.baud);
+        store.SaveSetting(app, gps, QStringLiteral("Host"), quiet.host);
+        store.SaveSetting(app, gps, QStringLiteral("Port"), quiet.port);
+        store.SaveSetting(app, gps, QStringLiteral("Device"), dir.filePath(QStringLiteral("no-receiver")));
+        store.SaveSetting(app, gps, QStringLiteral("Source"), QString::fromLatin1(c.source));
+        store.SaveSetting(app, gps, QStringLiteral("Baud"), QString::fromLatin1(c.baud));
+        GpsReceiver& rx = GpsReceiver::Instance();
+        rx.SetClientApp(app);   // as the program's start does
+        EXPECT_EQ(rx.Settings().source == GpsSettings::Source::Serial, c.serial == 1);
+        EXPECT_EQ(rx.Settings().baud, c.rate);
+        int shownSource = -1, shownRate = -1;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            opened = true;
+            const auto* source = dlg->findChild<QComboBox*>(QStringLiteral("cboSource"));
+            const auto* baud = dlg->findChild<QComboBox*>(QStringLiteral("cboBaud"));
+            if (source && baud) {
+                shownSource = source->currentIndex();
+                shownRate = baud->currentText().toInt();
+                // Each names the choice the walk of the settings windows judges.
+                EXPECT_EQ(storedflags::ChoiceByName(source->property(storedflags::kChoiceProperty).toString()),
+                          &storedflags::kGpsSource);
+                EXPECT_EQ(storedflags::ChoiceByName(baud->property(storedflags::kChoiceProperty).toString()),
+                          &storedflags::kGpsBaud);
+            }
+            dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        form->cmdGPS->click();
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(shownSource, c.serial);
+        EXPECT_EQ(shownRate, c.rate);
+        EXPECT_EQ(storedflags::Read(storedflags::kGpsSource), c.serial);
+        EXPECT_EQ(storedflags::Read(storedflags::kGpsBaud), c.rate);
+        // OK stored what was shown, and the receiver runs at it.
+        EXPECT_EQ(store.GetSetting(app, gps, QStringLiteral("Baud"), QString()), QString::number(c.rate));
+        EXPECT_EQ(store.GetSetting(app, gps, QStringLiteral("Source"), QString()), QString::number(c.serial));
+        EXPECT_EQ(rx.Settings().baud, c.rate);
+        EXPECT_EQ(GpsReceiver::Stored(store, app).baud, c.rate);
+    }
+    GpsReceiver::SetSettingsEditor({});
+    GpsReceiver::Instance().SetClientApp(QString());
+    GpsReceiver::Instance().SetSettings(quiet);
 }
 
 // The rate box read as the user leaves it: a rate of 5 s to an hour, as a
