@@ -3183,23 +3183,6 @@ QStringList ChoiceShownFaults(const QString& where, const std::vector<StoredChoi
 
 namespace {
 
-// Settings controls whose stored value the walk cannot yet compare with
-// what the program takes, by "<window>/<control>", and why: each is said
-// as the walk meets it, so that none is passed over in silence.
-const std::map<QString, QString>& UnjudgedSettings()
-{
-    static const std::map<QString, QString> table{
-        {"frmOptionsMap/cboTRes",
-         "the map's terrain source: its items are the sources installed, two of them may bear one name, and the map "
-         "underlay, the map centre's details and this window each read Map_iTRes by a reader of its own"},
-    };
-    return table;
-}
-
-}  // namespace
-
-namespace {
-
 QStringList UnnamedIn(const QWidget* window, const QString& where, const Reach& reach)
 {
     QStringList faults;
@@ -3216,12 +3199,6 @@ QStringList UnnamedIn(const QWidget* window, const QString& where, const Reach& 
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!reach(w) || marked(w))
             continue;
-        if (const auto why = UnjudgedSettings().find(window->objectName() + QLatin1Char('/') + w->objectName());
-            !w->objectName().isEmpty() && why != UnjudgedSettings().end()) {
-            std::cout << "[ unjudged ] " << where.toStdString() << ": " << w->objectName().toStdString() << ": "
-                      << why->second.toStdString() << "\n";
-            continue;
-        }
         if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable()) {
             named(b, b->text(), qobject_cast<const QCheckBox*>(b) ? "a tick" : "an option");
         } else if (const auto* c = qobject_cast<const QComboBox*>(w)) {
