@@ -386,8 +386,10 @@ void frmMain::BuildOptionsMenu()
     AddItem(o, "mnuEditArrows", "&Drawing...", "", FormItem("frmDrawing", "The drawing tool", false));
     AddItem(o, "mnuOptDrawOrder", "Drawing Order...", "", FormItem("frmDrawOrder", "The drawing order dialog", false));
     AddItem(o, "mnuToolsOptionsFolders", "Folders...", "", [this] {
+        // Only the folders change here: the settings held in memory (the
+        // default database start-up chose, the database ticks) stay as they
+        // are, for they are stored at the session's end.
         shelltools::ShowFolders(false);
-        LoadRegSettings();
         this->show();
     });
     AddItem(o, "mnuToolsOptionsGPS", "GPS...", "", FormItem("frmOptionsGPS", "The GPS options"));
