@@ -277,11 +277,9 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
     emit options->aboutToShow();
     std::map<QString, std::vector<crawljudge::StoredChoice>> shownFirst;
     const auto closeWithCancel = [](QWidget* f) {
-        if (QPushButton* cancel = ButtonCaptioned(f, QStringLiteral("Cancel")))
-            cancel->click();
-        else if (f)
-            f->close();
-        SettleFor(200);
+        if (f)
+            LeaveUnchanged(f);
+        SettleFor(100);
     };
     for (QAction* item : options->actions()) {
         if (item->isSeparator() || !item->isVisible() || !item->isEnabled() || item->menu())
