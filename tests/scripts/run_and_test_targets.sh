@@ -8,7 +8,7 @@ src="$1"
 t="$(mktemp -d)"
 trap 'rm -rf "$t"' EXIT
 mkdir -p "$t/root/scripts" "$t/bin" "$t/build/app/shell"
-cp "$src/scripts/run" "$src/scripts/build" "$src/scripts/test" "$t/root/scripts/"
+cp "$src/scripts/run" "$src/scripts/build" "$src/scripts/cache-env" "$src/scripts/test" "$t/root/scripts/"
 touch "$t/build/build.ninja"   # configured already
 stub() {   # name, then the shell lines of its body
   local file="$1"
@@ -33,9 +33,13 @@ orbalyx START=TV
 EOF
 
 : >"$LOG"
-"$t/root/scripts/test" -R Jobs
+out="$("$t/root/scripts/test" -R Jobs)"
 diff -u - "$LOG" <<EOF
 cmake --build $t/build -- -j2
 ctest --output-on-failure -j2 --timeout 600 -R Jobs
 EOF
+# It ends by saying how long each of its stages took.
+for stage in install build tests; do
+  grep -qE "^   $stage +[0-9]+ s$" <<<"$out" || { printf 'scripts/test did not say the time of its %s:\n%s\n' "$stage" "$out" >&2; exit 1; }
+done
 echo "scripts/run and scripts/test ask for the targets they should"
