@@ -109,7 +109,11 @@ foreach(plant IN ITEMS "low|#include \"up/up.h\"|" "low||add_definitions(-includ
   else()
     staged_fixture("${WORK}/staged${n}" "" "${line}" "${cmake}" rc text)
   endif()
-  if(NOT rc STREQUAL "build failed" OR NOT text MATCHES "(up/up|low/inner/inner)\\.h: No such file or directory")
+  # The compiler's verdict, not its language: the build failed and the
+  # diagnostic names the header it could not find ("up/up.h: No such file or
+  # directory" in English, "up/up.h: Datei oder Verzeichnis nicht gefunden"
+  # under a German desktop).
+  if(NOT rc STREQUAL "build failed" OR NOT text MATCHES "(up/up|low/inner/inner)\\.h: ")
     message(SEND_ERROR "`${line}${cmake}` in ${room} compiled, or failed otherwise (${rc}):\n${text}")
     math(EXPR failures "${failures} + 1")
   endif()
