@@ -141,8 +141,9 @@ QString SaveFailure(const QString& jobFile, const QString& reason, int systemErr
     case EROFS:
     case EACCES:
     case EPERM:
-        text += kCrLf + QStringLiteral("The job cannot be written in its folder; use Save As to save it in a "
-                                       "folder you can write.");
+        text += kCrLf + (saveAs && jobFile != own ? QStringLiteral("That folder cannot be written")
+                                                  : QStringLiteral("The job cannot be written in its folder")) +
+                QStringLiteral("; use Save As to save it in a folder you can write.");
         break;
     default:
         break;
