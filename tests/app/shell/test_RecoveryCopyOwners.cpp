@@ -239,7 +239,7 @@ TEST_F(RecoveryCopyOwners, TheOfferSaysAfterOnlyOfAJobFileDatedLater)
 // it was made from and left as it is.
 TEST_F(RecoveryCopyOwners, EachCopyIsOfferedOnlyToItsOwnJobWhereverItLies)
 {
-    enum Opened { Itself, SameNameElsewhere, ThroughSymlink, ThroughHardLink, MovedAway };
+    enum Opened { Itself, SameNameElsewhere, ThroughSymlink, ThroughHardLink, MovedAway, CopiedElsewhere };
     enum Lies { Beside, InDataFolder };
     struct Made {
         QString job, copyName;
@@ -278,6 +278,8 @@ TEST_F(RecoveryCopyOwners, EachCopyIsOfferedOnlyToItsOwnJobWhereverItLies)
         {"through a hard link, in the data folder", true, ThroughHardLink, InDataFolder, true},
         {"moved away, beside it", true, MovedAway, Beside, true},
         {"moved away, in the data folder", true, MovedAway, InDataFolder, true},
+        {"a copy of the job made outside the program, beside it", true, CopiedElsewhere, Beside, false},
+        {"a copy of the job made outside the program, in the data folder", true, CopiedElsewhere, InDataFolder, false},
         {"an older job itself, beside it", false, Itself, Beside, true},
         {"an older job itself, in the data folder", false, Itself, InDataFolder, true},
         {"an older same-named job elsewhere, in the data folder", false, SameNameElsewhere, InDataFolder, false},
@@ -311,6 +313,12 @@ TEST_F(RecoveryCopyOwners, EachCopyIsOfferedOnlyToItsOwnJobWhereverItLies)
             opened = path("hard/" + name + ".fmj");
             ASSERT_EQ(::link(QFile::encodeName(m.job).constData(), QFile::encodeName(opened).constData()), 0);
             break;
+        case CopiedElsewhere:
+            // The same job twice: the changes are the file's they were made in.
+            QDir().mkpath(path("elsewhere"));
+            opened = path("elsewhere/" + name + ".fmj");
+            ASSERT_TRUE(QFile::copy(m.job, opened));
+            break;
         case MovedAway:
             QDir().mkpath(path("moved"));
             opened = path("moved/" + name + ".fmj");
@@ -331,9 +339,11 @@ TEST_F(RecoveryCopyOwners, EachCopyIsOfferedOnlyToItsOwnJobWhereverItLies)
             EXPECT_FALSE(said.contains(kAnother)) << said.toStdString();
         } else {
             EXPECT_FALSE(said.contains(kOffer)) << said.toStdString();
-            EXPECT_TRUE(MsgLine(said, kAnother)
-                            .startsWith(QString(kAnother) + copy + " / This recovery copy holds the changes of "
-                                        "another job, made from " + m.job + ", not of this job"))
+            const QString why = c.opened == CopiedElsewhere
+                                    ? "This recovery copy holds the changes of the job " + m.job + ", which is still there"
+                                    : "This recovery copy holds the changes of another job, made from " + m.job +
+                                          ", not of this job";
+            EXPECT_TRUE(MsgLine(said, kAnother).startsWith(QString(kAnother) + copy + " / " + why))
                 << said.toStdString();
             EXPECT_TRUE(FileTools::ReadFile(copy) == m.copyBytes);   // left as it is
             EXPECT_TRUE(FileTools::ReadFile(opened) == openedBytes);
