@@ -247,8 +247,10 @@ QString OtherJobByOrigin(const CopyOrigin& o, JobToMatch& job)
     // The same identity in a file still where the copy was made, and not
     // this one: the job was copied outside the program, and the changes are
     // that file's.
+    QStringList made{o.file, o.opened};
+    made.removeDuplicates();
     if (!byPath)
-        for (const QString& p : {o.file, o.opened})
+        for (const QString& p : made)
             if (!p.isEmpty() && QFileInfo(p).isFile() && IdentityOfJobFile(p) == o.identity)
                 return QStringLiteral("This recovery copy holds the changes of the job ") + p +
                        QStringLiteral(", which is still there (this job is a copy of it made outside the program), "
