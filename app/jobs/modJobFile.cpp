@@ -169,44 +169,117 @@ void RemoveStaleRecoveryTemporariesOfRecentJobs()
 
 namespace {
 
+// Whose changes a recovery copy keeps, as its program noted them (the
+// copy's origin member): the job's identity and the paths it was opened
+// under. Nothing is noted in a copy of an older release.
+struct CopyOrigin {
+    bool noted = false;
+    QString identity;
+    QString opened;   // the name the job was opened by
+    QString file;     // the file that name led to (a link's target)
+};
+
+CopyOrigin OriginFromText(const QByteArray& text)
+{
+    CopyOrigin o;
+    for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq), value = line.mid(eq + 1);
+        if (key == QLatin1String("identity"))
+            o.identity = value.trimmed().toUpper();
+        else if (key == QLatin1String("opened"))
+            o.opened = value;
+        else if (key == QLatin1String("file"))
+            o.file = value;
+        else
+            continue;
+        o.noted = true;
+    }
+    return o;
+}
+
 // What a look at a recovery copy finds. It is read whole, as the open would
 // read it, into a folder of its own that goes afterwards.
 struct CopyLook {
     QString damage;     // why it cannot be opened; "" when it can
-    QString otherJob;   // the job its members are of, where not this job's
+    QString otherJob;   // why it is another job's, where it is not this job's
     std::optional<JobLock::FileStamp> read;   // the job file as the copy's program last read or wrote it
+    CopyOrigin origin;
 };
 
-CopyLook LookAtRecoveryCopy(const QString& copy, const QString& jobFile)
+// The job a copy is matched against: its file, every name of it, and its
+// identity, read once and only where a copy names one.
+struct JobToMatch {
+    QString path;
+    QStringList names;
+    std::optional<QString> identity;
+    const QString& Identity()
+    {
+        if (!identity)
+            identity = IdentityOfJobFile(path);
+        return *identity;
+    }
+    // True where the path names this job's file: one of its names, or the
+    // same file under another (a hard link in another folder).
+    bool IsItsFile(const QString& p) const
+    {
+        return !p.isEmpty() && (names.contains(QFileInfo(p).absoluteFilePath()) || SameFile(p, path));
+    }
+};
+
+// Why a copy whose program noted its job is not this job's; "" where it is.
+// Its identity decides where both the copy and the job file have one (the
+// job moved or reached by a link is still this job; a same-named job in
+// another folder is not); a job or copy from before jobs had one is this
+// job's only by the full path it was opened under.
+QString OtherJobByOrigin(const CopyOrigin& o, JobToMatch& job)
+{
+    const QString madeFrom = o.opened.isEmpty() ? o.file : o.opened;
+    const QString other = QStringLiteral("This recovery copy holds the changes of another job, made from ") + madeFrom +
+                          QStringLiteral(", not of this job, so it is not offered as this job's changes.");
+    const bool byPath = job.IsItsFile(o.opened) || job.IsItsFile(o.file);
+    if (o.identity.isEmpty() || job.Identity().isEmpty())
+        return byPath ? QString() : other;
+    if (o.identity != job.Identity())
+        return other;
+    // The same identity in a file still where the copy was made, and not
+    // this one: the job was copied outside the program, and the changes are
+    // that file's.
+    QStringList made{o.file, o.opened};
+    made.removeDuplicates();
+    if (!byPath)
+        for (const QString& p : made)
+            if (!p.isEmpty() && QFileInfo(p).isFile() && IdentityOfJobFile(p) == o.identity)
+                return QStringLiteral("This recovery copy holds the changes of the job ") + p +
+                       QStringLiteral(", which is still there (this job is a copy of it made outside the program), "
+                                      "so it is not offered as this job's changes.");
+    return QString();
+}
+
+CopyLook LookAtRecoveryCopy(const QString& copy, JobToMatch& job)
 {
     CopyLook look;
+    QStringList inner;
     try {
         const QString folder = JobArchive::MakeFreshFolder(JobsTempFolder());
         try {
             Archiver archiver;
             const QStringList files = archiver.Unpack(copy, folder);
-            QStringList inner;
             for (const QString& f : files) {
                 const QString name = QFileInfo(f).fileName();
                 if (name.endsWith(QLatin1String(".tdb")))
                     inner << name.chopped(4);
                 else if (name.endsWith(kReadStampEnding))
                     look.read = JobLock::StampFromText(FileTools::ReadFile(f));
+                else if (name.endsWith(kOriginEnding))
+                    look.origin = OriginFromText(FileTools::ReadFile(f));
             }
-            if (files.isEmpty()) {
+            if (files.isEmpty())
                 look.damage = QStringLiteral("it holds nothing");
-            } else if (inner.isEmpty()) {
+            else if (inner.isEmpty())
                 look.damage = QStringLiteral("it holds no job database");
-            } else {
-                // A copy is this job's when its database carries one of the
-                // job file's names (the program names the copy's members for
-                // the file itself); any other is another job's changes.
-                QStringList own;
-                for (const QString& name : NamesOfJobFile(jobFile))
-                    own << JobBaseOf(name);
-                if (std::none_of(inner.begin(), inner.end(), [&](const QString& n) { return own.contains(n); }))
-                    look.otherJob = inner.join(QStringLiteral(", "));
-            }
         } catch (const std::exception& e) {
             look.damage = QString::fromUtf8(e.what());
         }
@@ -214,20 +287,47 @@ CopyLook LookAtRecoveryCopy(const QString& copy, const QString& jobFile)
     } catch (const std::exception& e) {
         look.damage = QString::fromUtf8(e.what());
     }
+    if (!look.damage.isEmpty())
+        return look;
+    if (look.origin.noted) {
+        look.otherJob = OtherJobByOrigin(look.origin, job);
+        return look;
+    }
+    // A copy of an older release notes nothing: it is this job's only where
+    // it lies beside the job file it is named for (never by its name alone,
+    // which any job of that name in any folder shares), and its database
+    // carries one of the job file's names.
+    const QFileInfo c(copy);
+    const qsizetype at = c.completeBaseName().lastIndexOf(QStringLiteral(" recovered "));
+    const QString namedFor =
+        c.absoluteDir().filePath(c.completeBaseName().left(at < 0 ? 0 : at) + QStringLiteral(".") + c.suffix());
+    if (!job.IsItsFile(namedFor)) {
+        look.otherJob = QStringLiteral("This recovery copy was written by an older release, which did not note the "
+                                       "job it was made from, and it does not lie beside this job's file, so it is "
+                                       "not offered as this job's changes.");
+        return look;
+    }
+    QStringList own;
+    for (const QString& name : job.names)
+        own << JobBaseOf(name);
+    if (std::none_of(inner.begin(), inner.end(), [&](const QString& n) { return own.contains(n); }))
+        look.otherJob = QStringLiteral("This recovery copy holds another job (") + inner.join(QStringLiteral(", ")) +
+                        QStringLiteral("), not ") + JobBaseOf(job.path) +
+                        QStringLiteral(", so it is not offered as this job's changes.");
     return look;
 }
 
-// A whole copy of another job beside this one (a copy renamed, or one of a
-// job of the same name elsewhere) is said and never taken for this job's
-// changes; it is left for the user to open as the job it is.
-void TellCopyOfAnotherJob(const QString& copy, const QString& jobFile, const QString& otherJob)
+// A whole copy of another job (a copy renamed, one of a job of the same name
+// in another folder, one of a copy of this job made outside the program) is
+// said and never taken for this job's changes; it is left for the user to
+// open as the job it is.
+void TellCopyOfAnotherJob(const QString& copy, const QString& jobFile, const QString& why)
 {
-    Log(QStringLiteral("frmMain:OpenJob: recovery copy of another job (") + otherJob + QStringLiteral(") beside ") +
-        jobFile + QStringLiteral(": ") + copy);
-    MsgBox(copy + kCrLf + QStringLiteral("This recovery copy holds another job (") + otherJob +
-               QStringLiteral("), not ") + JobBaseOf(jobFile) +
-               QStringLiteral(", so it is not offered as this job's changes. It is left as it is; open it with File > "
-                              "Open Job to see that job. The job file itself is not touched."),
+    Log(QStringLiteral("frmMain:OpenJob: recovery copy of another job at the open of ") + jobFile +
+        QStringLiteral(": ") + copy + QStringLiteral(": ") + why);
+    MsgBox(copy + kCrLf + why +
+               QStringLiteral(" It is left as it is; open it with File > Open Job to see that job. The job file "
+                              "itself is not touched."),
            vbOKOnly + vbExclamation, QStringLiteral("Recovery Copy of Another Job"));
 }
 
@@ -260,8 +360,9 @@ QString SourceToOpen(const QString& path, std::optional<JobLock::FileStamp>* rea
     RemoveStaleRecoveryTemporaries(path);
     QStringList copies = RecoveryCopiesOf(path);
     std::vector<CopyLook> looks;
+    JobToMatch job{path, NamesOfJobFile(path), std::nullopt};
     for (qsizetype i = 0; i < copies.size();) {
-        CopyLook look = LookAtRecoveryCopy(copies[i], path);
+        CopyLook look = LookAtRecoveryCopy(copies[i], job);
         if (!look.damage.isEmpty()) {
             SetDamagedCopyAside(copies[i], look.damage);
             copies.removeAt(i);
@@ -279,7 +380,11 @@ QString SourceToOpen(const QString& path, std::optional<JobLock::FileStamp>* rea
         const bool more = i + 1 < copies.size();
         const QString time = RecoveryCopyTime(copy);
         const std::optional<JobLock::FileStamp>& copyRead = looks[static_cast<std::size_t>(i)].read;
+        // The file as the copy's program had it is no longer there: said as
+        // the stamps show it, "after" only of a file dated later than that.
         const bool writtenSince = copyRead && now.exists && now != *copyRead;
+        const bool later = writtenSince && now.modified > copyRead->modified;
+        const QString nowTime = now.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (MsgBox(path + kCrLf + QStringLiteral("The program was ended with unsaved changes in this job; they were "
                                                  "kept in the recovery copy ") +
                        copy + QStringLiteral(".") + kCrLf +
@@ -287,12 +392,18 @@ QString SourceToOpen(const QString& path, std::optional<JobLock::FileStamp>* rea
                        (copies.size() > 1 ? QStringLiteral(" (copy %1 of %2, newest first).").arg(i + 1).arg(copies.size())
                                           : QStringLiteral(".")) +
                        kCrLf +
-                       (writtenSince
-                            ? QStringLiteral("The job file was written at ") +
-                                  now.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                                  QStringLiteral(", after the program that kept this copy last read or saved it: the "
-                                                 "copy does not hold what that later file holds, and a Save asks "
-                                                 "before it replaces it.") +
+                       (later ? QStringLiteral("The job file was written at ") + nowTime +
+                                    QStringLiteral(", after the program that kept this copy last read or saved it: "
+                                                   "the copy does not hold what that later file holds, and a Save "
+                                                   "asks before it replaces it.") +
+                                    kCrLf
+                        : writtenSince
+                            ? QStringLiteral("The job file has changed since the program that kept this copy last "
+                                             "read or saved it (it is dated ") +
+                                  nowTime + QStringLiteral("; the file that program had was dated ") +
+                                  copyRead->modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                                  QStringLiteral("): the copy does not hold what the file holds now, and a Save "
+                                                 "asks before it replaces it.") +
                                   kCrLf
                             : QString()) +
                        QStringLiteral("Open the recovery copy? Yes opens the job with those changes (Save writes "
@@ -358,7 +469,8 @@ bool UnpackJob(const JobOpening& o)
         // program had: a file written since is asked about at the first Save.
         JobFiles().diskStamp = o.sourceRead ? *o.sourceRead : JobLock::StampOf(o.path);
         for (const QString& stamp :
-             FileTools::ListFiles(JobFiles().gJobWorkFolder, QStringLiteral("*") + kReadStampEnding))
+             FileTools::ListFiles(JobFiles().gJobWorkFolder, QStringLiteral("*") + kReadStampEnding) +
+                 FileTools::ListFiles(JobFiles().gJobWorkFolder, QStringLiteral("*") + kOriginEnding))
             FileTools::DeleteFile(stamp);
         step = 11;
         TakeInnerNamesFromJobFile(JobFiles().gJobWorkFolder, QFileInfo(o.base).fileName(), o.path);

@@ -64,7 +64,10 @@ bool SaveJob(bool silent);
 // The short save run at the end of an open (no question, Information update or
 // compaction). A failed pack is reported ("Save Failed!").
 void QuickSave();
-// Saves under a chosen name, then reopens the new job file. With reopen
+// Saves under a chosen name, then reopens the new job file. The new file is
+// a job of its own (a new identity), unless the name is the job's own file;
+// a recovery copy the job was opened from goes once its changes are saved
+// there, and the user is told. With reopen
 // false the open job simply carries on under the new file: nothing is closed,
 // for a save made as the program ends.
 bool SaveAsJob(bool reopen = true);
@@ -100,11 +103,14 @@ bool JobHasUnsavedChanges();
 // copy beside its file, "<job> recovered <date> <time>.<ending>" (in the
 // program's data folder when the job's folder takes no file), the job file
 // itself untouched; a copy never replaces a file (two programs ended in one
-// second keep one each, the second numbered). The copy's path, or "" when
-// none could be written (*why tells why in the system's words, per folder).
+// second keep one each, the second numbered). The copy notes the job's
+// identity and the paths it was opened under, so that only that job is
+// offered it. The copy's path, or "" when none could be written (*why tells
+// why in the system's words, per folder).
 QString SaveRecoveryCopy(QString* why = nullptr);
-// The recovery copies of the job file, newest first (beside it and in the
-// program's data folder).
+// The recovery copies named for the job file, newest first (beside it and in
+// the program's data folder). Whose changes each keeps is the open's to
+// judge: a job of the same name in another folder finds the same copies.
 QStringList RecoveryCopiesOf(const QString& jobFile);
 // At start: what recovery copies' writers that have ended left half written
 // beside each job of the recent files of every service (and in the data

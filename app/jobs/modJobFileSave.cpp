@@ -41,7 +41,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
+#include <sys/stat.h>
 namespace modJobFile {
 
 using namespace detail;
@@ -106,12 +108,25 @@ void WriteLabelsAndLines(const QString& basePath)
 // What a save that did not finish tells the user: the job file's name, the
 // system's reason in words, that the file is as last saved and the changes
 // still open here, and what the user can do.
-QString SaveFailure(const QString& jobFile, const QString& reason, int systemError)
+//
+// A Save As (`saveAs`) names the file it was to write, which is not the
+// job's: nothing was written under that name, or the file there is as it
+// was, and the job stays open under its own name.
+QString SaveFailure(const QString& jobFile, const QString& reason, int systemError, bool saveAs = false)
 {
     QString text = jobFile + kCrLf + QStringLiteral("The job was not saved: ") + reason + QStringLiteral(".");
+    const QString own = Globals().gJobFilePath;
     // The in-place write of a file with other names says itself where the
     // old bytes are when they could not be put back.
-    if (!reason.contains(QStringLiteral("could not be put back")))
+    const bool saysItself = reason.contains(QStringLiteral("could not be put back"));
+    if (!saysItself && saveAs && jobFile != own)
+        text += kCrLf +
+                (QFileInfo::exists(jobFile) ? QStringLiteral("That file is left as it is; ")
+                                            : QStringLiteral("Nothing was written under this name; ")) +
+                (own.isEmpty() ? QStringLiteral("the job stays open, with your changes, not yet saved.")
+                               : QStringLiteral("the job stays open under its old name ") + own +
+                                     QStringLiteral(", with your changes."));
+    else if (!saysItself)
         text += kCrLf + QStringLiteral("The job file is unchanged, as last saved; your changes are still open here.");
     switch (systemError) {
     case ENOSPC:
@@ -126,8 +141,9 @@ QString SaveFailure(const QString& jobFile, const QString& reason, int systemErr
     case EROFS:
     case EACCES:
     case EPERM:
-        text += kCrLf + QStringLiteral("The job cannot be written in its folder; use Save As to save it in a "
-                                       "folder you can write.");
+        text += kCrLf + (saveAs && jobFile != own ? QStringLiteral("That folder cannot be written")
+                                                  : QStringLiteral("The job cannot be written in its folder")) +
+                QStringLiteral("; use Save As to save it in a folder you can write.");
         break;
     default:
         break;
@@ -456,6 +472,80 @@ QStringList detail::NamesOfJobFile(const QString& jobFile)
     return names;
 }
 
+QString detail::IdentityOfDatabase(const QString& jobDb)
+{
+    try {
+        if (!FileTools::FileExists(jobDb))
+            return QString();
+        db::Database d(jobDb, db::OpenMode::ReadOnly);
+        const std::optional<QVariant> v =
+            d.QueryValue(QStringLiteral("SELECT iGUID FROM information ORDER BY rowid LIMIT 1"));
+        const QString id = v && !v->isNull() ? v->toString().trimmed().toUpper() : QString();
+        // The nil id names no job: fixtures and hand-made jobs carry it.
+        static const QRegularExpression nil(QStringLiteral("^\\{?[0-]*\\}?$"));
+        return nil.match(id).hasMatch() ? QString() : id;
+    } catch (const std::exception&) {
+        return QString();   // no iGUID column: a job of an older release
+    }
+}
+
+QString detail::IdentityOfJobFile(const QString& jobFile)
+{
+    QString id;
+    try {
+        const QString scratch = JobArchive::MakeFreshFolder(JobsTempFolder());
+        try {
+            const QStringList files = Archiver().Unpack(jobFile, scratch);
+            QStringList dbs;
+            for (const QString& f : files)
+                if (f.endsWith(QLatin1String(".tdb")))
+                    dbs << f;
+            // The database named for the file, else the one it holds.
+            const QString own = QDir(scratch).filePath(JobBaseOf(JobFileItself(jobFile)) + QStringLiteral(".tdb"));
+            if (dbs.contains(own))
+                id = IdentityOfDatabase(own);
+            else if (dbs.size() == 1)
+                id = IdentityOfDatabase(dbs.first());
+        } catch (const std::exception& e) {
+            Log(QStringLiteral("frmMain:OpenJob: the identity of ") + jobFile +
+                QStringLiteral(" could not be read: ") + QString::fromUtf8(e.what()));
+        }
+        QDir(scratch).removeRecursively();
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("frmMain:OpenJob: ") + QString::fromUtf8(e.what()));
+    }
+    return id;
+}
+
+bool detail::GiveNewIdentity(const QString& jobDb)
+{
+    try {
+        const QString id = QString::fromStdString(modUtils::CreateGUID());
+        if (id.isEmpty())
+            return false;
+        db::Database d(jobDb, db::OpenMode::ReadWrite);
+        // A job of an older release has no column for it yet.
+        try {
+            d.Exec(QStringLiteral("SELECT iGUID FROM information LIMIT 1"));
+        } catch (const std::exception&) {
+            d.Exec(QStringLiteral("ALTER TABLE information ADD COLUMN iGUID char(38)"));
+        }
+        d.Execute(QStringLiteral("UPDATE information SET iGUID = ?1"), id);
+        return true;
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("frmMain:SaveAsJob: no new identity for ") + jobDb + QStringLiteral(": ") +
+            QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool detail::SameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 QStringList RecoveryCopiesOf(const QString& jobFile)
 {
     struct Found {
@@ -544,6 +634,15 @@ QString SaveRecoveryCopy(QString* why)
             FileTools::WriteFileAtomic(base + kReadStampEnding, stamp);
             members.push_back(base + kReadStampEnding);
         }
+        // Whose changes these are: the job's identity and the paths it was
+        // opened under, so that only that job is offered them, wherever the
+        // copy lies and whatever other job shares its name.
+        const QByteArray origin = (QStringLiteral("identity=") + IdentityOfDatabase(base + QStringLiteral(".tdb")) +
+                                   QStringLiteral("\nopened=") + QFileInfo(g.gJobFilePath).absoluteFilePath() +
+                                   QStringLiteral("\nfile=") + itself + QStringLiteral("\n"))
+                                      .toUtf8();
+        FileTools::WriteFileAtomic(base + kOriginEnding, origin);
+        members.push_back(base + kOriginEnding);
         const QFileInfo job(itself);
         const QString stem =
             job.completeBaseName() + kRecovered + QDateTime::currentDateTime().toString(kRecoveredTime);
@@ -678,7 +777,13 @@ bool WriteUnderNewName(const QString& chosen, const JobLock::FileStamp& agreed, 
     DeleteOldContourFiles(saveFolder);
     step = 5;
     bool written = false;
-    if (UpdateInfoTable(newBase + QStringLiteral(".tdb"))) {
+    // A job saved under another name is a job of its own from here on: its
+    // recovery copies are never taken for the first job's, nor the first
+    // job's for its. A name that is the job's own file (a link to it) keeps
+    // the job's identity.
+    const bool ownFile = SameFile(chosen, Globals().gJobFilePath);
+    if (UpdateInfoTable(newBase + QStringLiteral(".tdb")) &&
+        (ownFile || GiveNewIdentity(newBase + QStringLiteral(".tdb")))) {
         const QString contours = WriteContourFiles(saveFolder, false);
         const QString polygons = WritePolygonFiles(Globals().gJobDBPath);
         WriteLabelsAndLines(newBase);
@@ -703,6 +808,26 @@ bool WriteUnderNewName(const QString& chosen, const JobLock::FileStamp& agreed, 
     if (!written)
         KeepWorkingDatabase(oldDb);
     return written;
+}
+
+// The changes of the recovery copy the job was opened from are saved in
+// `saved`, under another name than the job the copy was offered for: the copy
+// goes, so that job is not offered them again, and the user is told where
+// they went.
+void ForgetRecoveryCopySavedAs(const QString& saved)
+{
+    const QString copy = JobFiles().recoveredFrom;
+    if (copy.isEmpty())
+        return;
+    ForgetRecoveryCopy();
+    const bool gone = !QFileInfo::exists(copy);
+    Log(QStringLiteral("frmMain:SaveAsJob: the changes of the recovery copy ") + copy +
+        QStringLiteral(" are saved in ") + saved + (gone ? QStringLiteral("; the copy is removed") : QString()));
+    MsgBox(saved + kCrLf + QStringLiteral("The changes kept in the recovery copy ") + copy +
+               QStringLiteral(" are saved in this job file. ") +
+               (gone ? QStringLiteral("The recovery copy is removed and is not offered again.")
+                     : QStringLiteral("The recovery copy could not be removed and is left as it is.")),
+           vbOKOnly + vbInformation, QStringLiteral("Recovery Copy Saved"));
 }
 
 // The job open on, as the file just saved (the error trap's save): its
@@ -742,7 +867,7 @@ void TellSaveAsFailed(const QString& chosen, const QString& failure, int failure
     if (!failure.isEmpty())
         Log(QStringLiteral("frmMain:SaveAsJob: ") + chosen + QStringLiteral(": ") + failure);
     MsgBox(QStringLiteral("Save Failed!") +
-               (failure.isEmpty() ? QString() : kCrLf + SaveFailure(chosen, failure, failureNumber)),
+               (failure.isEmpty() ? QString() : kCrLf + SaveFailure(chosen, failure, failureNumber, true)),
            vbOKOnly + vbExclamation);
 }
 
@@ -779,6 +904,8 @@ bool SaveAsJob(bool reopen)
             result = WriteUnderNewName(chosen, agreed, oldDb, failure, failureNumber, step);
         }
         step = 6;
+        if (result && chosen != g.gJobFilePath)
+            ForgetRecoveryCopySavedAs(chosen);
         if (!result)
             TellSaveAsFailed(chosen, failure, failureNumber);
         else if (reopen)
@@ -797,7 +924,8 @@ bool SaveAsJob(bool reopen)
         int number = 0;
         const QString reason = ReasonOf(e, number);
         Log(QStringLiteral("frmMain:SaveAsJob: ") + asked + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        MsgBox(QStringLiteral("Save Failed!") + kCrLf + SaveFailure(asked.isEmpty() ? g.gJobFilePath : asked, reason, number),
+        MsgBox(QStringLiteral("Save Failed!") + kCrLf +
+                   SaveFailure(asked.isEmpty() ? g.gJobFilePath : asked, reason, number, true),
                vbOKOnly + vbExclamation);
         result = false;
     } catch (...) {

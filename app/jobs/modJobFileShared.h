@@ -33,6 +33,22 @@ inline const QString kReadStampEnding = QStringLiteral(".readstamp");
 // Every name of the job file: the name given, the file a link names and that
 // file's other names in its folder (absolute paths).
 QStringList NamesOfJobFile(const QString& jobFile);
+// The member of a recovery copy that says whose changes it keeps: the
+// identity of the job they were made in and the paths it was opened under
+// ("<job>.origin"; "identity=", "opened=" and "file=" lines). Readers that
+// know it not leave it in the work folder, which no save packs.
+inline const QString kOriginEnding = QStringLiteral(".origin");
+// The identity a job database carries (information.iGUID of its first row):
+// "" where it has none (a job saved before jobs had one, a blank or nil id)
+// or the database does not read.
+QString IdentityOfDatabase(const QString& jobDb);
+// The same of a job file, its database read from a scratch unpacking.
+QString IdentityOfJobFile(const QString& jobFile);
+// A fresh identity written into the job database (Save As makes a job of
+// its own); false when it could not be written.
+bool GiveNewIdentity(const QString& jobDb);
+// True when both paths name one file (the same device and inode).
+bool SameFile(const QString& a, const QString& b);
 
 // modJobFileLock.cpp
 void ReleaseJob();

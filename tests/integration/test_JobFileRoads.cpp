@@ -11,10 +11,15 @@
 #include "app/database/windows/frmNewJob.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobLock.h"
+#include "app/jobs/modJobFile.h"
 #include "app/shell/frmMain.h"
+#include "platform/db/Database.h"
+#include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/integration/ProgramFixture.h"
+#include "tests/testmain/SmallDisk.h"
+#include "tests/testmain/SystemWords.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +68,18 @@ protected:
         for (const JobLock::Holder& h : JobLock::ReadHolders(job))
             pids.push_back(h.pid);
         return pids;
+    }
+    // The identity a job file's database carries (information.iGUID).
+    static QString IdentityIn(const QString& job)
+    {
+        QTemporaryDir scratch;
+        const QStringList files = Archiver().Unpack(job, scratch.path());
+        for (const QString& f : files)
+            if (f.endsWith(QStringLiteral(".tdb"))) {
+                db::Database d(f, db::OpenMode::ReadOnly);
+                return d.QueryValue(QStringLiteral("SELECT iGUID FROM information")).value_or(QVariant()).toString();
+            }
+        return {};
     }
     static ino_t Inode(const QString& file)
     {
@@ -333,6 +351,102 @@ TEST_F(JobFileRoads, SaveAsOntoTheLockNameIsRefusedBeforeAnyQuestion)
     EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
     EXPECT_EQ(FileTools::ReadFile(lock), lockBytes);
     EXPECT_EQ(FileTools::ReadFile(other), otherBytes);
+    ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+}
+
+// A recovery copy taken at the open and saved under another name goes with
+// that Save As, which says where its changes went, and is not offered again
+// at the next open of the first job; until the changes are saved somewhere it
+// stays. Save As into a read-only folder, under a name no file has, says
+// that nothing was written and that the job stays under its old name, never
+// that a file was left "as last saved". The file saved under the new name is
+// a job of its own (an identity of its own); the first job keeps its own.
+TEST_F(JobFileRoads, ATakenRecoveryCopyGoesOnceItsChangesAreSavedUnderAnotherName)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    const TypedSite lisbon{QStringLiteral("Lisbon"), QStringLiteral("N44:12:41.0"), QStringLiteral("W071:54:37.0"), 237};
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, lisbon));
+    const QString job = path(QStringLiteral("jobs/Lisbon.fmj"));
+    ASSERT_EQ(Globals().gJobFilePath, job);
+    const QString identity = IdentityIn(job);
+    ASSERT_EQ(identity.size(), 38) << identity.toStdString();
+    SetJobChanged();
+    // What the session's end keeps of the changed job when no one is asked.
+    const QString copy = modJobFile::SaveRecoveryCopy();
+    ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+    boxes->QueueAnswer(vbNo);   // "Save changes to Lisbon?"
+    ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+
+    // Opened again: the copy is offered, and taken.
+    qsizetype told = Asked().size();
+    boxes->QueueAnswer(vbYes);   // "Recovery Copy of the Job"
+    dialogs->Queue(job);
+    ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileOpenJob"));
+    ASSERT_NO_FATAL_FAILURE(ExpectOpen(job, told));
+    ASSERT_TRUE(Asked().mid(told).join(QStringLiteral(" | ")).contains(QStringLiteral("they were kept in the recovery copy ") + copy))
+        << Asked().mid(told).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(JobFiles().gJobChanged);
+
+    // Save As into a read-only folder under a new name: nothing is written,
+    // the copy stays.
+    SmallDisk ro(path(QStringLiteral("ro")), 1024 * 1024);
+    if (ro.mounted()) {
+        ASSERT_TRUE(ro.ReadOnly(true));
+        const QString refused = path(QStringLiteral("ro/ROJOB2.fmj"));
+        told = Asked().size();
+        dialogs->Queue(refused);
+        boxes->QueueAnswer(vbOK);   // "Save Failed!"
+        ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileSaveAs"));
+        ASSERT_TRUE(ro.ReadOnly(false));
+        const QStringList said = Asked().mid(told);
+        ASSERT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
+        const QString words = SystemWords(EROFS);
+        EXPECT_TRUE(said[0].startsWith(QStringLiteral("Save Failed!\r\n") + refused +
+                                       QStringLiteral("\r\nThe job was not saved: ")))
+            << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(words)) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(QStringLiteral("\r\nNothing was written under this name; the job stays open under "
+                                                    "its old name ") +
+                                     job + QStringLiteral(", with your changes.\r\nThat folder cannot be written; use "
+                                                          "Save As to save it in a folder you can write.")))
+            << said[0].toStdString();
+        EXPECT_FALSE(said[0].contains(QStringLiteral("as last saved"))) << said[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(refused));
+        EXPECT_EQ(Globals().gJobFilePath, job);
+        EXPECT_TRUE(JobFiles().gJobChanged);
+        EXPECT_TRUE(QFileInfo::exists(copy));
+    } else {
+        ADD_FAILURE() << "no tmpfs could be mounted for the read-only folder (needs root)";
+    }
+
+    // Save As under a new name: the copy's changes are there, the copy goes
+    // and the user is told where they went.
+    const QString kept = path(QStringLiteral("jobs/Lisbon kept.fmj"));
+    told = Asked().size();
+    dialogs->Queue(kept);
+    ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileSaveAs"));
+    ASSERT_NO_FATAL_FAILURE(ExpectOpen(kept, told));
+    const QStringList said = Asked().mid(told);
+    EXPECT_TRUE(said.contains(kept + QStringLiteral("\r\nThe changes kept in the recovery copy ") + copy +
+                              QStringLiteral(" are saved in this job file. The recovery copy is removed and is not "
+                                             "offered again.")))
+        << said.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    const QString newIdentity = IdentityIn(kept);
+    EXPECT_EQ(newIdentity.size(), 38) << newIdentity.toStdString();
+    EXPECT_NE(newIdentity, identity);
+    EXPECT_EQ(IdentityIn(job), identity);
+    ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+
+    // The first job opens as last saved: nothing is offered.
+    told = Asked().size();
+    dialogs->Queue(job);
+    ASSERT_NO_FATAL_FAILURE(Trigger(*w, "mnuFileOpenJob"));
+    ASSERT_NO_FATAL_FAILURE(ExpectOpen(job, told));
+    EXPECT_FALSE(Asked().mid(told).join(QStringLiteral(" | ")).contains(QStringLiteral("recovery copy")))
+        << Asked().mid(told).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(JobFiles().gJobChanged);
     ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
 }
 

@@ -255,8 +255,13 @@ TEST_F(JobFileTest, ASaveThatCannotWriteSaysTheReasonTheJobAndWhatWasKept)
         EXPECT_TRUE(said.startsWith("Save Failed!\r\n" + written + "\r\nThe job was not saved: ")) << said.toStdString();
         EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
         EXPECT_TRUE(said.contains(c.advice)) << said.toStdString();
-        EXPECT_TRUE(said.contains("The job file is unchanged, as last saved; your changes are still open here."))
+        // Save As names a file that was never written, not one "as last saved".
+        EXPECT_TRUE(said.contains(c.saveAs ? "Nothing was written under this name; the job stays open under its old "
+                                             "name " + job + ", with your changes."
+                                           : "The job file is unchanged, as last saved; your changes are still open "
+                                             "here."))
             << said.toStdString();
+        EXPECT_EQ(said.contains("as last saved"), !c.saveAs) << said.toStdString();
         EXPECT_FALSE(said.contains(work)) << said.toStdString();
         EXPECT_FALSE(said.contains("Error Number")) << said.toStdString();
         EXPECT_TRUE(QFileInfo::exists(job) && FileTools::ReadFile(job) == before);
@@ -362,7 +367,10 @@ TEST_F(JobFileTest, ASaveThatMeetsAnIOErrorKeepsTheOldJobWholeAndSaysWhy)
         QStringList beside = QDir(path("jobs")).entryList({"*" + name + "*"}, QDir::Files | QDir::Hidden);
         beside.removeAll("." + name + ".fmj.lock");
         if (c.putBack) {
-            EXPECT_TRUE(said.contains("The job file is unchanged, as last saved; your changes are still open here."))
+            EXPECT_TRUE(said.contains(c.path == SaveAs ? "Nothing was written under this name; the job stays open "
+                                                         "under its old name " + job + ", with your changes."
+                                                       : "The job file is unchanged, as last saved; your changes are "
+                                                         "still open here."))
                 << said.toStdString();
             EXPECT_TRUE(FileTools::ReadFile(job) == before) << "size now " << QFileInfo(job).size();
             // Nothing of the failed write left beside the job.
@@ -436,7 +444,8 @@ TEST_F(JobFileTest, ASaveAsWhoseTargetAnotherProgramWritesMeanwhileLeavesThatFil
         const QString said = shown().back();
         EXPECT_TRUE(said.startsWith("Save Failed!\r\n" + target + "\r\nThe job was not saved: ")) << said.toStdString();
         EXPECT_TRUE(said.contains("another program")) << said.toStdString();
-        EXPECT_TRUE(said.contains("The job file is unchanged, as last saved; your changes are still open here."))
+        EXPECT_TRUE(said.contains("That file is left as it is; the job stays open under its old name " + job +
+                                  ", with your changes."))
             << said.toStdString();
         EXPECT_TRUE(FileTools::ReadFile(job) == before);
         EXPECT_EQ(Globals().gJobFilePath, job);
