@@ -2190,21 +2190,54 @@ QStringList KeysPressButtons(QWidget* window, const QString& where)
     return faults;
 }
 
-namespace {
-
-// The judge's own reading of a caption that deletes or clears.
-bool CaptionDestroys(const QAbstractButton* b)
+const std::map<QString, QString>& DestroyingVerbs()
 {
-    QString first = b->text().remove(QLatin1Char('&')).trimmed().section(QLatin1Char(' '), 0, 0);
-    while (first.endsWith(QLatin1Char('.')))
-        first.chop(1);
-    for (const char* word : {"Delete", "Clear", "Remove", "Erase", "Purge", "Discard"})
-        if (first.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    // A command button is labelled with the imperative verb of what it does,
+    // first (the desktops' writing guidelines for buttons: GNOME's and KDE's
+    // human interface guidelines, Apple's, Microsoft's). These are the verbs
+    // those guidelines, and their confirmations of a destructive action,
+    // give for one that takes away what the user has, keyed in lower case
+    // with where the judge takes each from.
+    static const std::map<QString, QString> verbs{
+        {"delete", "the guidelines' first example of a destructive action"},
+        {"remove", "a destructive action in the guidelines (Remove a row, an account)"},
+        {"erase", "a destructive action in the guidelines (Erase a disk)"},
+        {"discard", "the guidelines' button for giving up unsaved changes"},
+        {"clear", "empties what the user filled in or drew (Clear History, Clear All)"},
+        {"purge", "deletes for good, as Delete does"},
+        {"wipe", "erases, as Erase does"},
+        {"kill", "deletes a record, as the database editor's tip says of its Kill"},
+        {"overwrite", "the guidelines' button for writing over a file that exists"},
+        {"replace", "the guidelines' button for a file that exists: what was there is lost"},
+        {"reset", "gives up what the user set for the defaults, which is lost"},
+        {"revert", "gives up the changes made since the last save"},
+    };
+    return verbs;
 }
 
-}  // namespace
+// Left out on purpose: "Empty" (in this program an adjective: Empty
+// Circles draws circles unfilled), "Cut" (what is cut stays on the
+// clipboard) and "Undo" (it gives back).
+bool CaptionDestroys(const QString& caption)
+{
+    // The verb: the first word, past a mnemonic's '&' and whatever stands
+    // before it that is no word (an arrow, "<---- Remove from Display
+    // List"). A name run together with digits ("Clear207", a column's) is a
+    // word of its own, not the verb.
+    QString text = caption;
+    text.remove(QLatin1Char('&'));
+    QString word;
+    for (const QChar ch : text + QLatin1Char(' ')) {
+        if (ch.isLetterOrNumber() || ch == QLatin1Char('_')) {
+            word += ch.toLower();
+            continue;
+        }
+        if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }))
+            return DestroyingVerbs().count(word) > 0;
+        word.clear();
+    }
+    return false;
+}
 
 QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where)
 {
@@ -2260,7 +2293,7 @@ QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where)
         for (const Held& h : buttons) {
             if (!h.button)
                 continue;
-            if (h.button->isChecked() != checkedBefore[h.button] && CaptionDestroys(h.button))
+            if (h.button->isChecked() != checkedBefore[h.button] && CaptionDestroys(h.button->text()))
                 pressed << Named(h.button);
             h.button->setDown(false);
             if (!h.checkable) {

@@ -216,11 +216,17 @@ QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::
 // a tick or choice) as the user types it there, and what it pressed: every
 // push button of the window held (its press seen as a check it is given for
 // the moment, so nothing it does is done) and the box's own signals held.
-// A Return that pressed a button that deletes or clears (Delete, Clear,
-// Remove, Erase, Purge or Discard as its caption's first word) is a fault
-// naming the window, the box and the button, whether the window chose that
-// button as its default or Qt made it so.
+// A Return that pressed a button whose caption destroys (CaptionDestroys) is
+// a fault naming the window, the box and the button, whether the window
+// chose that button as its default or Qt made it so.
 QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where);
+
+// The judge's own rule of a button that destroys, taken from what the user
+// reads, never from the program's: the verbs the desktops' guidelines give
+// for a destructive action (by lower case, each with where it comes from),
+// and whether a caption's verb, its first word written in letters, is one.
+const std::map<QString, QString>& DestroyingVerbs();
+bool CaptionDestroys(const QString& caption);
 
 // A tick, option or combo box of a settings window that shows a stored flag
 // (it names the flag by storedflags::kControlProperty): its control, its

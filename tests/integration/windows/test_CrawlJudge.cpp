@@ -28,6 +28,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +47,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QShowEvent>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -905,12 +909,16 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
         Box pressesFrom;
         bool pressesClear;   // else OK
         const char* box;     // named in the fault ("" none)
+        const char* caption = "Clear Polygon";   // the destroying button's
     } cases[] = {
         {"Return in the combo box presses Clear", Box::Combo, true, "cbxGroup"},
         {"Return on the tick presses Clear", Box::Tick, true, "ckFill"},
         {"Return in the number box presses Clear", Box::Number, true, "tbxWeight"},
         {"Return in the number box presses OK", Box::Number, false, ""},
         {"Return presses nothing", Box::None, true, ""},
+        // Verbs the program's own rule once did not know.
+        {"Return in the number box presses Reset to Omni", Box::Number, true, "tbxWeight", "Reset to Omni"},
+        {"Return in the combo box presses an arrowed Remove", Box::Combo, true, "cbxGroup", "<---- Remove from Display List"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -924,7 +932,7 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
         fill->setObjectName(QStringLiteral("ckFill"));
         auto* weight = new QLineEdit(QStringLiteral("2"));
         weight->setObjectName(QStringLiteral("tbxWeight"));
-        auto* clear = new QPushButton(QStringLiteral("Clear Polygon"));
+        auto* clear = new QPushButton(QString::fromLatin1(c.caption));
         auto* ok = new QPushButton(QStringLiteral("OK"));
         for (QWidget* w : std::initializer_list<QWidget*>{group, fill, weight, clear, ok})
             layout->addWidget(w);
@@ -942,7 +950,7 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
         QApplication::processEvents();
         const QStringList faults = crawljudge::ReturnPressesNoDestroyer(&window, QStringLiteral("Line & Polygon Tool"));
         if (*c.box) {
-            EXPECT_TRUE(Names(faults, {"Line & Polygon Tool", c.box, "Clear Polygon", "Return"})) << faults.join(" | ").toStdString();
+            EXPECT_TRUE(Names(faults, {"Line & Polygon Tool", c.box, c.caption, "Return"})) << faults.join(" | ").toStdString();
             EXPECT_EQ(faults.size(), 1) << faults.join(" | ").toStdString();
         } else {
             EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
@@ -955,6 +963,100 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
         }
         EXPECT_EQ(weight->text(), QStringLiteral("2"));
     }
+}
+
+// The judge's rule of a destroying button, on captions of the program's
+// own buttons as the user reads them: the verb first, past a mnemonic and an
+// arrow, whatever stands after it; a word that only begins like a verb
+// ("Clearance"), or one that keeps the work, is no destroyer.
+TEST_F(CrawlJudge, TheJudgeReadsADestroyingButtonByTheVerbOnItsCaption)
+{
+    const struct Case {
+        const char* caption;
+        bool destroys;
+    } cases[] = {
+        {"Clear Polygon", true},        {"Clear All Lines", true},      {"&Delete...", true},
+        {"Delete All", true},           {"Delete Current", true},       {"Delete Selected Template", true},
+        {"Remove Group", true},         {"Remove from Shorts List", true}, {"<---- Remove from Display List", true},
+        {"Clear Fields", true},         {"Kill", true},                 {"Reset to Omni", true},
+        {"Reset All", true},            {"Reset", true},                {"Replace", true},
+        {"&Remove", true},              {"Clearance...", false},        {"Undo Last", false},
+        {"Empty Circles", false},       {"Move to Map Center", false},  {"Add to Display List ---->", false},
+        {"Select All", false},          {"OK", false},                  {"Cancel", false},
+        {"Close", false},               {"Quit", false},                {"Save", false},
+        {"Copy to Master", false},      {"Create New", false},          {"Bring to Front", false},
+        {"", false},                    {"...", false},                 {"Clear207", false},
+        {"clear_215 int", false},       {"Clear:", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(crawljudge::CaptionDestroys(QString::fromLatin1(c.caption)), c.destroys) << c.caption;
+    // Every verb is held with where it comes from.
+    for (const auto& [verb, from] : crawljudge::DestroyingVerbs()) {
+        EXPECT_EQ(verb, verb.toLower());
+        EXPECT_FALSE(from.isEmpty()) << verb.toStdString();
+    }
+}
+
+namespace {
+
+// Every short text of the program's sources, each once: a caption of a
+// button is one of them, however the window builds it.
+std::set<QString> TextsOfTheSources()
+{
+    std::set<QString> texts;
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.){1,60})\""));
+    for (const char* room : {"app", "components", "platform", "server", "tools"}) {
+        QDirIterator it(QStringLiteral(ORBALYX_SOURCE_DIR "/") + QString::fromLatin1(room),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString source = QString::fromUtf8(f.readAll());
+            for (auto m = literal.globalMatch(source); m.hasNext();)
+                if (const QString t = m.next().captured(1); !t.contains(QLatin1Char('\\')))
+                    texts.insert(t);
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
+// The program keeps every button that destroys from a dialog's default
+// (Return in a box must not press it): read by what the program does, a
+// dialog shown with the button among its automatic defaults, for every
+// text of its sources, it must demote exactly those the judge's own rule
+// reads as destroying. A text they part on is named with both readings.
+TEST_F(CrawlJudge, TheProgramKeepsFromTheDefaultEveryCaptionTheUserReadsAsDestroying)
+{
+    const std::set<QString> texts = TextsOfTheSources();
+    ASSERT_GT(texts.size(), 1000u) << "the sources were not read from " ORBALYX_SOURCE_DIR;
+    // The dialog's showing is the event the program answers (sent, not
+    // mapped: thousands of windows mapped would wait on the window manager).
+    QDialog dialog;
+    dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLineEdit);
+    auto* button = new QPushButton;
+    layout->addWidget(button);
+    QStringList parted;
+    int destroying = 0;
+    for (const QString& t : texts) {
+        button->setText(t);
+        button->setAutoDefault(true);
+        QShowEvent shown;
+        QApplication::sendEvent(&dialog, &shown);
+        const bool demoted = !button->autoDefault();
+        const bool destroys = crawljudge::CaptionDestroys(t);
+        destroying += destroys;
+        if (demoted != destroys)
+            parted << QStringLiteral("\"%1\": the user reads it as %2, the program %3 it")
+                          .arg(t, destroys ? QStringLiteral("destroying") : QStringLiteral("keeping"),
+                               demoted ? QStringLiteral("demotes") : QStringLiteral("leaves"));
+    }
+    EXPECT_GT(destroying, 20);
+    EXPECT_TRUE(parted.isEmpty()) << parted.size() << " parted:\n" << parted.join('\n').toStdString();
 }
 
 TEST_F(CrawlJudge, TwoControlsDrawnOneOverTheOtherAreNamed)
