@@ -49,6 +49,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -2093,6 +2094,200 @@ TEST_F(CrawlJudge, AStepThatTurnsARangeBackwardsOrMovesTheWrongWayIsNamed)
         else
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     }
+}
+
+// A handler planted on one kind of event of the object it is installed on:
+// `act` runs as the event comes, and the event is taken where it says so.
+class OnEvent final : public QObject {
+public:
+    OnEvent(QObject* owner, QEvent::Type type, std::function<bool(QObject*, QEvent*)> act)
+        : QObject(owner), type_(type), act_(std::move(act))
+    {
+    }
+    bool eventFilter(QObject* o, QEvent* e) override { return e->type() == type_ && act_(o, e); }
+
+private:
+    QEvent::Type type_;
+    std::function<bool(QObject*, QEvent*)> act_;
+};
+
+// Installs on `on` a handler of `key`'s presses, owned by `owner`.
+void OnKey(QWidget* owner, QObject* on, Qt::Key key, std::function<bool()> act)
+{
+    on->installEventFilter(new OnEvent(owner, QEvent::KeyPress, [key, act = std::move(act)](QObject*, QEvent* e) {
+        return static_cast<QKeyEvent*>(e)->key() == key && act();
+    }));
+}
+
+// What an input does to the control given it, held to what Qt's contract
+// says that kind of control does: each control laid out in a window of its
+// own, with one fault planted in it (a handler of the window's), must be
+// named by the input and the control; the same window without the handler
+// passes.
+TEST_F(CrawlJudge, AnInputWhoseOwnEffectOnItsControlIsNotQtsIsNamed)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QWidget& window, QVBoxLayout* layout, bool planted)> make;
+        QStringList named;
+    };
+    const auto box = [](QVBoxLayout* layout) {
+        auto* e = new QLineEdit(QStringLiteral("Mast 12"));
+        e->setObjectName(QStringLiteral("txtName"));
+        layout->addWidget(e);
+        return e;
+    };
+    const auto list = [](QVBoxLayout* layout) {
+        auto* l = new QListWidget;
+        l->setObjectName(QStringLiteral("lstStations"));
+        for (int i = 0; i < 40; ++i)
+            l->addItem(QStringLiteral("K%1FM").arg(i, 3, 10, QLatin1Char('0')));
+        l->setFixedHeight(90);
+        layout->addWidget(l);
+        return l;
+    };
+    // Two choices of one exclusive set, the first chosen.
+    const auto choices = [](QVBoxLayout* layout) {
+        auto* nad27 = new QRadioButton(QStringLiteral("NAD 27"));
+        nad27->setObjectName(QStringLiteral("optNAD27"));
+        auto* nad83 = new QRadioButton(QStringLiteral("NAD 83"));
+        nad83->setObjectName(QStringLiteral("optNAD83"));
+        nad27->setChecked(true);
+        layout->addWidget(nad27);
+        layout->addWidget(nad83);
+        return std::pair{nad27, nad83};
+    };
+    const Case cases[] = {
+        {"a character typed goes to the end of the box, not to the cursor",
+         [&](QWidget& w, QVBoxLayout* layout, bool planted) {
+             QLineEdit* e = box(layout);
+             if (planted)
+                 e->installEventFilter(new OnEvent(&w, QEvent::KeyPress, [e](QObject*, QEvent* ev) {
+                     if (!static_cast<QKeyEvent*>(ev)->text().isEmpty())
+                         e->end(false);
+                     return false;
+                 }));
+         },
+         {"frmOwnEffect", "txtName", "typing \"7\": the box shows", "where Qt's box shows \"Mas7t 1\""}},
+        {"Backspace empties the box",
+         [&](QWidget& w, QVBoxLayout* layout, bool planted) {
+             QLineEdit* e = box(layout);
+             if (planted)
+                 OnKey(&w, e, Qt::Key_Backspace, [e] {
+                     e->clear();
+                     return true;
+                 });
+         },
+         {"txtName", ": Backspace: the box shows \"\" where Qt's box shows \"Mast 1\""}},
+        {"an arrow steps a spin box twice",
+         [&](QWidget& w, QVBoxLayout* layout, bool planted) {
+             auto* spin = new QSpinBox;
+             spin->setObjectName(QStringLiteral("spnChannel"));
+             spin->setRange(201, 300);
+             spin->setValue(250);
+             layout->addWidget(spin);
+             if (planted)
+                 OnKey(&w, spin, Qt::Key_Up, [spin] {
+                     spin->stepBy(1);
+                     return false;
+                 });
+         },
+         {"spnChannel", ": Up: ", "the value went from 250 to 252, where Qt's spin box goes to 251"}},
+        {"a page key steps a slider by its single step",
+         [&](QWidget& w, QVBoxLayout* layout, bool planted) {
+             auto* slider = new QSlider(Qt::Horizontal);
+             slider->setObjectName(QStringLiteral("sliderERP"));
+             slider->setRange(0, 100);
+             slider->setPageStep(10);
+             slider->setValue(37);
+             layout->addWidget(slider);
+             if (planted)
+                 OnKey(&w, slider, Qt::Key_PageUp, [slider] {
+                     slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                     return true;
+                 });
+         },
+         {"sliderERP", ": Page Up: the value went from 37 to 38, where Qt's slider goes to 47"}},
+        {"Space on a tick is refused without a word",
+         [&](QWidget&, QVBoxLayout* layout, bool planted) {
+             auto* tick = new QCheckBox(QStringLiteral("Fill"));
+             tick->setObjectName(QStringLiteral("chkFill"));
+             layout->addWidget(tick);
+             if (planted)
+                 QObject::connect(tick, &QCheckBox::toggled, tick, [tick](bool on) {
+                     if (on) {
+                         const QSignalBlocker quiet(tick);
+                         tick->setChecked(false);
+                     }
+                 });
+         },
+         {"chkFill", ": Space: the tick is 0 where Space turns Qt's tick from 0 to 2"}},
+        {"a click on a choice is taken by a handler and leaves it unchosen",
+         [&](QWidget& w, QVBoxLayout* layout, bool planted) {
+             const auto [nad27, nad83] = choices(layout);
+             if (planted)
+                 for (QRadioButton* r : {nad27, nad83})
+                     for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                         r->installEventFilter(new OnEvent(&w, t, [](QObject*, QEvent*) { return true; }));
+         },
+         {"frmOwnEffect", "a click", "the click left the choice unchecked"}},
+        {"a click on a choice leaves the other of its set chosen",
+         [&](QWidget& w, QVBoxLayout* layout, bool planted) {
+             const auto [nad27, nad83] = choices(layout);
+             if (!planted)
+                 return;
+             // The mouse's click only: the arrows move the choice as Qt does.
+             auto byMouse = std::make_shared<bool>(false);
+             for (QRadioButton* r : {nad27, nad83}) {
+                 QRadioButton* other = r == nad27 ? nad83 : nad27;
+                 r->installEventFilter(new OnEvent(&w, QEvent::MouseButtonRelease, [byMouse](QObject*, QEvent*) {
+                     *byMouse = true;
+                     return false;
+                 }));
+                 QObject::connect(r, &QRadioButton::clicked, other, [byMouse, other] {
+                     if (!*byMouse)
+                         return;
+                     *byMouse = false;
+                     other->setAutoExclusive(false);
+                     other->setChecked(true);
+                     other->setAutoExclusive(true);
+                 });
+             }
+         },
+         {"frmOwnEffect", "a click", "of its exclusive set checked too"}},
+        {"the wheel over a list moves its current row",
+         [&](QWidget& w, QVBoxLayout* layout, bool planted) {
+             QListWidget* l = list(layout);
+             if (planted)
+                 l->viewport()->installEventFilter(new OnEvent(&w, QEvent::Wheel, [l](QObject*, QEvent*) {
+                     l->setCurrentRow(std::min(l->currentRow() + 1, l->count() - 1));
+                     return false;
+                 }));
+         },
+         {"lstStations", "the wheel", "the wheel moved the current row from"}},
+        {"the wheel over a list is taken and scrolls nothing",
+         [&](QWidget& w, QVBoxLayout* layout, bool planted) {
+             QListWidget* l = list(layout);
+             if (planted)
+                 l->viewport()->installEventFilter(new OnEvent(&w, QEvent::Wheel, [](QObject*, QEvent*) { return true; }));
+         },
+         {"lstStations", "the wheel down", "left the scroll at", "where Qt's QListWidget scrolls down"}},
+    };
+    for (const Case& c : cases)
+        for (const bool planted : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (planted ? " (planted)" : " (sound)"));
+            QWidget window;
+            window.setObjectName(QStringLiteral("frmOwnEffect"));
+            auto* layout = new QVBoxLayout(&window);
+            c.make(window, layout, planted);
+            window.show();
+            QApplication::processEvents();
+            const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmOwnEffect"));
+            if (planted)
+                EXPECT_TRUE(Names(faults, c.named)) << faults.join('\n').toStdString();
+            else
+                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        }
 }
 
 TEST_F(CrawlJudge, APlainDialogOrATimerLeftBehindCountsWhateverItsClass)
