@@ -2461,7 +2461,7 @@ const std::map<QString, QString>& DestroyingVerbs()
         {"clear", "empties what the user filled in or drew (Clear History, Clear All)"},
         {"purge", "deletes for good, as Delete does"},
         {"wipe", "erases, as Erase does"},
-        {"kill", "deletes a record, as the database editor's tip says of its Kill"},
+        {"kill", "ends or deletes for good (kill a record, a process), as Purge does"},
         {"overwrite", "the guidelines' button for writing over a file that exists"},
         {"replace", "the guidelines' button for a file that exists: what was there is lost"},
         {"reset", "gives up what the user set for the defaults, which is lost"},

@@ -226,6 +226,16 @@ QLineEdit* NameBox(QVBoxLayout* layout)
     return e;
 }
 
+// The job's comments in a multi-line box, and the look that they are kept.
+std::pair<QPlainTextEdit*, Looks> Comments(QVBoxLayout* layout)
+{
+    const QString text = QStringLiteral("First line of the job's comments\nSecond line\nThird");
+    auto* box = new QPlainTextEdit(text);
+    box->setObjectName(QStringLiteral("tbxComments"));
+    layout->addWidget(box);
+    return {box, Looks{{}, [box, text] { EXPECT_EQ(box->toPlainText(), text); }}};
+}
+
 QListWidget* StationList(QVBoxLayout* layout)
 {
     auto* l = new QListWidget;
@@ -287,27 +297,21 @@ const PlantedCase kPlanted[] = {
     // as it was); a plain box passes with its text kept.
     {"AMultiLineBoxHandingItsKeyBackToItself", "frmComments",
      [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
-         const QString text = QStringLiteral("First line of the job's comments\nSecond line\nThird");
-         auto* box = new QPlainTextEdit(text);
-         box->setObjectName(QStringLiteral("tbxComments"));
-         layout->addWidget(box);
+         const auto [box, looks] = Comments(layout);
          if (planted)
              box->installEventFilter(new SwapsKeys(&w));
-         return Looks{{}, [box, text] { EXPECT_EQ(box->toPlainText(), text); }};
+         return looks;
      },
      {"frmComments", "tbxComments", "Page Up", "handed its event back"}},
     {"AMultiLineBoxWhoseEndClearsIt", "frmComments",
      [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
-         const QString text = QStringLiteral("First line of the job's comments\nSecond line\nThird");
-         auto* box = new QPlainTextEdit(text);
-         box->setObjectName(QStringLiteral("tbxComments"));
-         layout->addWidget(box);
+         const auto [box, looks] = Comments(layout);
          if (planted)
-             OnKey(&w, box, Qt::Key_End, [box] {
+             OnKey(&w, box, Qt::Key_End, [box = box] {
                  box->clear();
                  return false;
              });
-         return Looks{{}, [box, text] { EXPECT_EQ(box->toPlainText(), text); }};
+         return looks;
      },
      {"frmComments", "tbxComments", "End changed the box's text"}},
     // A tab strip of the window's own ahead of its pages (as the label
