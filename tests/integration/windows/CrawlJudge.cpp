@@ -1279,6 +1279,12 @@ QStringList OtherControlFaults(const QWidget* window, const QWidget* control, co
     if (auto* r = qobject_cast<const QRadioButton*>(movedTo); r && r != control && qobject_cast<const QRadioButton*>(control))
         if (const auto was = before.ticks.find(r); was != before.ticks.end() && was->second != (r->isChecked() ? QStringLiteral("on") : QStringLiteral("off")))
             return out;
+    // So does a click that takes a choice: the window shows the new
+    // choice's (its levels in the unit chosen, its place in the format
+    // chosen, the other choices of the set it makes by hand unchosen).
+    if (auto* r = qobject_cast<const QRadioButton*>(control))
+        if (const auto was = before.ticks.find(r); was != before.ticks.end() && was->second == QLatin1String("off") && r->isChecked())
+            return out;
     for (const QAbstractButton* t : window->findChildren<QAbstractButton*>()) {
         const auto was = before.ticks.find(t);
         if (was == before.ticks.end() || t == control || (control && control->isAncestorOf(t)) || TurnsWith(t, control) ||
