@@ -260,10 +260,14 @@ frmOptionsColor::frmOptionsColor(QWidget* parent) : QDialog(parent)
             s->setPageStep(1);
             return s;
         };
-        sldElevMin = slider(-5, 90);
-        sldElevMax = slider(-5, 90);
-        sldPopMin = slider(0, 200);
-        sldPopMax = slider(0, 200);
+        // Each in hundreds, with the room its partner needs above or below
+        // it (the lowest terrain shown at most 8,900 ft, the highest at
+        // least 0; a population step between the two): an end the slider
+        // shows is one it takes, by the keys or by a drag.
+        sldElevMin = slider(-5, 89);
+        sldElevMax = slider(0, 90);
+        sldPopMin = slider(0, 199);
+        sldPopMax = slider(1, 200);
         lblMinValT = new QLabel;
         lblMaxValT = new QLabel;
         lblMinValP = new QLabel;

@@ -77,16 +77,30 @@ bool HoldsFocus(const QWidget* control)
     return control->hasFocus() || (f && control->isAncestorOf(f));
 }
 
-// A button that deletes or clears (its caption's first word says so) is
-// never a dialog's default: Return typed in a box of the dialog would ask
-// to delete every line, or clear a drawn polygon at once. It is pressed by
-// a click, Space, or Return on the button itself.
+// A button that destroys what the user has (its caption's verb says so:
+// deletes, clears, overwrites, resets) is never a dialog's default: Return
+// typed in a box of the dialog would ask to delete every line, clear a
+// drawn polygon or reset a pattern at once. It is pressed by a click,
+// Space, or Return on the button itself. The verb is the caption's first
+// word, past an arrow or mark before it ("<---- Remove from Display List");
+// a name run together with digits is no verb.
 bool Destroys(const QPushButton* b)
 {
-    QString first = b->text().remove(QLatin1Char('&')).trimmed().section(QLatin1Char(' '), 0, 0);
-    while (first.endsWith(QLatin1Char('.')))
-        first.chop(1);
-    for (const char* word : {"Delete", "Clear", "Remove", "Erase", "Purge", "Discard"})
+    const QString text = b->text().remove(QLatin1Char('&'));
+    qsizetype at = 0;
+    QString first;
+    while (at < text.size() && first.isEmpty()) {
+        while (at < text.size() && !text[at].isLetterOrNumber() && text[at] != QLatin1Char('_'))
+            ++at;
+        const qsizetype from = at;
+        while (at < text.size() && (text[at].isLetterOrNumber() || text[at] == QLatin1Char('_')))
+            ++at;
+        const QString word = text.mid(from, at - from);
+        if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }))
+            first = word;
+    }
+    for (const char* word : {"Delete", "Clear", "Remove", "Erase", "Purge", "Discard", "Wipe", "Kill", "Overwrite",
+                             "Replace", "Reset", "Revert"})
         if (first.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
             return true;
     return false;

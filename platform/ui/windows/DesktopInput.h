@@ -14,9 +14,10 @@
 // - Return on the focused push button or tool button presses that button,
 //   whatever window it is in and whichever button is the window's default;
 //   on a button that opens a menu it presses none (Space opens the menu);
-// - a button that deletes or clears (Delete, Clear, Remove, Erase, Purge,
-//   Discard as its caption's first word) is never a dialog's default, so
-//   Return in a box of the dialog never presses it;
+// - a button that destroys what the user has (Delete, Clear, Remove, Erase,
+//   Purge, Discard, Wipe, Kill, Overwrite, Replace, Reset or Revert as its
+//   caption's first word, past an arrow before it) is never a dialog's
+//   default, so Return in a box of the dialog never presses it;
 // - the focus is drawn in every window, however it came there (a click, a
 //   window's own setFocus, Ctrl+Tab), not only after a Tab; a list, table
 //   or tree that holds the focus with no current row (an empty one, or one

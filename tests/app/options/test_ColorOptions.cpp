@@ -194,6 +194,28 @@ TEST_F(ColorOptionsTest, CtrlTabWrapsFromTheLastTab)
     EXPECT_EQ(f.tbsOptions->currentIndex(), 0);
 }
 
+// Home and End on each scale slider take it to the ends it shows, as a
+// slider's keys do, and the limit beside it says so: no end is one the
+// window then pulls the slider back from.
+TEST_F(ColorOptionsTest, HomeAndEndTakeEachScaleSliderToTheEndsItShows)
+{
+    frmOptionsColor f;
+    for (QSlider* s : {f.sldElevMin, f.sldElevMax, f.sldPopMin, f.sldPopMax}) {
+        for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(s, &press);
+            EXPECT_EQ(s->value(), key == Qt::Key_End ? s->maximum() : s->minimum())
+                << (key == Qt::Key_End ? "End" : "Home") << " on the slider of " << s->minimum() << ".." << s->maximum();
+        }
+    }
+    // The terrain's lowest at its end shows 8,900 ft, its highest at its start 0.
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(f.sldElevMin, &end);
+    EXPECT_EQ(f.lblMinValT->text(), QStringLiteral("8900"));
+    EXPECT_EQ(f.lblMaxValT->text(), QStringLiteral("9000"));
+    f.cmdCancel->click();
+}
+
 TEST_F(ColorOptionsTest, TypedPopulationMinimumAndAutoScaleWithoutAMap)
 {
     struct Case {

@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRubberBand>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSizeGrip>
@@ -55,6 +56,8 @@
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabBar>
@@ -65,6 +68,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolBox>
+#include <QValidator>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -263,17 +267,15 @@ std::vector<QWidget*> FocusControls(QWidget* window)
     return out;
 }
 
-// A key as the user presses it: Shift+F10, where no control takes it, asks
-// for the control's context menu as the desktop does.
+// A key as the user presses it, and as the window system hands it on: a
+// press and a release, nothing more. (Shift+F10 comes as a key, not as a
+// request for a menu: where it opens one, the program made it so, and the
+// judge does not make it for the program.)
 void Press(QWidget* to, Qt::Key key, Qt::KeyboardModifiers mods)
 {
     QPointer<QWidget> w(to);
     QKeyEvent press(QEvent::KeyPress, key, mods);
     QApplication::sendEvent(to, &press);
-    if (w && key == Qt::Key_F10 && mods == Qt::ShiftModifier && !press.isAccepted()) {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, w->rect().center(), w->mapToGlobal(w->rect().center()));
-        QApplication::sendEvent(w, &menu);
-    }
     if (w) {
         QKeyEvent release(QEvent::KeyRelease, key, mods);
         QApplication::sendEvent(w, &release);
@@ -340,11 +342,25 @@ struct BeforeInput {
     std::map<QString, long> records;
     long asked = 0;
     std::map<QString, QString> study;        // where the window has a Cancel
+    // The control's own state, for what Qt's contract says the input does to it.
+    double singleStep = 0, pageStep = 0;     // a spin box's or slider's steps
+    bool exactSteps = false;                 // its step is fixed (no wrapping, no adaptive step)
+    int decimals = 0;                        // a double spin box's
+    QString text;                            // a box's text, cursor and selection
+    int cursor = 0, selectionStart = -1;
+    QString selected;
+    bool box = false;
+    int check = -1;                          // a tick's Qt::CheckState
+    bool tristate = false;
+    int scroll = 0, scrollLeast = 0, scrollMost = 0;   // a view's or text area's vertical bar
+    bool scrolls = false;
+    QPersistentModelIndex current;           // a view's current row
+    bool view = false;
 };
 BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels);
 QStringList JudgeAfterInput(QWidget* window, const QWidget* control, const QString& name, const QString& what,
                             const BeforeInput& before, const std::set<const QWidget*>& openedSince, bool tookItem,
-                            bool cancels);
+                            bool cancels, bool openedNow);
 bool HasCancel(const QWidget* window);
 bool WaitHome(QWidget* window);
 // Where the keys are: the program's active window and focus, the window system's focus window.
@@ -601,7 +617,7 @@ public:
         JudgeCopies(c, name);
         if (!Alive())
             return false;
-        faults_ << JudgeAfterInput(win_, c, name, what, seen, openedSince_, *tookItem_, cancels_);
+        faults_ << JudgeAfterInput(win_, c, name, what, seen, openedSince_, *tookItem_, cancels_, openedAny);
         if (!Alive())
             return false;
         for (const QWidget* w : win_->findChildren<QWidget*>())
@@ -1144,6 +1160,68 @@ const QWidget* ValueControlOf(const QWidget* control)
     return nullptr;
 }
 
+// A box the user types into as Qt's line edit takes keys: editable, and no
+// mask (whose blanks Qt fills by rules of its own).
+const QLineEdit* TypedBox(const QWidget* w)
+{
+    auto* e = qobject_cast<const QLineEdit*>(w);
+    if (!e || e->isReadOnly() || !e->inputMask().isEmpty() || qobject_cast<const QAbstractSpinBox*>(e->parentWidget()) ||
+        qobject_cast<const QComboBox*>(e->parentWidget()))
+        return nullptr;
+    return e;
+}
+
+// The vertical bar a wheel over the control turns, by Qt's contract: a
+// view's, a text area's, a scroll area's.
+const QScrollBar* ScrolledBar(const QWidget* w)
+{
+    if (!qobject_cast<const QAbstractItemView*>(w) && !qobject_cast<const QPlainTextEdit*>(w) &&
+        !qobject_cast<const QTextEdit*>(w) && !qobject_cast<const QScrollArea*>(w))
+        return nullptr;
+    return static_cast<const QAbstractScrollArea*>(w)->verticalScrollBar();
+}
+
+void SeeOwnState(const QWidget* control, BeforeInput& b)
+{
+    // The keys given to a spin box's edit step the spin box.
+    const QWidget* stepped = control;
+    if (stepped && qobject_cast<const QLineEdit*>(stepped) && qobject_cast<const QAbstractSpinBox*>(stepped->parentWidget()))
+        stepped = stepped->parentWidget();
+    if (auto* s = qobject_cast<const QSpinBox*>(stepped)) {
+        b.singleStep = s->singleStep();
+        b.exactSteps = !s->wrapping() && s->stepType() == QAbstractSpinBox::DefaultStepType;
+    } else if (auto* d = qobject_cast<const QDoubleSpinBox*>(stepped)) {
+        b.singleStep = d->singleStep();
+        b.decimals = d->decimals();
+        b.exactSteps = !d->wrapping() && d->stepType() == QAbstractSpinBox::DefaultStepType;
+    } else if (auto* l = qobject_cast<const QSlider*>(control)) {
+        b.singleStep = l->singleStep();
+        b.pageStep = l->pageStep();
+        b.exactSteps = true;
+    }
+    if (const QLineEdit* e = TypedBox(control)) {
+        b.box = true;
+        b.text = e->text();
+        b.cursor = e->cursorPosition();
+        b.selectionStart = e->selectionStart();
+        b.selected = e->selectedText();
+    }
+    if (auto* t = qobject_cast<const QCheckBox*>(control)) {
+        b.check = t->checkState();
+        b.tristate = t->isTristate();
+    }
+    if (const QScrollBar* bar = ScrolledBar(control); bar && bar->maximum() > bar->minimum()) {
+        b.scrolls = true;
+        b.scroll = bar->value();
+        b.scrollLeast = bar->minimum();
+        b.scrollMost = bar->maximum();
+    }
+    if (auto* v = qobject_cast<const QAbstractItemView*>(control)) {
+        b.view = true;
+        b.current = v->currentIndex();
+    }
+}
+
 BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels)
 {
     BeforeInput b;
@@ -1164,6 +1242,7 @@ BeforeInput SeeBeforeInput(QWidget* window, const QWidget* control, bool cancels
         b.stepLeast = s.least;
         b.stepMost = s.most;
     }
+    SeeOwnState(control, b);
     if (RecordCounts()) {
         WaitProgramIdle();
         b.records = RecordCounts()();
@@ -1199,6 +1278,12 @@ QStringList OtherControlFaults(const QWidget* window, const QWidget* control, co
     const QWidget* movedTo = QApplication::focusWidget();
     if (auto* r = qobject_cast<const QRadioButton*>(movedTo); r && r != control && qobject_cast<const QRadioButton*>(control))
         if (const auto was = before.ticks.find(r); was != before.ticks.end() && was->second != (r->isChecked() ? QStringLiteral("on") : QStringLiteral("off")))
+            return out;
+    // So does a click that takes a choice: the window shows the new
+    // choice's (its levels in the unit chosen, its place in the format
+    // chosen, the other choices of the set it makes by hand unchosen).
+    if (auto* r = qobject_cast<const QRadioButton*>(control))
+        if (const auto was = before.ticks.find(r); was != before.ticks.end() && was->second == QLatin1String("off") && r->isChecked())
             return out;
     for (const QAbstractButton* t : window->findChildren<QAbstractButton*>()) {
         const auto was = before.ticks.find(t);
@@ -1300,13 +1385,140 @@ QString CancelKeepsFault(const QWidget* window, const QWidget* control, const QS
            QStringLiteral(" though the window's Cancel is to give it up");
 }
 
+// The text Qt's line edit shows after `typed` is put at the cursor (over
+// the selection), or after Backspace or Delete took the character before or
+// after it: what its validator makes of the text, or the text before where
+// the validator or the box's length refuses it.
+QString TypedText(const QLineEdit* e, const BeforeInput& b, const QString& what)
+{
+    QString text = b.text;
+    int at = b.cursor;
+    if (b.selectionStart >= 0 && !b.selected.isEmpty()) {
+        text.remove(b.selectionStart, b.selected.size());
+        at = b.selectionStart;
+        if (what == QLatin1String("Backspace") || what == QLatin1String("Delete"))
+            return text;
+    }
+    if (what.startsWith(QLatin1String("typing \""))) {
+        const QString typed = what.section(QLatin1Char('"'), 1, 1);
+        text.insert(at, typed);
+        at += typed.size();
+    } else if (what == QLatin1String("Backspace") && b.selected.isEmpty() && at > 0) {
+        text.remove(--at, 1);
+    } else if (what == QLatin1String("Delete") && b.selected.isEmpty() && at < text.size()) {
+        text.remove(at, 1);
+    }
+    if (text.size() > e->maxLength())
+        return b.text;
+    // Qt gives back an edit its validator refuses only where the text was
+    // one it took.
+    if (const QValidator* v = e->validator()) {
+        QString checked = text, was = b.text;
+        int pos = at, wasAt = b.cursor;
+        if (v->validate(checked, pos) != QValidator::Invalid)
+            return checked;
+        return v->validate(was, wasAt) != QValidator::Invalid ? b.text : text;
+    }
+    return text;
+}
+
+// The input's own effect on the control given it, against what Qt's
+// contract says that kind of control does for that input: a character typed
+// in a box, or Backspace and Delete, change its text at the cursor; an arrow
+// or a page key on a spin box or slider steps it by its single or page step
+// within its range (Home and End of a slider to its ends); Space on a tick
+// turns it to its next state; a click on a choice checks it and unchecks the
+// others of its exclusive set; the wheel over a list or text area scrolls
+// it its way (or leaves it at the end it was at) and leaves the list's
+// current row. An input that asked a question or opened a window is the
+// program's dialogue with the user, not judged here.
+QStringList OwnEffectFaults(const QWidget* window, const QWidget* control, const QString& name, const QString& what,
+                            const BeforeInput& before)
+{
+    QStringList out;
+    if (!control || !control->isVisible() || !control->isEnabled())
+        return out;
+    const auto said = [&](const QString& fault) { out << name + QStringLiteral(": ") + fault; };
+    if (const QLineEdit* e = TypedBox(control); e && before.box &&
+        (what.startsWith(QLatin1String("typing \"")) || what == QLatin1String("Backspace") || what == QLatin1String("Delete"))) {
+        const QString expected = TypedText(e, before, what);
+        if (e->text() != expected)
+            said(QStringLiteral("the box shows \"%1\" where Qt's box shows \"%2\" (it held \"%3\", the cursor at %4)")
+                     .arg(e->text(), expected, before.text).arg(before.cursor));
+    }
+    if (before.exactSteps && !before.step.isEmpty()) {
+        const Step now = StepOf(control);
+        double steps = 0;
+        std::optional<double> to;
+        const bool slider = qobject_cast<const QSlider*>(control) != nullptr;
+        const QString of = slider || !control->parentWidget() ? QString() : Named(control->parentWidget()) + QStringLiteral(": ");
+        const bool horizontal = slider && static_cast<const QSlider*>(control)->orientation() == Qt::Horizontal;
+        if (what == QLatin1String("Up") || (horizontal && what == QLatin1String("Right")))
+            steps = before.singleStep;
+        else if (what == QLatin1String("Down") || (horizontal && what == QLatin1String("Left")))
+            steps = -before.singleStep;
+        else if (what == QLatin1String("Page Up"))
+            steps = slider ? before.pageStep : 10 * before.singleStep;
+        else if (what == QLatin1String("Page Down"))
+            steps = slider ? -before.pageStep : -10 * before.singleStep;
+        else if (slider && what == QLatin1String("Home"))
+            to = before.stepLeast;
+        else if (slider && what == QLatin1String("End"))
+            to = before.stepMost;
+        if (steps != 0)
+            to = std::clamp(before.stepValue + steps, before.stepLeast, before.stepMost);
+        // A double spin box shows its value to its decimals.
+        const double tolerance = before.decimals > 0 ? 0.5 * std::pow(10.0, -before.decimals) : 1e-9;
+        if (to && now.steps && now.least == before.stepLeast && now.most == before.stepMost &&
+            std::abs(now.value - *to) > tolerance)
+            said(of + QStringLiteral("the value went from %1 to %2, where Qt's %3 goes to %4 (steps of %5, page %6)")
+                     .arg(before.stepValue).arg(now.value)
+                     .arg(slider ? QStringLiteral("slider") : QStringLiteral("spin box"))
+                     .arg(*to).arg(before.singleStep).arg(slider ? before.pageStep : 10 * before.singleStep));
+    }
+    if (auto* t = qobject_cast<const QCheckBox*>(control); t && before.check >= 0 && what.startsWith(QLatin1String("Space"))) {
+        const int next = before.tristate ? (before.check + 1) % 3 : (before.check == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        if (int(t->checkState()) != next)
+            said(QStringLiteral("the tick is %1 where Space turns Qt's tick from %2 to %3")
+                     .arg(int(t->checkState())).arg(before.check).arg(next));
+    }
+    if (auto* r = qobject_cast<const QAbstractButton*>(control);
+        r && qobject_cast<const QRadioButton*>(control) && what.startsWith(QLatin1String("a click"))) {
+        if (!r->isChecked())
+            said(QStringLiteral("the click left the choice unchecked"));
+        for (const QAbstractButton* other : window->findChildren<QAbstractButton*>())
+            if (other != r && other->isChecked() && TurnsWith(other, control))
+                said(QStringLiteral("the click left ") + Named(other) + QStringLiteral(" of its exclusive set checked too"));
+    }
+    if (what.startsWith(QLatin1String("the wheel"))) {
+        if (const QScrollBar* bar = ScrolledBar(control); bar && before.scrolls) {
+            const bool up = what.startsWith(QLatin1String("the wheel up"));
+            const int now = bar->value();
+            const bool atEnd = up ? before.scroll <= before.scrollLeast : before.scroll >= before.scrollMost;
+            const bool itsWay = up ? now < before.scroll : now > before.scroll;
+            if (!itsWay && !(atEnd && now == before.scroll))
+                said(QStringLiteral("the wheel %1 left the scroll at %2 from %3 in %4..%5, where Qt's %6 scrolls %1")
+                         .arg(up ? QStringLiteral("up") : QStringLiteral("down")).arg(now).arg(before.scroll)
+                         .arg(before.scrollLeast).arg(before.scrollMost)
+                         .arg(QString::fromLatin1(control->metaObject()->className())));
+        }
+        if (auto* v = qobject_cast<const QAbstractItemView*>(control); v && before.view && v->currentIndex() != before.current)
+            said(QStringLiteral("the wheel moved the current row from %1 to %2, where Qt's view only scrolls")
+                     .arg(before.current.isValid() ? before.current.row() : -1)
+                     .arg(v->currentIndex().isValid() ? v->currentIndex().row() : -1));
+    }
+    return out;
+}
+
 QStringList JudgeAfterInput(QWidget* window, const QWidget* control, const QString& name, const QString& what,
                             const BeforeInput& before, const std::set<const QWidget*>& openedSince, bool tookItem,
-                            bool cancels)
+                            bool cancels, bool openedNow)
 {
     QStringList out;
     if (!window)
         return out;
+    if (!tookItem && !openedNow && (!QuestionsAsked() || QuestionsAsked()() == before.asked))
+        out << OwnEffectFaults(window, control, name, what, before);
     const bool opened = !openedSince.empty() && tookItem;
     if (const QString f = TitleFault(window, name, before); !f.isEmpty())
         out << f;
@@ -1539,6 +1751,51 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
                     in.faults_ << fault;
         }
         BackToTab(c, tab);
+        // A character typed in a box, at a cursor inside its text, and taken
+        // out again by Backspace: each judged against Qt's box.
+        if (auto* e = qobject_cast<QLineEdit*>(c.data()); e && TypedBox(e) && e->isVisible() && e->isEnabled()) {
+            const QString was = e->text();
+            e->setFocus(Qt::OtherFocusReason);
+            e->setCursorPosition(int(was.size() / 2));
+            if (!in.Run(c, QStringLiteral("typing \"7\""), [&] {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+                    QApplication::sendEvent(c, &press);
+                    if (c) {
+                        QKeyEvent release(QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+                        QApplication::sendEvent(c, &release);
+                    }
+                }))
+                return false;
+            if (c && e->isVisible() && e->isEnabled() && e->text() != was &&
+                !in.Run(c, QStringLiteral("Backspace"), [&] { Press(c, Qt::Key_Backspace, Qt::NoModifier); }))
+                return false;
+        }
+        // A choice clicked as the user clicks it, on its circle or caption,
+        // and the one chosen before clicked back.
+        if (auto* r = qobject_cast<QRadioButton*>(c.data()); r && r->isVisible() && r->isEnabled() && !r->isChecked()) {
+            QPointer<QAbstractButton> was;
+            for (QAbstractButton* other : window->findChildren<QAbstractButton*>())
+                if (other != r && other->isChecked() && TurnsWith(other, r))
+                    was = other;
+            const auto clickOn = [](QAbstractButton* b) {
+                QStyleOptionButton option;
+                option.initFrom(b);
+                option.text = b->text();
+                const QRect rect = b->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, b);
+                Click(b, rect.isEmpty() ? b->rect().center() : rect.center(), Qt::LeftButton, false);
+            };
+            if (!in.Run(c, QStringLiteral("a click"), [&] {
+                    if (c)
+                        clickOn(static_cast<QAbstractButton*>(c.data()));
+                }))
+                return false;
+            if (was && was->isVisible() && was->isEnabled() && !was->isChecked() &&
+                !in.Run(was, QStringLiteral("a click back"), [&] {
+                    if (was)
+                        clickOn(was);
+                }))
+                return false;
+        }
         return true;
     };
     for (const QPointer<QWidget>& c : guarded)
@@ -1588,6 +1845,10 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
                 const QString what = QStringLiteral("the wheel %1%2").arg(notches > 0 ? QStringLiteral("up") : QStringLiteral("down"),
                                                                           focused ? QStringLiteral(" (focused)") : QString());
                 QPointer<QWidget> o(over);
+                // A list or text scrolled to its middle first, as the user
+                // has it: neither end holds the wheel, which must scroll it.
+                if (auto* bar = const_cast<QScrollBar*>(ScrolledBar(c)); bar && bar->maximum() > bar->minimum())
+                    bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) / 2);
                 const QString valueBefore = focused ? QString() : WheelValue(w);
                 const std::map<QString, QString> studyBefore = focused || valueBefore.isEmpty() ? std::map<QString, QString>{} : StudyNow();
                 if (!in.Run(c, what, [&] {
@@ -2190,21 +2451,54 @@ QStringList KeysPressButtons(QWidget* window, const QString& where)
     return faults;
 }
 
-namespace {
-
-// The judge's own reading of a caption that deletes or clears.
-bool CaptionDestroys(const QAbstractButton* b)
+const std::map<QString, QString>& DestroyingVerbs()
 {
-    QString first = b->text().remove(QLatin1Char('&')).trimmed().section(QLatin1Char(' '), 0, 0);
-    while (first.endsWith(QLatin1Char('.')))
-        first.chop(1);
-    for (const char* word : {"Delete", "Clear", "Remove", "Erase", "Purge", "Discard"})
-        if (first.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    // A command button is labelled with the imperative verb of what it does,
+    // first (the desktops' writing guidelines for buttons: GNOME's and KDE's
+    // human interface guidelines, Apple's, Microsoft's). These are the verbs
+    // those guidelines, and their confirmations of a destructive action,
+    // give for one that takes away what the user has, keyed in lower case
+    // with where the judge takes each from.
+    static const std::map<QString, QString> verbs{
+        {"delete", "the guidelines' first example of a destructive action"},
+        {"remove", "a destructive action in the guidelines (Remove a row, an account)"},
+        {"erase", "a destructive action in the guidelines (Erase a disk)"},
+        {"discard", "the guidelines' button for giving up unsaved changes"},
+        {"clear", "empties what the user filled in or drew (Clear History, Clear All)"},
+        {"purge", "deletes for good, as Delete does"},
+        {"wipe", "erases, as Erase does"},
+        {"kill", "ends or deletes for good (kill a record, a process), as Purge does"},
+        {"overwrite", "the guidelines' button for writing over a file that exists"},
+        {"replace", "the guidelines' button for a file that exists: what was there is lost"},
+        {"reset", "gives up what the user set for the defaults, which is lost"},
+        {"revert", "gives up the changes made since the last save"},
+    };
+    return verbs;
 }
 
-}  // namespace
+// Left out on purpose: "Empty" (in this program an adjective: Empty
+// Circles draws circles unfilled), "Cut" (what is cut stays on the
+// clipboard) and "Undo" (it gives back).
+bool CaptionDestroys(const QString& caption)
+{
+    // The verb: the first word, past a mnemonic's '&' and whatever stands
+    // before it that is no word (an arrow, "<---- Remove from Display
+    // List"). A name run together with digits ("Clear207", a column's) is a
+    // word of its own, not the verb.
+    QString text = caption;
+    text.remove(QLatin1Char('&'));
+    QString word;
+    for (const QChar ch : text + QLatin1Char(' ')) {
+        if (ch.isLetterOrNumber() || ch == QLatin1Char('_')) {
+            word += ch.toLower();
+            continue;
+        }
+        if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }))
+            return DestroyingVerbs().count(word) > 0;
+        word.clear();
+    }
+    return false;
+}
 
 QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where)
 {
@@ -2260,7 +2554,7 @@ QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where)
         for (const Held& h : buttons) {
             if (!h.button)
                 continue;
-            if (h.button->isChecked() != checkedBefore[h.button] && CaptionDestroys(h.button))
+            if (h.button->isChecked() != checkedBefore[h.button] && CaptionDestroys(h.button->text()))
                 pressed << Named(h.button);
             h.button->setDown(false);
             if (!h.checkable) {

@@ -35,7 +35,9 @@ namespace crawljudge {
 // box, list and scroll area, with and without the focus; a right-click on
 // every control and on a list's first, middle and last rows (each item of a
 // context menu it brings taken once, those that take away what the user
-// made left); a double-click on those rows. After each: no event handed
+// made left); a double-click on those rows; a character typed in each box
+// at a cursor inside its text and taken out again by Backspace; a click on
+// each choice not chosen, and on the one chosen before. After each: no event handed
 // round without end (a handler that sends its event to itself is stopped
 // after a bound and named), each window the input opened closed again (a
 // second copy of a window an input on the same control opened before, the
@@ -92,7 +94,17 @@ void SetStudyState(std::function<std::map<QString, QString>()> state);
 // value their way or leave it at the end it was at, and the wheel moves it
 // its way or not at all;
 // in a window with a Cancel, no key, click or wheel on a control changes
-// the study (SetStudyState), which Cancel could not give back.
+// the study (SetStudyState), which Cancel could not give back;
+// the input's own effect on its control is what Qt's contract says that
+// kind of control does (an input that asked a question or opened a window
+// aside): a character typed, Backspace and Delete change a box's text at
+// the cursor as Qt's line edit does (its validator and length heeded); an
+// arrow or page key steps a spin box or slider by its single or page step
+// (a spin box's page ten single steps) within its range, Home and End take
+// a slider to its ends; Space turns a tick to its next state; a click on a
+// choice checks it and leaves none other of its exclusive set checked; the
+// wheel over a list, text area or scroll area scrolled to its middle moves
+// its vertical bar its way, and leaves a list's current row where it was.
 void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::function<long()> asked);
 // (A kind may carry its scope in brackets at the end of its name, "the
 // job's station rows (about 40.5826 -96.6211 within 30 km)": an input that
@@ -216,11 +228,17 @@ QStringList ReturnAppliesOnce(QWidget* window, const QString& where, const std::
 // a tick or choice) as the user types it there, and what it pressed: every
 // push button of the window held (its press seen as a check it is given for
 // the moment, so nothing it does is done) and the box's own signals held.
-// A Return that pressed a button that deletes or clears (Delete, Clear,
-// Remove, Erase, Purge or Discard as its caption's first word) is a fault
-// naming the window, the box and the button, whether the window chose that
-// button as its default or Qt made it so.
+// A Return that pressed a button whose caption destroys (CaptionDestroys) is
+// a fault naming the window, the box and the button, whether the window
+// chose that button as its default or Qt made it so.
 QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where);
+
+// The judge's own rule of a button that destroys, taken from what the user
+// reads, never from the program's: the verbs the desktops' guidelines give
+// for a destructive action (by lower case, each with where it comes from),
+// and whether a caption's verb, its first word written in letters, is one.
+const std::map<QString, QString>& DestroyingVerbs();
+bool CaptionDestroys(const QString& caption);
 
 // A tick, option or combo box of a settings window that shows a stored flag
 // (it names the flag by storedflags::kControlProperty): its control, its

@@ -28,6 +28,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +47,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -71,6 +76,7 @@
 #include <set>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include <unistd.h>
 
@@ -144,6 +150,7 @@ protected:
 // the range slider's once did.
 class SwapsKeys final : public QObject {
 public:
+    using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_PageUp) {
@@ -160,162 +167,510 @@ public:
     }
 };
 
-TEST_F(CrawlJudge, AHandlerSendingItsKeyToItselfIsNamedNotFollowed)
-{
-    for (const bool planted : {false, true}) {
-        QWidget window;
-        window.setObjectName(QStringLiteral("frmSliderLoop"));
-        auto* layout = new QVBoxLayout(&window);
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setObjectName(QStringLiteral("sliderRange"));
-        slider->setRange(0, 100);
-        layout->addWidget(slider);
-        SwapsKeys swaps;
-        if (planted)
-            slider->installEventFilter(&swaps);
-        window.show();
-        QApplication::processEvents();
-        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmSliderLoop"));
-        if (planted)
-            EXPECT_TRUE(Names(faults, {"frmSliderLoop", "sliderRange", "Page Up", "handed its event back"}))
-                << faults.join('\n').toStdString();
-        else
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+// A handler planted on one kind of event of the object it is installed on:
+// `act` runs as the event comes, and the event is taken where it says so.
+class OnEvent final : public QObject {
+public:
+    OnEvent(QObject* owner, QEvent::Type type, std::function<bool(QObject*, QEvent*)> act)
+        : QObject(owner), type_(type), act_(std::move(act))
+    {
     }
+    bool eventFilter(QObject* o, QEvent* e) override { return e->type() == type_ && act_(o, e); }
+
+private:
+    QEvent::Type type_;
+    std::function<bool(QObject*, QEvent*)> act_;
+};
+
+// Installs on `on` a handler of `key`'s presses, owned by `owner`: `act`
+// runs, and the key is taken where it says so.
+void OnKey(QObject* owner, QObject* on, Qt::Key key, std::function<bool()> act)
+{
+    on->installEventFilter(new OnEvent(owner, QEvent::KeyPress, [key, act = std::move(act)](QObject*, QEvent* e) {
+        return static_cast<QKeyEvent*>(e)->key() == key && act();
+    }));
 }
 
-// A multi-line box is given the keys that move through its text, and
-// none that edits it: a handler of one that sends its key back to itself
-// is named, and so is one whose key edits the text (given back as it was);
-// a plain box passes with its text kept.
-class EndClears final : public QObject {
-public:
-    bool eventFilter(QObject* o, QEvent* e) override
+// One fault planted in a small window of its own, judged by JudgeInput:
+// planted, it must be named by the window, the control and the input; the
+// same window without it passes. `make` lays out the controls (owning what
+// it plants by the window) and gives what is to be seen of the window once
+// shown and once judged.
+struct Looks {
+    std::function<void()> shown;
+    std::function<void()> judged;
+};
+struct PlantedCase {
+    const char* name;
+    const char* window;
+    std::function<Looks(QWidget& window, QVBoxLayout* layout, bool planted, Told& told)> make;
+    QStringList named;
+};
+
+// The records the caller counts, over a state the window's handler changes:
+// the counts (and the questions the program asked) are the judge's from
+// now until the case ends.
+template <typename State>
+std::shared_ptr<State> CountRecords(State initial, std::function<std::map<QString, long>(const State&)> count, Told& told)
+{
+    auto state = std::make_shared<State>(std::move(initial));
+    crawljudge::SetRecordCounts([state, count] { return count(*state); }, [&told] { return long(told.asked.size()); });
+    return state;
+}
+
+QLineEdit* NameBox(QVBoxLayout* layout)
+{
+    auto* e = new QLineEdit(QStringLiteral("Mast 12"));
+    e->setObjectName(QStringLiteral("txtName"));
+    layout->addWidget(e);
+    return e;
+}
+
+// The job's comments in a multi-line box, and the look that they are kept.
+std::pair<QPlainTextEdit*, Looks> Comments(QVBoxLayout* layout)
+{
+    const QString text = QStringLiteral("First line of the job's comments\nSecond line\nThird");
+    auto* box = new QPlainTextEdit(text);
+    box->setObjectName(QStringLiteral("tbxComments"));
+    layout->addWidget(box);
+    return {box, Looks{{}, [box, text] { EXPECT_EQ(box->toPlainText(), text); }}};
+}
+
+QListWidget* StationList(QVBoxLayout* layout)
+{
+    auto* l = new QListWidget;
+    l->setObjectName(QStringLiteral("lstStations"));
+    for (int i = 0; i < 40; ++i)
+        l->addItem(QStringLiteral("K%1FM").arg(i, 3, 10, QLatin1Char('0')));
+    l->setFixedHeight(90);
+    layout->addWidget(l);
+    return l;
+}
+
+// Two choices of one exclusive set, the first chosen.
+std::pair<QRadioButton*, QRadioButton*> DatumChoices(QVBoxLayout* layout)
+{
+    auto* nad27 = new QRadioButton(QStringLiteral("NAD 27"));
+    nad27->setObjectName(QStringLiteral("optNAD27"));
+    auto* nad83 = new QRadioButton(QStringLiteral("NAD 83"));
+    nad83->setObjectName(QStringLiteral("optNAD83"));
+    nad27->setChecked(true);
+    layout->addWidget(nad27);
+    layout->addWidget(nad83);
+    return {nad27, nad83};
+}
+
+QSlider* Slider(QVBoxLayout* layout, const char* name, int least, int most, int value = 0)
+{
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(QString::fromLatin1(name));
+    slider->setRange(least, most);
+    slider->setValue(value);
+    layout->addWidget(slider);
+    return slider;
+}
+
+QSpinBox* Channel(QVBoxLayout* layout, int value)
+{
+    auto* channel = new QSpinBox;
+    channel->setObjectName(QStringLiteral("spnChannel"));
+    channel->setRange(201, 300);
+    channel->setValue(value);
+    layout->addWidget(channel);
+    return channel;
+}
+
+const PlantedCase kPlanted[] = {
+    // A slider whose key filter hands the key it swapped back to the
+    // slider, as the range slider's once did: named, not followed.
+    {"ASliderHandingItsKeyBackToItself", "frmSliderLoop",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         QSlider* slider = Slider(layout, "sliderRange", 0, 100);
+         if (planted)
+             slider->installEventFilter(new SwapsKeys(&w));
+         return Looks{};
+     },
+     {"frmSliderLoop", "sliderRange", "Page Up", "handed its event back"}},
+    // A multi-line box is given the keys that move through its text, and
+    // none that edits it: a handler of one that sends its key back to
+    // itself is named, and so is one whose key edits the text (given back
+    // as it was); a plain box passes with its text kept.
+    {"AMultiLineBoxHandingItsKeyBackToItself", "frmComments",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         const auto [box, looks] = Comments(layout);
+         if (planted)
+             box->installEventFilter(new SwapsKeys(&w));
+         return looks;
+     },
+     {"frmComments", "tbxComments", "Page Up", "handed its event back"}},
+    {"AMultiLineBoxWhoseEndClearsIt", "frmComments",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         const auto [box, looks] = Comments(layout);
+         if (planted)
+             OnKey(&w, box, Qt::Key_End, [box = box] {
+                 box->clear();
+                 return false;
+             });
+         return looks;
+     },
+     {"frmComments", "tbxComments", "End changed the box's text"}},
+    // A tab strip of the window's own ahead of its pages (as the label
+    // tool's): its keys move it to another tab, which hides the page it
+    // showed; the controls of that page still get their keys, the strip
+    // brought back to its tab as the user clicks it.
+    {"ASliderOnAPageTheTabStripsKeysMovedOff", "frmPagesLoop",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         auto* strip = new QTabBar;
+         strip->addTab(QStringLiteral("Text"));
+         strip->addTab(QStringLiteral("Size"));
+         layout->addWidget(strip);
+         QWidget* pages[2] = {new QWidget, new QWidget};
+         auto* pageLayout = new QVBoxLayout(pages[0]);
+         QSlider* slider = Slider(pageLayout, "sliderWeight", 0, 100);
+         new QVBoxLayout(pages[1]);
+         pages[1]->layout()->addWidget(new QLabel(QStringLiteral("Width:")));
+         for (QWidget* page : pages)
+             layout->addWidget(page);
+         pages[1]->hide();
+         QObject::connect(strip, &QTabBar::currentChanged, &w, [p0 = pages[0], p1 = pages[1]](int i) {
+             p0->setVisible(i == 0);
+             p1->setVisible(i == 1);
+         });
+         if (planted)
+             slider->installEventFilter(new SwapsKeys(&w));
+         return Looks{{}, [strip] { EXPECT_EQ(strip->currentIndex(), 0); }};
+     },
+     {"frmPagesLoop", "sliderWeight", "Page Up", "handed its event back"}},
+    // A page of a tab widget other than the one shown as the window opens
+    // (its second and third tabs): its controls are given their keys, each
+    // tab clicked as the user clicks it, and the first tab shown again after.
+    {"ASliderOnAPageHiddenAsTheWindowOpens", "frmPagesHidden",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         auto* tabs = new QTabWidget;
+         layout->addWidget(tabs);
+         auto* first = new QWidget;
+         new QVBoxLayout(first);
+         first->layout()->addWidget(new QSpinBox);
+         auto* second = new QWidget;
+         new QVBoxLayout(second);
+         second->layout()->addWidget(new QLabel(QStringLiteral("Radials:")));
+         auto* third = new QWidget;
+         QSlider* slider = Slider(new QVBoxLayout(third), "sliderGain", -20, 20);
+         tabs->addTab(first, QStringLiteral("Site"));
+         tabs->addTab(second, QStringLiteral("Radials"));
+         tabs->addTab(third, QStringLiteral("&Pattern"));
+         if (planted)
+             slider->installEventFilter(new SwapsKeys(&w));
+         return Looks{[slider] { ASSERT_FALSE(slider->isVisible()); }, [tabs] { EXPECT_EQ(tabs->currentIndex(), 0); }};
+     },
+     {"frmPagesHidden", "sliderGain", "Page Up", "handed its event back"}},
+    // A handler of the whole program that turns a spin box by any wheel
+    // over it and stores the value, focus or none (installed after the
+    // program's own habits, it sees the wheel first); beside it the other
+    // controls the wheel turns, which the program's habits hold as they
+    // hold the spin box. The study is what the planted handler stored.
+    {"AWheelWithoutTheFocusThatTurnsASpinBoxAndStores", "frmWheel",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         auto* spin = new QSpinBox;
+         spin->setObjectName(QStringLiteral("DispChannel1"));
+         spin->setRange(200, 300);
+         spin->setValue(245);
+         layout->addWidget(spin);
+         auto* combo = new QComboBox;
+         combo->setObjectName(QStringLiteral("cboClass"));
+         combo->addItems({QStringLiteral("A"), QStringLiteral("B1"), QStringLiteral("C3")});
+         combo->setCurrentIndex(1);
+         layout->addWidget(combo);
+         Slider(layout, "sliderClearance", 0, 100, 30);
+         layout->addWidget(new QPushButton(QStringLiteral("Refresh")));
+         auto stored = std::make_shared<int>(0);
+         if (planted) {
+             auto* turns = new OnEvent(&w, QEvent::Wheel, [spin, stored](QObject* o, QEvent* e) {
+                 if (o != spin)
+                     return false;
+                 spin->stepBy(static_cast<QWheelEvent*>(e)->angleDelta().y() > 0 ? 1 : -1);
+                 *stored = spin->value();
+                 return true;
+             });
+             qApp->installEventFilter(turns);
+         }
+         crawljudge::SetStudyState([stored] {
+             return std::map<QString, QString>{{QStringLiteral("the stored settings (Common)"), QString::number(*stored)}};
+         });
+         return Looks{};
+     },
+     {"frmWheel", "DispChannel1", "the wheel up without the focus", "its value from", "the stored settings (Common)"}},
+    // Delete on a record bar deleting the shown marker with no question is
+    // named; the same bar asking first passes.
+    {"AKeyThatDeletesARecordWithoutAsking", "frmMarkerEdit",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told& told) {
+         auto markers = CountRecords<std::vector<QString>>(
+             {QStringLiteral("Mast 7"), QStringLiteral("Water Tower"), QStringLiteral("Ridge")},
+             [](const std::vector<QString>& m) { return std::map<QString, long>{{QStringLiteral("the job's markers"), long(m.size())}}; },
+             told);
+         QSlider* bar = Slider(layout, "barRecord", 1, 3);
+         OnKey(&w, bar, Qt::Key_Delete, [markers, asks = !planted] {
+             if (markers->empty())
+                 return false;
+             if (asks && MsgBox(QStringLiteral("Delete %1?").arg(markers->front()), vbOKCancel, QStringLiteral("Confirm Deletion")) != vbOK)
+                 return false;
+             markers->erase(markers->begin());
+             return false;
+         });
+         return Looks{};
+     },
+     {"frmMarkerEdit", "barRecord", "Delete", "1 of the job's markers gone with no question asked"}},
+    // A key that takes a whole kind of record away (the job closed under it,
+    // its database gone, so the counts no longer hold the job's markers at
+    // all) with no question is named with that kind; the same key asking
+    // first passes.
+    {"AKeyThatTakesAWholeKindOfRecordAway", "frmJobClose",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told& told) {
+         auto folder = std::make_shared<QTemporaryDir>();
+         EXPECT_TRUE(folder->isValid());
+         const QString db = folder->filePath(QStringLiteral("Kearney.tdb"));
+         {
+             QFile f(db);
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+         }
+         // As the crawl counts: the job's markers only while its database is there.
+         CountRecords<QString>(db, [folder](const QString& file) {
+             std::map<QString, long> out{{QStringLiteral("the job's polygon groups"), 2}};
+             if (QFileInfo::exists(file))
+                 out[QStringLiteral("the job's markers")] = 4;
+             return out;
+         }, told);
+         auto* list = new QListWidget;
+         list->setObjectName(QStringLiteral("lstJobs"));
+         list->addItems({QStringLiteral("Kearney.fmj"), QStringLiteral("Grand Island.fmj")});
+         layout->addWidget(list);
+         OnKey(&w, list, Qt::Key_Delete, [db, asks = !planted] {
+             if (QFileInfo::exists(db) &&
+                 (!asks || MsgBox(QStringLiteral("Close the job?"), vbOKCancel, QStringLiteral("Close Job")) == vbOK))
+                 QFile::remove(db);
+             return false;
+         });
+         return Looks{};
+     },
+     {"frmJobClose", "lstJobs", "Delete", "4 of the job's markers gone with no question asked"}},
+    // One input, one thing: Space on the Ring tick also turning the Dot
+    // tick is named with both; the ticks of one exclusive set turning
+    // together pass.
+    {"AnInputThatAlsoTurnsAnotherTick", "frmMarkerAdd",
+     [](QWidget&, QVBoxLayout* layout, bool planted, Told&) {
+         auto* ring = new QCheckBox(QStringLiteral("Ring"));
+         ring->setObjectName(QStringLiteral("chkRing"));
+         auto* dot = new QCheckBox(QStringLiteral("Dot"));
+         dot->setObjectName(QStringLiteral("chkDot"));
+         dot->setChecked(true);
+         auto* nad27 = new QRadioButton(QStringLiteral("NAD 27"));
+         auto* nad83 = new QRadioButton(QStringLiteral("NAD 83"));
+         nad83->setChecked(true);
+         for (QWidget* c : std::initializer_list<QWidget*>{ring, dot, nad27, nad83})
+             layout->addWidget(c);
+         if (planted)
+             QObject::connect(ring, &QCheckBox::toggled, dot, [dot] { dot->setChecked(!dot->isChecked()); });
+         return Looks{};
+     },
+     {"frmMarkerAdd", "chkRing", "also turned", "chkDot"}},
+    // A window keeps its title: a channel change retitling the Contour
+    // Calculator with another calculator's title is named with both titles.
+    {"AnInputThatRetitlesTheWindow", "frmCalcContour",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         w.setWindowTitle(QStringLiteral("Contour Calculator"));
+         QSpinBox* channel = Channel(layout, 237);
+         if (planted)
+             QObject::connect(channel, &QSpinBox::valueChanged, &w, [&w] { w.setWindowTitle(QStringLiteral("Distance Calculator")); });
+         return Looks{};
+     },
+     {"frmCalcContour", ": Up: ", "retitled the window from \"Contour Calculator\" to \"Distance Calculator\""}},
+    // A step of What If's channel above 220 setting the box's range
+    // backwards (300 to 221), and a slider whose Page Up moves it down, are
+    // named; the same controls stepping their way, or sitting at their end,
+    // pass.
+    {"AStepThatTurnsARangeBackwards", "frmWhatIf",
+     [](QWidget&, QVBoxLayout* layout, bool planted, Told&) {
+         QSpinBox* channel = Channel(layout, 220);
+         Slider(layout, "sliderERP", 0, 100, 37);
+         if (planted)
+             QObject::connect(channel, &QSpinBox::valueChanged, channel, [channel](int v) {
+                 if (v > 220)
+                     channel->setRange(300, 221);
+             });
+         return Looks{};
+     },
+     {"frmWhatIf", "spnChannel", "left no range to step in, 300 in 300..300", "(was 220 in 201..300)"}},
+    {"AStepThatMovesTheWrongWay", "frmWhatIf",
+     [](QWidget&, QVBoxLayout* layout, bool planted, Told&) {
+         Channel(layout, 220);
+         QSlider* erp = Slider(layout, "sliderERP", 0, 100, 37);
+         if (planted)
+             QObject::connect(erp, &QSlider::actionTriggered, erp, [erp](int action) {
+                 if (action == QAbstractSlider::SliderPageStepAdd)
+                     erp->setSliderPosition(erp->value() - erp->pageStep());
+             });
+         return Looks{};
+     },
+     {"frmWhatIf", "sliderERP", "Page Up", "moved the value up"}},
+    // What an input does to the control given it, held to what Qt's
+    // contract says that kind of control does.
+    {"ACharacterTypedGoesToTheEndOfTheBoxNotToTheCursor", "frmOwnEffect",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         QLineEdit* e = NameBox(layout);
+         if (planted)
+             e->installEventFilter(new OnEvent(&w, QEvent::KeyPress, [e](QObject*, QEvent* ev) {
+                 if (!static_cast<QKeyEvent*>(ev)->text().isEmpty())
+                     e->end(false);
+                 return false;
+             }));
+         return Looks{};
+     },
+     {"frmOwnEffect", "txtName", "typing \"7\": the box shows", "where Qt's box shows \"Mas7t 1\""}},
+    {"BackspaceEmptiesTheBox", "frmOwnEffect",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         QLineEdit* e = NameBox(layout);
+         if (planted)
+             OnKey(&w, e, Qt::Key_Backspace, [e] {
+                 e->clear();
+                 return true;
+             });
+         return Looks{};
+     },
+     {"txtName", ": Backspace: the box shows \"\" where Qt's box shows \"Mast 1\""}},
+    {"AnArrowStepsASpinBoxTwice", "frmOwnEffect",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         QSpinBox* spin = Channel(layout, 250);
+         if (planted)
+             OnKey(&w, spin, Qt::Key_Up, [spin] {
+                 spin->stepBy(1);
+                 return false;
+             });
+         return Looks{};
+     },
+     {"spnChannel", ": Up: ", "the value went from 250 to 252, where Qt's spin box goes to 251"}},
+    {"APageKeyStepsASliderByItsSingleStep", "frmOwnEffect",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         QSlider* slider = Slider(layout, "sliderERP", 0, 100, 37);
+         slider->setPageStep(10);
+         if (planted)
+             OnKey(&w, slider, Qt::Key_PageUp, [slider] {
+                 slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                 return true;
+             });
+         return Looks{};
+     },
+     {"sliderERP", ": Page Up: the value went from 37 to 38, where Qt's slider goes to 47"}},
+    {"SpaceOnATickIsRefusedWithoutAWord", "frmOwnEffect",
+     [](QWidget&, QVBoxLayout* layout, bool planted, Told&) {
+         auto* tick = new QCheckBox(QStringLiteral("Fill"));
+         tick->setObjectName(QStringLiteral("chkFill"));
+         layout->addWidget(tick);
+         if (planted)
+             QObject::connect(tick, &QCheckBox::toggled, tick, [tick](bool on) {
+                 if (on) {
+                     const QSignalBlocker quiet(tick);
+                     tick->setChecked(false);
+                 }
+             });
+         return Looks{};
+     },
+     {"chkFill", ": Space: the tick is 0 where Space turns Qt's tick from 0 to 2"}},
+    {"AClickOnAChoiceTakenByAHandlerLeavesItUnchosen", "frmOwnEffect",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         const auto [nad27, nad83] = DatumChoices(layout);
+         if (planted)
+             for (QRadioButton* r : {nad27, nad83})
+                 for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                     r->installEventFilter(new OnEvent(&w, t, [](QObject*, QEvent*) { return true; }));
+         return Looks{};
+     },
+     {"frmOwnEffect", "a click", "the click left the choice unchecked"}},
+    {"AClickOnAChoiceLeavesTheOtherOfItsSetChosen", "frmOwnEffect",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         const auto [nad27, nad83] = DatumChoices(layout);
+         if (!planted)
+             return Looks{};
+         // The mouse's click only: the arrows move the choice as Qt does.
+         auto byMouse = std::make_shared<bool>(false);
+         for (QRadioButton* r : {nad27, nad83}) {
+             QRadioButton* other = r == nad27 ? nad83 : nad27;
+             r->installEventFilter(new OnEvent(&w, QEvent::MouseButtonRelease, [byMouse](QObject*, QEvent*) {
+                 *byMouse = true;
+                 return false;
+             }));
+             QObject::connect(r, &QRadioButton::clicked, other, [byMouse, other] {
+                 if (!*byMouse)
+                     return;
+                 *byMouse = false;
+                 other->setAutoExclusive(false);
+                 other->setChecked(true);
+                 other->setAutoExclusive(true);
+             });
+         }
+         return Looks{};
+     },
+     {"frmOwnEffect", "a click", "of its exclusive set checked too"}},
+    {"TheWheelOverAListMovesItsCurrentRow", "frmOwnEffect",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         QListWidget* l = StationList(layout);
+         if (planted)
+             l->viewport()->installEventFilter(new OnEvent(&w, QEvent::Wheel, [l](QObject*, QEvent*) {
+                 l->setCurrentRow(std::min(l->currentRow() + 1, l->count() - 1));
+                 return false;
+             }));
+         return Looks{};
+     },
+     {"lstStations", "the wheel", "the wheel moved the current row from"}},
+    {"TheWheelOverAListIsTakenAndScrollsNothing", "frmOwnEffect",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         QListWidget* l = StationList(layout);
+         if (planted)
+             l->viewport()->installEventFilter(new OnEvent(&w, QEvent::Wheel, [](QObject*, QEvent*) { return true; }));
+         return Looks{};
+     },
+     {"lstStations", "the wheel down", "left the scroll at", "where Qt's QListWidget scrolls down"}},
+};
+
+// The case by its name, where a failure names its parameter.
+void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
+
+class CrawlJudgePlanted : public CrawlJudge, public ::testing::WithParamInterface<PlantedCase> {
+protected:
+    void TearDown() override
     {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_End)
-            static_cast<QPlainTextEdit*>(o)->clear();
-        return false;
+        crawljudge::SetRecordCounts({}, {});
+        crawljudge::SetStudyState({});
+        CrawlJudge::TearDown();
     }
 };
 
-TEST_F(CrawlJudge, AMultiLineBoxIsGivenTheKeysThatMoveThroughItsTextAndNoneThatEdits)
+TEST_P(CrawlJudgePlanted, IsNamedAndTheWindowWithoutItPasses)
 {
-    enum class Fault { None, SendsItself, EndClears };
-    for (const Fault fault : {Fault::None, Fault::SendsItself, Fault::EndClears}) {
+    const PlantedCase& c = GetParam();
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted ? "planted" : "sound");
         QWidget window;
-        window.setObjectName(QStringLiteral("frmComments"));
+        window.setObjectName(QString::fromLatin1(c.window));
         auto* layout = new QVBoxLayout(&window);
-        const QString text = QStringLiteral("First line of the job's comments\nSecond line\nThird");
-        auto* box = new QPlainTextEdit(text);
-        box->setObjectName(QStringLiteral("tbxComments"));
-        layout->addWidget(box);
-        SwapsKeys swaps;
-        EndClears clears;
-        if (fault == Fault::SendsItself)
-            box->installEventFilter(&swaps);
-        else if (fault == Fault::EndClears)
-            box->installEventFilter(&clears);
+        const Looks looks = c.make(window, layout, planted, *told);
         window.show();
         QApplication::processEvents();
-        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmComments"));
-        if (fault == Fault::SendsItself)
-            EXPECT_TRUE(Names(faults, {"frmComments", "tbxComments", "Page Up", "handed its event back"}))
-                << faults.join('\n').toStdString();
-        else if (fault == Fault::EndClears)
-            EXPECT_TRUE(Names(faults, {"frmComments", "tbxComments", "End changed the box's text"}))
-                << faults.join('\n').toStdString();
+        if (looks.shown)
+            looks.shown();
+        const QStringList faults = crawljudge::JudgeInput(&window, QString::fromLatin1(c.window));
+        crawljudge::SetRecordCounts({}, {});
+        crawljudge::SetStudyState({});
+        if (planted)
+            EXPECT_TRUE(Names(faults, c.named)) << faults.join('\n').toStdString();
         else
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-        EXPECT_EQ(box->toPlainText(), text);
+        if (looks.judged)
+            looks.judged();
     }
 }
 
-// A tab strip of the window's own ahead of its pages (as the label tool's):
-// its keys move it to another tab, which hides the page it showed; the
-// controls of that page still get their keys, the strip brought back to
-// its tab as the user clicks it. A faulty slider there is named.
-TEST_F(CrawlJudge, TheControlsOfAPageAreGivenTheirKeysAfterTheTabStripsKeysMovedOffIt)
-{
-    for (const bool planted : {false, true}) {
-        QWidget window;
-        window.setObjectName(QStringLiteral("frmPagesLoop"));
-        auto* layout = new QVBoxLayout(&window);
-        auto* strip = new QTabBar;
-        strip->addTab(QStringLiteral("Text"));
-        strip->addTab(QStringLiteral("Size"));
-        layout->addWidget(strip);
-        QWidget* pages[2] = {new QWidget, new QWidget};
-        auto* slider = new QSlider(Qt::Horizontal, pages[0]);
-        slider->setObjectName(QStringLiteral("sliderWeight"));
-        slider->setRange(0, 100);
-        new QVBoxLayout(pages[0]);
-        pages[0]->layout()->addWidget(slider);
-        new QVBoxLayout(pages[1]);
-        pages[1]->layout()->addWidget(new QLabel(QStringLiteral("Width:")));
-        for (QWidget* page : pages)
-            layout->addWidget(page);
-        pages[1]->hide();
-        QObject::connect(strip, &QTabBar::currentChanged, &window, [&pages](int i) {
-            pages[0]->setVisible(i == 0);
-            pages[1]->setVisible(i == 1);
-        });
-        SwapsKeys swaps;
-        if (planted)
-            slider->installEventFilter(&swaps);
-        window.show();
-        QApplication::processEvents();
-        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmPagesLoop"));
-        if (planted)
-            EXPECT_TRUE(Names(faults, {"frmPagesLoop", "sliderWeight", "Page Up", "handed its event back"}))
-                << faults.join('\n').toStdString();
-        else
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-        EXPECT_EQ(strip->currentIndex(), 0);
-    }
-}
-
-// A page of a tab widget other than the one shown as the window opens (its
-// second and third tabs): its controls are given their keys, each tab
-// clicked as the user clicks it, and the first tab is shown again after. A
-// faulty slider on the last page is named.
-TEST_F(CrawlJudge, TheControlsOfAPageHiddenAsTheWindowOpensAreGivenTheirKeys)
-{
-    for (const bool planted : {false, true}) {
-        QWidget window;
-        window.setObjectName(QStringLiteral("frmPagesHidden"));
-        auto* layout = new QVBoxLayout(&window);
-        auto* tabs = new QTabWidget;
-        layout->addWidget(tabs);
-        auto* first = new QWidget;
-        new QVBoxLayout(first);
-        first->layout()->addWidget(new QSpinBox);
-        auto* second = new QWidget;
-        new QVBoxLayout(second);
-        second->layout()->addWidget(new QLabel(QStringLiteral("Radials:")));
-        auto* third = new QWidget;
-        new QVBoxLayout(third);
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setObjectName(QStringLiteral("sliderGain"));
-        slider->setRange(-20, 20);
-        third->layout()->addWidget(slider);
-        tabs->addTab(first, QStringLiteral("Site"));
-        tabs->addTab(second, QStringLiteral("Radials"));
-        tabs->addTab(third, QStringLiteral("&Pattern"));
-        SwapsKeys swaps;
-        if (planted)
-            slider->installEventFilter(&swaps);
-        window.show();
-        QApplication::processEvents();
-        ASSERT_FALSE(slider->isVisible());
-        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmPagesHidden"));
-        if (planted)
-            EXPECT_TRUE(Names(faults, {"frmPagesHidden", "sliderGain", "Page Up", "handed its event back"}))
-                << faults.join('\n').toStdString();
-        else
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-        EXPECT_EQ(tabs->currentIndex(), 0);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Windows, CrawlJudgePlanted, ::testing::ValuesIn(kPlanted),
+                         [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
 
 // A double-click on a row opening its details: a new window at each
 // double-click, never reused nor deleted, leaves every copy alive, shown or
@@ -505,74 +860,6 @@ TEST_F(CrawlJudge, AReturnBesideAnOkThatAppliesOfItsOwnIsNamed)
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         EXPECT_TRUE(window.isVisible());
         id->removeEventFilter(&onRelease);
-    }
-}
-
-// A handler of the whole program that turns a spin box by any wheel over
-// it and stores the value, focus or none (installed after the program's own
-// habits, it sees the wheel first).
-class TurnsOnAnyWheel final : public QObject {
-public:
-    explicit TurnsOnAnyWheel(QSpinBox* box) : box_(box) { qApp->installEventFilter(this); }
-    ~TurnsOnAnyWheel() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o != box_ || e->type() != QEvent::Wheel)
-            return false;
-        box_->stepBy(static_cast<QWheelEvent*>(e)->angleDelta().y() > 0 ? 1 : -1);
-        stored = box_->value();
-        return true;
-    }
-    int stored = 0;
-
-private:
-    QSpinBox* box_;
-};
-
-// The study as the judge's caller gives it, here what the planted handler stored.
-TEST_F(CrawlJudge, AWheelWithoutTheFocusThatTurnsAControlOrStoresIsNamed)
-{
-    for (const bool planted : {false, true}) {
-        SCOPED_TRACE(planted);
-        QWidget window;
-        window.setObjectName(QStringLiteral("frmWheel"));
-        auto* layout = new QVBoxLayout(&window);
-        auto* spin = new QSpinBox;
-        spin->setObjectName(QStringLiteral("DispChannel1"));
-        spin->setRange(200, 300);
-        spin->setValue(245);
-        layout->addWidget(spin);
-        // Beside it the other controls the wheel turns, which the program's
-        // habits hold as they hold the spin box.
-        auto* combo = new QComboBox;
-        combo->setObjectName(QStringLiteral("cboClass"));
-        combo->addItems({QStringLiteral("A"), QStringLiteral("B1"), QStringLiteral("C3")});
-        combo->setCurrentIndex(1);
-        layout->addWidget(combo);
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setObjectName(QStringLiteral("sliderClearance"));
-        slider->setRange(0, 100);
-        slider->setValue(30);
-        layout->addWidget(slider);
-        layout->addWidget(new QPushButton(QStringLiteral("Refresh")));
-        std::unique_ptr<TurnsOnAnyWheel> turns;
-        if (planted)
-            turns = std::make_unique<TurnsOnAnyWheel>(spin);
-        crawljudge::SetStudyState([&turns] {
-            return std::map<QString, QString>{{QStringLiteral("the stored settings (Common)"),
-                                               QString::number(turns ? turns->stored : 0)}};
-        });
-        window.show();
-        QApplication::processEvents();
-        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmWheel"));
-        crawljudge::SetStudyState({});
-        if (planted) {
-            EXPECT_TRUE(Names(faults, {"frmWheel", "DispChannel1", "the wheel up without the focus", "its value from",
-                                       "the stored settings (Common)"}))
-                << faults.join('\n').toStdString();
-        } else {
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-        }
     }
 }
 
@@ -905,12 +1192,16 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
         Box pressesFrom;
         bool pressesClear;   // else OK
         const char* box;     // named in the fault ("" none)
+        const char* caption = "Clear Polygon";   // the destroying button's
     } cases[] = {
         {"Return in the combo box presses Clear", Box::Combo, true, "cbxGroup"},
         {"Return on the tick presses Clear", Box::Tick, true, "ckFill"},
         {"Return in the number box presses Clear", Box::Number, true, "tbxWeight"},
         {"Return in the number box presses OK", Box::Number, false, ""},
         {"Return presses nothing", Box::None, true, ""},
+        // Verbs the program's own rule once did not know.
+        {"Return in the number box presses Reset to Omni", Box::Number, true, "tbxWeight", "Reset to Omni"},
+        {"Return in the combo box presses an arrowed Remove", Box::Combo, true, "cbxGroup", "<---- Remove from Display List"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -924,7 +1215,7 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
         fill->setObjectName(QStringLiteral("ckFill"));
         auto* weight = new QLineEdit(QStringLiteral("2"));
         weight->setObjectName(QStringLiteral("tbxWeight"));
-        auto* clear = new QPushButton(QStringLiteral("Clear Polygon"));
+        auto* clear = new QPushButton(QString::fromLatin1(c.caption));
         auto* ok = new QPushButton(QStringLiteral("OK"));
         for (QWidget* w : std::initializer_list<QWidget*>{group, fill, weight, clear, ok})
             layout->addWidget(w);
@@ -942,7 +1233,7 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
         QApplication::processEvents();
         const QStringList faults = crawljudge::ReturnPressesNoDestroyer(&window, QStringLiteral("Line & Polygon Tool"));
         if (*c.box) {
-            EXPECT_TRUE(Names(faults, {"Line & Polygon Tool", c.box, "Clear Polygon", "Return"})) << faults.join(" | ").toStdString();
+            EXPECT_TRUE(Names(faults, {"Line & Polygon Tool", c.box, c.caption, "Return"})) << faults.join(" | ").toStdString();
             EXPECT_EQ(faults.size(), 1) << faults.join(" | ").toStdString();
         } else {
             EXPECT_TRUE(faults.isEmpty()) << faults.join(" | ").toStdString();
@@ -955,6 +1246,100 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
         }
         EXPECT_EQ(weight->text(), QStringLiteral("2"));
     }
+}
+
+// The judge's rule of a destroying button, on captions of the program's
+// own buttons as the user reads them: the verb first, past a mnemonic and an
+// arrow, whatever stands after it; a word that only begins like a verb
+// ("Clearance"), or one that keeps the work, is no destroyer.
+TEST_F(CrawlJudge, TheJudgeReadsADestroyingButtonByTheVerbOnItsCaption)
+{
+    const struct Case {
+        const char* caption;
+        bool destroys;
+    } cases[] = {
+        {"Clear Polygon", true},        {"Clear All Lines", true},      {"&Delete...", true},
+        {"Delete All", true},           {"Delete Current", true},       {"Delete Selected Template", true},
+        {"Remove Group", true},         {"Remove from Shorts List", true}, {"<---- Remove from Display List", true},
+        {"Clear Fields", true},         {"Kill", true},                 {"Reset to Omni", true},
+        {"Reset All", true},            {"Reset", true},                {"Replace", true},
+        {"&Remove", true},              {"Clearance...", false},        {"Undo Last", false},
+        {"Empty Circles", false},       {"Move to Map Center", false},  {"Add to Display List ---->", false},
+        {"Select All", false},          {"OK", false},                  {"Cancel", false},
+        {"Close", false},               {"Quit", false},                {"Save", false},
+        {"Copy to Master", false},      {"Create New", false},          {"Bring to Front", false},
+        {"", false},                    {"...", false},                 {"Clear207", false},
+        {"clear_215 int", false},       {"Clear:", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(crawljudge::CaptionDestroys(QString::fromLatin1(c.caption)), c.destroys) << c.caption;
+    // Every verb is held with where it comes from.
+    for (const auto& [verb, from] : crawljudge::DestroyingVerbs()) {
+        EXPECT_EQ(verb, verb.toLower());
+        EXPECT_FALSE(from.isEmpty()) << verb.toStdString();
+    }
+}
+
+namespace {
+
+// Every short text of the program's sources, each once: a caption of a
+// button is one of them, however the window builds it.
+std::set<QString> TextsOfTheSources()
+{
+    std::set<QString> texts;
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.){1,60})\""));
+    for (const char* room : {"app", "components", "platform", "server", "tools"}) {
+        QDirIterator it(QStringLiteral(ORBALYX_SOURCE_DIR "/") + QString::fromLatin1(room),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString source = QString::fromUtf8(f.readAll());
+            for (auto m = literal.globalMatch(source); m.hasNext();)
+                if (const QString t = m.next().captured(1); !t.contains(QLatin1Char('\\')))
+                    texts.insert(t);
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
+// The program keeps every button that destroys from a dialog's default
+// (Return in a box must not press it): read by what the program does, a
+// dialog shown with the button among its automatic defaults, for every
+// text of its sources, it must demote exactly those the judge's own rule
+// reads as destroying. A text they part on is named with both readings.
+TEST_F(CrawlJudge, TheProgramKeepsFromTheDefaultEveryCaptionTheUserReadsAsDestroying)
+{
+    const std::set<QString> texts = TextsOfTheSources();
+    ASSERT_GT(texts.size(), 1000u) << "the sources were not read from " ORBALYX_SOURCE_DIR;
+    // The dialog's showing is the event the program answers (sent, not
+    // mapped: thousands of windows mapped would wait on the window manager).
+    QDialog dialog;
+    dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLineEdit);
+    auto* button = new QPushButton;
+    layout->addWidget(button);
+    QStringList parted;
+    int destroying = 0;
+    for (const QString& t : texts) {
+        button->setText(t);
+        button->setAutoDefault(true);
+        QShowEvent shown;
+        QApplication::sendEvent(&dialog, &shown);
+        const bool demoted = !button->autoDefault();
+        const bool destroys = crawljudge::CaptionDestroys(t);
+        destroying += destroys;
+        if (demoted != destroys)
+            parted << QStringLiteral("\"%1\": the user reads it as %2, the program %3 it")
+                          .arg(t, destroys ? QStringLiteral("destroying") : QStringLiteral("keeping"),
+                               demoted ? QStringLiteral("demotes") : QStringLiteral("leaves"));
+    }
+    EXPECT_GT(destroying, 20);
+    EXPECT_TRUE(parted.isEmpty()) << parted.size() << " parted:\n" << parted.join('\n').toStdString();
 }
 
 TEST_F(CrawlJudge, TwoControlsDrawnOneOverTheOtherAreNamed)
@@ -1613,55 +1998,6 @@ TEST_F(CrawlJudge, TheWindowManagersLateAnswerIsWaitedForNotReadAsItStands)
                                                                 : std::string("none"));
 }
 
-// Delete on a record bar deleting the shown marker with no question is
-// named; the same bar asking first passes.
-TEST_F(CrawlJudge, AKeyThatDeletesARecordWithoutAskingIsNamed)
-{
-    for (const bool asks : {false, true}) {
-        SCOPED_TRACE(asks);
-        std::vector<QString> markers{QStringLiteral("Mast 7"), QStringLiteral("Water Tower"), QStringLiteral("Ridge")};
-        crawljudge::SetRecordCounts([&markers] { return std::map<QString, long>{{QStringLiteral("the job's markers"), long(markers.size())}}; },
-                                    [this] { return long(told->asked.size()); });
-        QWidget window;
-        window.setObjectName(QStringLiteral("frmMarkerEdit"));
-        auto* layout = new QVBoxLayout(&window);
-        auto* bar = new QSlider(Qt::Horizontal);
-        bar->setObjectName(QStringLiteral("barRecord"));
-        bar->setRange(1, 3);
-        layout->addWidget(bar);
-        class DeletesOnKey final : public QObject {
-        public:
-            explicit DeletesOnKey(std::function<void()> del) : del_(std::move(del)) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete)
-                    del_();
-                return false;
-            }
-
-        private:
-            std::function<void()> del_;
-        } deletes([&] {
-            if (markers.empty())
-                return;
-            if (asks && MsgBox(QStringLiteral("Delete %1?").arg(markers.front()), vbOKCancel, QStringLiteral("Confirm Deletion")) != vbOK)
-                return;
-            markers.erase(markers.begin());
-        });
-        bar->installEventFilter(&deletes);
-        window.show();
-        QApplication::processEvents();
-        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmMarkerEdit"));
-        crawljudge::SetRecordCounts({}, {});
-        if (!asks)
-            EXPECT_TRUE(Names(faults, {"frmMarkerEdit", "barRecord", "Delete", "1 of the job's markers gone with no question asked"}))
-                << faults.join('\n').toStdString();
-        else
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-        bar->removeEventFilter(&deletes);
-    }
-}
-
 // A list rebuilt on a timer a moment after the key that asked for it (as
 // the station table is after a recentring) is that key's doing: the records
 // are counted once the program says the rebuild is done, so the fault names
@@ -1692,30 +2028,18 @@ TEST_F(CrawlJudge, ARebuildAKeyStartedIsCountedAsThatKeysDoingNotTheNextInputs)
         auto* other = new QLineEdit(QStringLiteral("Crawl Tract NE"));
         other->setObjectName(QStringLiteral("tbxName"));
         layout->addWidget(other);
-        class RebuildsOnKey final : public QObject {
-        public:
-            explicit RebuildsOnKey(QTimer& t) : t_(t) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Home && !t_.isActive() &&
-                    !started_) {
-                    started_ = true;
-                    t_.start();
-                }
-                return false;
+        OnKey(&window, bar, Qt::Key_Home, [&rebuild, started = false]() mutable {
+            if (!rebuild.isActive() && !started) {
+                started = true;
+                rebuild.start();
             }
-
-        private:
-            QTimer& t_;
-            bool started_ = false;
-        } rebuilds(rebuild);
-        bar->installEventFilter(&rebuilds);
+            return false;
+        });
         window.show();
         QApplication::processEvents();
         const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("Polygon Manager"));
         crawljudge::SetProgramIdle({});
         crawljudge::SetRecordCounts({}, {});
-        bar->removeEventFilter(&rebuilds);
         QStringList gone;
         for (const QString& f : faults)
             if (f.contains(QLatin1String("gone with no question asked")))
@@ -1756,21 +2080,9 @@ TEST_F(CrawlJudge, AListAboutAnotherCentreIsNotTakenAsRecordsGone)
         auto* bar = new QSlider(Qt::Horizontal);
         bar->setObjectName(QStringLiteral("barZoom"));
         layout->addWidget(bar);
-        class OnEnd final : public QObject {
-        public:
-            explicit OnEnd(std::function<void()> f) : f_(std::move(f)) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_End && f_) {
-                    f_();
-                    f_ = nullptr;
-                }
+        OnKey(&window, bar, Qt::Key_End, [&, done = false]() mutable {
+            if (std::exchange(done, true))
                 return false;
-            }
-
-        private:
-            std::function<void()> f_;
-        } onEnd([&] {
             if (plant == Key::Recentres) {
                 centre = QStringLiteral("40.6536 -96.7141");
                 rows = 4;
@@ -1779,13 +2091,12 @@ TEST_F(CrawlJudge, AListAboutAnotherCentreIsNotTakenAsRecordsGone)
             } else {
                 markers = false;
             }
+            return false;
         });
-        bar->installEventFilter(&onEnd);
         window.show();
         QApplication::processEvents();
         const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("Polygon Manager"));
         crawljudge::SetRecordCounts({}, {});
-        bar->removeEventFilter(&onEnd);
         if (plant == Key::Recentres)
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         else if (plant == Key::DropsARow)
@@ -1793,37 +2104,6 @@ TEST_F(CrawlJudge, AListAboutAnotherCentreIsNotTakenAsRecordsGone)
                 << faults.join('\n').toStdString();
         else
             EXPECT_TRUE(Names(faults, {"barZoom): End:", "2 of the job's markers gone"})) << faults.join('\n').toStdString();
-    }
-}
-
-// One input, one thing: Space on the Ring tick also turning the Dot tick is
-// named with both; the ticks of one exclusive set turning together pass.
-TEST_F(CrawlJudge, AnInputThatAlsoTurnsAnotherTickIsNamed)
-{
-    for (const bool planted : {true, false}) {
-        SCOPED_TRACE(planted);
-        QWidget window;
-        window.setObjectName(QStringLiteral("frmMarkerAdd"));
-        auto* layout = new QVBoxLayout(&window);
-        auto* ring = new QCheckBox(QStringLiteral("Ring"));
-        ring->setObjectName(QStringLiteral("chkRing"));
-        auto* dot = new QCheckBox(QStringLiteral("Dot"));
-        dot->setObjectName(QStringLiteral("chkDot"));
-        dot->setChecked(true);
-        auto* nad27 = new QRadioButton(QStringLiteral("NAD 27"));
-        auto* nad83 = new QRadioButton(QStringLiteral("NAD 83"));
-        nad83->setChecked(true);
-        for (QWidget* w : std::initializer_list<QWidget*>{ring, dot, nad27, nad83})
-            layout->addWidget(w);
-        if (planted)
-            QObject::connect(ring, &QCheckBox::toggled, dot, [dot] { dot->setChecked(!dot->isChecked()); });
-        window.show();
-        QApplication::processEvents();
-        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmMarkerAdd"));
-        if (planted)
-            EXPECT_TRUE(Names(faults, {"frmMarkerAdd", "chkRing", "also turned", "chkDot"})) << faults.join('\n').toStdString();
-        else
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     }
 }
 
@@ -1910,86 +2190,6 @@ TEST_F(CrawlJudge, AnInputThatAlsoChangesAnotherValueIsNamedUnlessTheValueFollow
             EXPECT_TRUE(Names(faults, names)) << names.join(QStringLiteral(", ")).toStdString() << " in\n"
                                               << faults.join('\n').toStdString();
         }
-    }
-}
-
-// A window keeps its title: a channel change retitling the Contour
-// Calculator with another calculator's title is named with both titles.
-TEST_F(CrawlJudge, AnInputThatRetitlesTheWindowIsNamed)
-{
-    for (const bool planted : {true, false}) {
-        SCOPED_TRACE(planted);
-        QWidget window;
-        window.setObjectName(QStringLiteral("frmCalcContour"));
-        window.setWindowTitle(QStringLiteral("Contour Calculator"));
-        auto* layout = new QVBoxLayout(&window);
-        auto* channel = new QSpinBox;
-        channel->setObjectName(QStringLiteral("spnChannel"));
-        channel->setRange(201, 300);
-        channel->setValue(237);
-        layout->addWidget(channel);
-        if (planted)
-            QObject::connect(channel, &QSpinBox::valueChanged, &window,
-                             [&window] { window.setWindowTitle(QStringLiteral("Distance Calculator")); });
-        window.show();
-        QApplication::processEvents();
-        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmCalcContour"));
-        if (planted)
-            EXPECT_TRUE(Names(faults, {"frmCalcContour", ": Up: ", "retitled the window from \"Contour Calculator\" to "
-                                                                       "\"Distance Calculator\""}))
-                << faults.join('\n').toStdString();
-        else
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-    }
-}
-
-// A step of What If's channel above 220 setting the box's range backwards
-// (300 to 221), and a slider whose Page Up moves it down, are named; the
-// same controls stepping their way, or sitting at their end, pass.
-TEST_F(CrawlJudge, AStepThatTurnsARangeBackwardsOrMovesTheWrongWayIsNamed)
-{
-    const struct Case {
-        const char* what;
-        bool backwards;
-        bool wrongWay;
-        QStringList named;
-    } cases[] = {
-        {"range backwards", true, false, {"frmWhatIf", "spnChannel", "left no range to step in, 300 in 300..300", "(was 220 in 201..300)"}},
-        {"wrong way", false, true, {"frmWhatIf", "sliderERP", "Page Up", "moved the value up"}},
-        {"sound", false, false, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QWidget window;
-        window.setObjectName(QStringLiteral("frmWhatIf"));
-        auto* layout = new QVBoxLayout(&window);
-        auto* channel = new QSpinBox;
-        channel->setObjectName(QStringLiteral("spnChannel"));
-        channel->setRange(201, 300);
-        channel->setValue(220);
-        layout->addWidget(channel);
-        auto* erp = new QSlider(Qt::Horizontal);
-        erp->setObjectName(QStringLiteral("sliderERP"));
-        erp->setRange(0, 100);
-        erp->setValue(37);
-        layout->addWidget(erp);
-        if (c.backwards)
-            QObject::connect(channel, &QSpinBox::valueChanged, channel, [channel](int v) {
-                if (v > 220)
-                    channel->setRange(300, 221);
-            });
-        if (c.wrongWay)
-            QObject::connect(erp, &QSlider::actionTriggered, erp, [erp](int action) {
-                if (action == QAbstractSlider::SliderPageStepAdd)
-                    erp->setSliderPosition(erp->value() - erp->pageStep());
-            });
-        window.show();
-        QApplication::processEvents();
-        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmWhatIf"));
-        if (!c.named.isEmpty())
-            EXPECT_TRUE(Names(faults, c.named)) << faults.join('\n').toStdString();
-        else
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     }
 }
 
@@ -3026,69 +3226,6 @@ TEST_F(CrawlJudge, KeysHandedToADialogOrToAnotherWorkAreaWindowAreNamed)
                 EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
             scan->removeEventFilter(&away);
         }
-    }
-}
-
-// A key that takes a whole kind of record away (the job closed under it, its
-// database gone, so the counts no longer hold the job's markers at all) with
-// no question is named with that kind; the same key asking first passes.
-TEST_F(CrawlJudge, AKeyThatTakesAWholeKindOfRecordAwayIsNamed)
-{
-    for (const bool asks : {false, true}) {
-        SCOPED_TRACE(asks);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const QString db = folder.filePath(QStringLiteral("Kearney.tdb"));
-        {
-            QFile f(db);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        }
-        // As the crawl counts: the job's markers only while its database is there.
-        crawljudge::SetRecordCounts(
-            [&db] {
-                std::map<QString, long> out{{QStringLiteral("the job's polygon groups"), 2}};
-                if (QFileInfo::exists(db))
-                    out[QStringLiteral("the job's markers")] = 4;
-                return out;
-            },
-            [this] { return long(told->asked.size()); });
-        QWidget window;
-        window.setObjectName(QStringLiteral("frmJobClose"));
-        auto* layout = new QVBoxLayout(&window);
-        auto* list = new QListWidget;
-        list->setObjectName(QStringLiteral("lstJobs"));
-        list->addItems({QStringLiteral("Kearney.fmj"), QStringLiteral("Grand Island.fmj")});
-        layout->addWidget(list);
-        class ClosesOnKey final : public QObject {
-        public:
-            explicit ClosesOnKey(std::function<void()> close) : close_(std::move(close)) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete)
-                    close_();
-                return false;
-            }
-
-        private:
-            std::function<void()> close_;
-        } closes([&] {
-            if (!QFileInfo::exists(db))
-                return;
-            if (asks && MsgBox(QStringLiteral("Close the job?"), vbOKCancel, QStringLiteral("Close Job")) != vbOK)
-                return;
-            QFile::remove(db);
-        });
-        list->installEventFilter(&closes);
-        window.show();
-        QApplication::processEvents();
-        const QStringList faults = crawljudge::JudgeInput(&window, QStringLiteral("frmJobClose"));
-        crawljudge::SetRecordCounts({}, {});
-        if (!asks)
-            EXPECT_TRUE(Names(faults, {"frmJobClose", "lstJobs", "Delete", "4 of the job's markers gone with no question asked"}))
-                << faults.join('\n').toStdString();
-        else
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-        list->removeEventFilter(&closes);
     }
 }
 

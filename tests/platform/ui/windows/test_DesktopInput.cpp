@@ -190,8 +190,8 @@ TEST(DesktopInput, ReturnPressesTheFocusedButton)
     }
 }
 
-// Return typed in a dialog's box never presses a button that deletes or
-// clears, whether the dialog made it its default, Qt would have (its first
+// Return typed in a dialog's box never presses a button that destroys
+// (deletes, clears, resets, replaces), whether the dialog made it its default, Qt would have (its first
 // automatic-default button), or its caption turned destructive after it was
 // shown (the drawing tool's Clear All Lines becoming Clear Polygon); a
 // dialog whose default keeps the work (OK) still has Return press it, and
@@ -207,7 +207,11 @@ TEST(DesktopInput, ReturnInABoxNeverPressesAButtonThatDeletesOrClears)
     };
     for (const Case c : {Case{"Clear All Lines", "", true, 0}, Case{"&Delete...", "", false, 0},
                          Case{"Remove Group", "", true, 0}, Case{"Apply", "Clear Polygon", true, 0},
-                         Case{"OK", "", true, 1}, Case{"Clearance...", "", true, 1}}) {
+                         Case{"OK", "", true, 1}, Case{"Clearance...", "", true, 1},
+                         // Verbs the rule once missed: a reset, a replace, a
+                         // record's kill, and the verb behind an arrow.
+                         Case{"Reset to Omni", "", true, 0}, Case{"Replace", "", false, 0}, Case{"Kill", "", true, 0},
+                         Case{"<---- Remove from Display List", "", false, 0}, Case{"Clear207", "", true, 1}}) {
         SCOPED_TRACE(c.caption);
         QDialog dialog;
         auto* layout = new QVBoxLayout(&dialog);
