@@ -546,8 +546,16 @@ public:
         guard_.Begin();
         watch_.start();
         input();
-        Drain();
-        DealWithPopups();
+        // A menu the input brought has its item taken whether or not the
+        // watch came round while it was up (on a loaded machine it does,
+        // on a free one the menu would be put away first): the item queued
+        // runs before the menus left are put away.
+        for (int round = 0; round < 8; ++round) {
+            Drain();
+            DealWithPopups();
+            if (!*taking_)
+                break;
+        }
         watch_.stop();
         // An action (a menu's item, a Return in a box, a double-click on a
         // row, a control that stores as it moves by design) is done as a
@@ -1462,6 +1470,7 @@ std::map<QString, QString> CancelBaseline(const QWidget* window, QString* since)
 bool CancelsOnClose(const QWidget* window) { return HasCancel(window) && !StoredAsItCloses().count(ClassOf(window)); }
 
 void SetProgramIdle(std::function<bool()> idle) { ProgramIdle() = std::move(idle); }
+bool ProgramIdleNow() { return !ProgramIdle() || ProgramIdle()(); }
 
 void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::function<long()> asked)
 {

@@ -99,9 +99,9 @@ bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
     };
     QTimer::singleShot(400, qApp, run);
     item->trigger();
-    SettleFor(450);
+    Settle();
     run();
-    SettleFor(100);
+    Settle();
     if (!found)
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible() && !before.contains(t) && !qobject_cast<frmMain*>(t))
@@ -170,7 +170,7 @@ void LeaveUnchanged(QWidget* w)
         d->reject();
     else
         w->close();
-    SettleFor(100);
+    Settle();
     if (left && left->isVisible())
         left->close();
 }
@@ -227,9 +227,9 @@ QStringList WalkSettingsDialogs(QWidget* window, const QString& where, QStringLi
         QObject::connect(&meet, &QTimer::timeout, run);
         meet.start(400);
         b->click();
-        SettleFor(450);
+        Settle();
         run();
-        SettleFor(100);
+        Settle();
         if (service && service->asked().size() > askedBefore) {
             static const char* const kinds[] = {"a file to open", "files to open", "a file to save", "a colour", "a font",
                                                 "a folder"};
@@ -279,7 +279,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
     const auto closeWithCancel = [](QWidget* f) {
         if (f)
             LeaveUnchanged(f);
-        SettleFor(100);
+        Settle();
     };
     for (QAction* item : options->actions()) {
         if (item->isSeparator() || !item->isVisible() || !item->isEnabled() || item->menu())
@@ -334,7 +334,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 if (round == 0)
                     shownFirst[name] = shownChoices;
                 crawljudge::TurnOverOnEveryPage(f, round == 0 ? nullptr : &shownFirst[name]);
-                SettleFor(50);
+                Settle();
                 if (!f)
                     return;
                 const std::set<const QWidget*> reached = crawljudge::ReachedOnEveryPage(f);
@@ -347,7 +347,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                     faults << crawljudge::ChoiceTakenFaults(at, picked);
                     std::cout << "[ at once  ] " << at.toStdString() << ": " << why->second.toStdString() << "\n";
                     f->close();
-                    SettleFor(200);
+                    Settle();
                     return;
                 }
                 // A window that stores as its controls change (the drawing
@@ -376,7 +376,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                     return;
                 }
                 ok->click();
-                SettleFor(200);
+                Settle();
                 if (f && f->isVisible())
                     faults << where + QStringLiteral(": %1 stayed open after OK").arg(windowName);
             });
