@@ -97,8 +97,21 @@ bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     };
-    QTimer::singleShot(400, qApp, run);
+    // A modal window is met inside its own loop, once it is up and what its
+    // opening started has settled; the watch is this item's alone and goes
+    // with it.
+    QTimer meet;
+    meet.setInterval(20);
+    QObject::connect(&meet, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.contains(modal)) {
+            meet.stop();
+            Settle();
+            run();
+        }
+    });
+    meet.start();
     item->trigger();
+    meet.stop();
     Settle();
     run();
     Settle();
@@ -223,10 +236,17 @@ QStringList WalkSettingsDialogs(QWidget* window, const QString& where, QStringLi
         // A modal dialog is met inside its own loop; the timer is this
         // button's alone and goes with it.
         QTimer meet;
-        meet.setSingleShot(true);
-        QObject::connect(&meet, &QTimer::timeout, run);
-        meet.start(400);
+        meet.setInterval(20);
+        QObject::connect(&meet, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.contains(modal)) {
+                meet.stop();
+                Settle();
+                run();
+            }
+        });
+        meet.start();
         b->click();
+        meet.stop();
         Settle();
         run();
         Settle();
