@@ -109,8 +109,12 @@ bool Stored(const Flag& f)
 {
     if (f.form == Flag::Unstored)
         return f.byDefault;
-    const QString text = Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(f.section),
-                                               QString::fromLatin1(f.key), Text(f, f.byDefault));
+    return Take(f, Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(f.section),
+                                         QString::fromLatin1(f.key), Text(f, f.byDefault)));
+}
+
+bool Take(const Flag& f, const QString& text)
+{
     // A word is taken whole, case and all: "nad-27" is no datum written.
     if (f.form == Flag::Words)
         return text == QLatin1String(f.onWord) ? true : text == QLatin1String(f.offWord) ? false : f.byDefault;

@@ -69,7 +69,45 @@ const std::vector<Source>& Sources()
 // and the line as written: a line changed is judged afresh.
 bool Excused(const QString& path, const QString& line)
 {
-    static const std::multimap<QString, QString> lines{};
+    static const std::multimap<QString, QString> lines{
+        // The contour options' table of keys: its Load takes a stored
+        // flag's text by the flag's one reading (storedflags::Take), its
+        // Save writes 1/0, the flag's own form.
+        {"app/contours/ContourOptions.cpp", R"({"Contour", "Con_Ask", "1", K::Strict},)"},
+        {"app/contours/ContourOptions.cpp", R"({"Contour", "Con_IntB", "0", K::Whole},)"},
+        {"app/contours/ContourOptions.cpp", R"({"Contour", "Con_IntB1", "0", K::Whole},)"},
+        {"app/contours/ContourOptions.cpp", R"({"Contour", "Con_IntOther", "1", K::Whole},)"},
+        {"app/contours/ContourOptions.cpp", R"({"Contour", "Con_IDName", "1", K::Whole},)"},
+        {"app/contours/ContourOptions.cpp", R"({"Contour", "Con_IDChan", "0", K::Whole},)"},
+        {"app/contours/ContourOptions.cpp", R"({"Contour", "Con_IDStatus", "0", K::Whole},)"},
+        {"app/contours/ContourOptions.cpp", R"({"Contour", "Con_LimitFreespace", "0", K::Strict},)"},
+        {"app/contours/ContourOptions.cpp", R"({"Contour", "Con_SpreadCensusData", "1", K::Strict},)"},
+        {"app/contours/ContourOptions.cpp", R"({"Contour", "Con_HRCensusData", "0", K::Strict},)"},
+        // Its list of the keys shown as ticks, which bounds what it writes.
+        {"app/contours/ContourOptions.cpp", R"(QStringLiteral("Con_Ask"),      QStringLiteral("Con_AskJob"),         QStringLiteral("Con_AutoHAAT"),)"},
+        {"app/contours/ContourOptions.cpp", R"(QStringLiteral("Con_IntB"),     QStringLiteral("Con_IntB1"),          QStringLiteral("Con_IntOther"),)"},
+        {"app/contours/ContourOptions.cpp", R"(QStringLiteral("Con_IDName"),   QStringLiteral("Con_IDChan"),         QStringLiteral("Con_IDStatus"),)"},
+        {"app/contours/ContourOptions.cpp", R"(QStringLiteral("Con_LimitFreespace"), QStringLiteral("Con_SpreadCensusData"),)"},
+        {"app/contours/ContourOptions.cpp", R"(QStringLiteral("Con_HRCensusData")};)"},
+        // The contour options window's ticks, written 1/0 through that table.
+        {"app/contours/editor/frmOptionsContour.cpp", R"(setIfChanged("Con_LimitFreespace", cbxLimitFreespace->isChecked() ? 1 : 0);)"},
+        {"app/contours/editor/frmOptionsContour.cpp", R"(setIfChanged("Con_IntB", cbxIncludeB->isChecked() ? 1 : 0);)"},
+        {"app/contours/editor/frmOptionsContour.cpp", R"(setIfChanged("Con_IntB1", cbxIncludeB1->isChecked() ? 1 : 0);)"},
+        {"app/contours/editor/frmOptionsContour.cpp", R"(setIfChanged("Con_IntOther", cbxIncludeO->isChecked() ? 1 : 0);)"},
+        {"app/contours/editor/frmOptionsContour.cpp", R"(setIfChanged("Con_Ask", ChkAsk->isChecked() ? 1 : 0);)"},
+        {"app/contours/editor/frmOptionsContour.cpp", R"(setIfChanged("Con_SpreadCensusData", cbxUseSpreadCensusData->isChecked() ? 1 : 0);)"},
+        {"app/contours/editor/frmOptionsContour.cpp", R"(setIfChanged("Con_HRCensusData", cbxUseHRCensusData->isChecked() ? 1 : 0);)"},
+        {"app/contours/editor/frmOptionsContour.cpp", R"(setIfChanged("Con_IDName", cbxContourID[0]->isChecked() ? 1 : 0);)"},
+        {"app/contours/editor/frmOptionsContour.cpp", R"(setIfChanged("Con_IDChan", cbxContourID[1]->isChecked() ? 1 : 0);)"},
+        {"app/contours/editor/frmOptionsContour.cpp", R"(setIfChanged("Con_IDStatus", cbxContourID[2]->isChecked() ? 1 : 0);)"},
+        // The contour question's choices: those that are flags it reads by
+        // their one reader, and writes 1/0.
+        {"app/contours/ContourChoice.cpp", R"({"Con_IntB", "0"},     {"Con_IntB1", "0"},     {"Con_IntOther", "1"},    {"Con_IntC_Can", "0"},)"},
+        {"app/contours/manager/frmContourAsk.cpp", R"(Save("Con_Ask", conAsk_);)"},
+        // The AM options' earth: a readable text shown as the flag's one
+        // reading takes it, an unreadable one refused by name.
+        {"app/options/frmOptionsAMContour.cpp", R"(const QString flatText = text(kFlat, kAMMap, "FlatEarth", "True");)"},
+    };
     const auto [from, to] = lines.equal_range(path);
     for (auto it = from; it != to; ++it)
         if (it->second == line.trimmed())
