@@ -182,10 +182,14 @@ QStringList ContourOptions::Load(const SettingsStore& store, const QString& app,
         const QString text = store.GetSetting(app, QString::fromLatin1(k.section), key, def);
         Slot s;
         // A stored flag's text is taken by the flag's one reading, as every
-        // engine takes it ("True" is on here as there, never refused).
-        if (const storedflags::Flag* f = storedflags::ByName(QString::fromLatin1(k.section) + QLatin1Char('/') + key)) {
-            s.text = storedflags::Take(*f, text) ? QStringLiteral("1") : QStringLiteral("0");
-        } else if (const auto v = Convert(k, text)) {
+        // engine takes it ("True" and "7" are on here as there); only a text
+        // that reads as no value is refused, its default shown as the
+        // engines take it.
+        const storedflags::Flag* flag = storedflags::ByName(QString::fromLatin1(k.section) + QLatin1Char('/') + key);
+        const std::optional<bool> flagValue = flag ? storedflags::Reading(*flag, text) : std::nullopt;
+        if (flagValue) {
+            s.text = *flagValue ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (const auto v = flag ? std::optional<QString>() : Convert(k, text)) {
             s.text = *v;
         } else {
             s.text = Convert(k, def).value_or(def);
