@@ -14,13 +14,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace crawlsettle {
 
@@ -37,25 +42,38 @@ inline bool DrainPosted()
     return *done;
 }
 
-// A single-shot timer of the program's (a window's or the application's)
-// that is to fire soon: what the input started is still to come. A timer
-// that repeats (a clock, a blinking cursor, the judge's own watch) never
-// settles and is not waited for.
-inline bool TimerDueSoon()
+// The single-shot timers of the program's (a window's or the
+// application's) due within the next moments: what the input started is
+// still to come. A timer that repeats (a clock, the judge's own watch)
+// never settles and is not waited for.
+inline std::vector<std::pair<QPointer<QTimer>, int>> TimersDueSoon()
 {
     constexpr int kSoonMs = 2000;
-    const auto due = [](const QObject* root) {
-        for (const QTimer* t : root->findChildren<QTimer*>())
-            if (t->isActive() && t->isSingleShot() && t->remainingTime() >= 0 && t->remainingTime() <= kSoonMs)
-                return true;
-        return false;
+    std::vector<std::pair<QPointer<QTimer>, int>> due;
+    const auto look = [&due](const QObject* root) {
+        for (QTimer* t : root->findChildren<QTimer*>())
+            if (t->isActive() && t->isSingleShot() && t->remainingTime() >= 0 && t->remainingTime() <= kSoonMs) {
+                if (std::getenv("ORBALYX_CRAWL_SETTLE_SAY"))
+                    std::cout << "[ settle   ] timer " << t->objectName().toStdString() << " of "
+                              << (t->parent() ? t->parent()->metaObject()->className() : "none") << " in "
+                              << t->remainingTime() << " ms\n";
+                due.emplace_back(t, t->remainingTime());
+            }
     };
-    if (due(qApp))
-        return true;
+    look(qApp);
     for (const QWidget* w : QApplication::topLevelWidgets())
-        if (due(w))
-            return true;
-    return false;
+        look(w);
+    return due;
+}
+
+// Each of those timers has come round: it fired (stopped, gone, or started
+// again for later, as a timer that keeps itself going does) since it was seen.
+inline bool CameRound(const std::vector<std::pair<QPointer<QTimer>, int>>& due)
+{
+    for (const auto& [t, left] : due)
+        if (t && t->isActive() && t->remainingTime() <= left)
+            return false;
+    return true;
 }
 
 }  // namespace crawlsettle
@@ -65,17 +83,34 @@ inline void Settle()
 {
     QElapsedTimer bound;
     bound.start();
-    while (bound.elapsed() < 30000) {
+    std::set<const QTimer*> waited;
+    while (bound.elapsed() < 20000) {
         crawlsettle::DrainPosted();
         // The window manager's answers (a window framed, the keys handed
         // over) come back to the program as events: drained once more.
         if (WaitWindowManagerAnswered(10000))
             crawlsettle::DrainPosted();
-        if (crawljudge::ProgramIdleNow() && !crawlsettle::TimerDueSoon())
-            return;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+        if (!crawljudge::ProgramIdleNow()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+            continue;
+        }
+        // Each timer once: one that starts itself again each time it fires
+        // (a clock kept as a single shot) is not waited for round after round.
+        auto due = crawlsettle::TimersDueSoon();
+        std::erase_if(due, [&waited](const auto& t) { return waited.count(t.first.data()) > 0; });
+        if (due.empty())
+            break;
+        for (const auto& t : due)
+            waited.insert(t.first.data());
+        // What those timers start is waited for in turn.
+        while (!crawlsettle::CameRound(due) && bound.elapsed() < 20000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
     }
+    if (std::getenv("ORBALYX_CRAWL_SETTLE_SAY") && bound.elapsed() > 300)
+        std::cout << "[ settle   ] " << bound.elapsed() << " ms\n";
 }
 
 // The program made slow, as on a loaded machine: every event a widget is
