@@ -88,7 +88,7 @@ inline void Settle()
         crawlsettle::DrainPosted();
         // The window manager's answers (a window framed, the keys handed
         // over) come back to the program as events: drained once more.
-        if (WaitWindowManagerAnswered(10000))
+        if (WaitWindowManagerCameRound(10000))
             crawlsettle::DrainPosted();
         if (!crawljudge::ProgramIdleNow()) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
