@@ -1,5 +1,6 @@
 #include "app/contours/ContourOptions.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -180,7 +181,15 @@ QStringList ContourOptions::Load(const SettingsStore& store, const QString& app,
         const QString def = k.def ? QString::fromLatin1(k.def) : fmtvDefault;
         const QString text = store.GetSetting(app, QString::fromLatin1(k.section), key, def);
         Slot s;
-        if (const auto v = Convert(k, text)) {
+        // A stored flag's text is taken by the flag's one reading, as every
+        // engine takes it ("True" and "7" are on here as there); only a text
+        // that reads as no value is refused, its default shown as the
+        // engines take it.
+        const storedflags::Flag* flag = storedflags::ByName(QString::fromLatin1(k.section) + QLatin1Char('/') + key);
+        const std::optional<bool> flagValue = flag ? storedflags::Reading(*flag, text) : std::nullopt;
+        if (flagValue) {
+            s.text = *flagValue ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (const auto v = flag ? std::optional<QString>() : Convert(k, text)) {
             s.text = *v;
         } else {
             s.text = Convert(k, def).value_or(def);

@@ -109,17 +109,25 @@ bool Stored(const Flag& f)
 {
     if (f.form == Flag::Unstored)
         return f.byDefault;
-    const QString text = Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(f.section),
-                                               QString::fromLatin1(f.key), Text(f, f.byDefault));
+    return Take(f, Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(f.section),
+                                         QString::fromLatin1(f.key), Text(f, f.byDefault)));
+}
+
+bool Take(const Flag& f, const QString& text) { return Reading(f, text).value_or(f.byDefault); }
+
+std::optional<bool> Reading(const Flag& f, const QString& text)
+{
     // A word is taken whole, case and all: "nad-27" is no datum written.
     if (f.form == Flag::Words)
-        return text == QLatin1String(f.onWord) ? true : text == QLatin1String(f.offWord) ? false : f.byDefault;
+        return text == QLatin1String(f.onWord) ? std::optional<bool>(true)
+               : text == QLatin1String(f.offWord) ? std::optional<bool>(false)
+                                                  : std::nullopt;
     // A number is taken whole, as the windows always showed it: "0.4" off.
     bool number = false;
     const double d = text.trimmed().toDouble(&number);
     if (number)
         return std::nearbyint(d) != 0;
-    return BooleanText(text).value_or(f.byDefault);
+    return BooleanText(text);
 }
 
 const std::vector<const Choice*>& AllChoices()

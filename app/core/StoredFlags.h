@@ -164,6 +164,12 @@ QString Text(const Flag& f, bool on);
 QString ReadText(const Flag& f);
 // The flag's value as stored in the settings (its default when none is).
 bool Stored(const Flag& f);
+// What a stored text of the flag is taken as: the one reading every place
+// that holds the text (a window's own copy of the settings) goes through.
+bool Take(const Flag& f, const QString& text);
+// The same, or nothing for a text that reads as no value (taken as the
+// default): a window may name such a text to the user.
+std::optional<bool> Reading(const Flag& f, const QString& text);
 // The session's start and end: each flag held in memory (and not Unstored)
 // takes its stored value, and is stored from the value held.
 void LoadHeld();

@@ -166,10 +166,16 @@ void frmSetValues::optUnits_Click(int index)
 
 bool frmSetValues::tbxGreaterThan_Validate(int i)
 {
+    // The boxes that show the table as it stood take the table as it is
+    // now; another box still holding a text not yet taken (a non-number the
+    // focus is kept on, whose keeping may leave this box) keeps what the
+    // user typed there, as OK reads it.
+    const std::array<std::int16_t, 7> shown = Working.GreaterThan;
     if (!SetBound(Working.GreaterThan, i, tbxGreaterThan[static_cast<std::size_t>(i)]->text()))
         return false;
     for (std::size_t k = 0; k < 7; ++k)
-        tbxGreaterThan[k]->setText(QString::number(Working.GreaterThan[k]));
+        if (static_cast<int>(k) == i || tbxGreaterThan[k]->text().trimmed() == QString::number(shown[k]))
+            tbxGreaterThan[k]->setText(QString::number(Working.GreaterThan[k]));
     return true;
 }
 

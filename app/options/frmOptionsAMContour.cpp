@@ -354,7 +354,11 @@ void frmOptionsAMContour::InitMe()
         checkBox(cbxUseSpreadCensusData, kSpread, storedflags::kConSpreadCensus);
         checkBox(cbxUseHRCensusData, kHR, storedflags::kConBlockCensus);
 
-        const auto flat = Boolean(text(kFlat, kAMMap, "FlatEarth", "True"));
+        // A text that reads as a choice shows the choice the flag's one
+        // reading takes, as the AM engines take it.
+        const QString flatText = text(kFlat, kAMMap, "FlatEarth", "True");
+        const std::optional<bool> flat =
+            Boolean(flatText) ? std::optional<bool>(storedflags::Take(storedflags::kFlatEarth, flatText)) : std::nullopt;
         (flat.value_or(true) ? optEarthProj[0] : optEarthProj[1])->setChecked(true);
         read_[kFlat] = flat.has_value();
         if (!flat)

@@ -215,11 +215,18 @@ void frmContourAsk::InitMe()
 {
     try {
         conDefault_ = storedflags::Read(storedflags::kConDefault);
-        conAsk_ = static_cast<int>(ContourSetting(QStringLiteral("Con_Ask"), QStringLiteral("1")).trimmed().toDouble());
+        // Taken as the contour options' tick and every engine take it.
+        conAsk_ = storedflags::Read(storedflags::kConAsk) ? 1 : 0;
         const bool proposed = SettingBool("Con_Proposed", false);
         const bool affected = SettingBool("Con_Affected", true);
-        for (std::size_t i = 0; i < cbxInclude.size(); ++i)
-            includeValues_[i] = SettingInt(IntChoiceKey(static_cast<int>(i)), IntChoiceDefault(static_cast<int>(i)));
+        for (std::size_t i = 0; i < cbxInclude.size(); ++i) {
+            // The choices the contour options show as ticks (Include B, B1,
+            // non-B's) are taken by their one reading.
+            const storedflags::Flag* flag =
+                storedflags::ByName(QStringLiteral("Contour/") + QString::fromLatin1(IntChoiceKey(static_cast<int>(i))));
+            includeValues_[i] = flag ? (storedflags::Read(*flag) ? 1 : 0)
+                                     : SettingInt(IntChoiceKey(static_cast<int>(i)), IntChoiceDefault(static_cast<int>(i)));
+        }
         conUserCurve_ = storedflags::Read(storedflags::kConUserCurve);
         conUserValue_ = static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70")));
         SaveContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("False"));

@@ -2,6 +2,7 @@
 
 #include "app/allocation/modStationList.h"
 #include "app/core/BasicVal.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/FmZones.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileDialogs.h"
@@ -976,10 +977,12 @@ void frmDispJobControl::LbAnalysisB_Click(int clicked)
     try {
         const bool on = Panel().rowSelected(PanelList::LbAnalysisB, clicked);
         const QString v = on ? QStringLiteral("1") : QStringLiteral("0");
-        static const char* const keys[7] = {"gMapHRCensusData", "BlockCount",       "gMapOpt1030a", "gMapOpt1030b",
+        // The second row is the census options' "Display Individual Pop
+        // Counts" tick, stored by its flag's one writer.
+        static const char* const keys[7] = {"gMapHRCensusData", nullptr,            "gMapOpt1030a", "gMapOpt1030b",
                                             "gMapOptFCCMonSta", "gMapOptWGStudy",   "gMapOptDUStudy"};
         if (clicked == 1)
-            Put(QStringLiteral("CensusBlock"), QStringLiteral("BlockCount"), v);
+            storedflags::Write(storedflags::kCensusBlockCounts, on);
         else if (clicked >= 0 && clicked < 7)
             Put(QStringLiteral("Map"), QString::fromLatin1(keys[clicked]), v);
         // Choosing "White/Gray" runs the study (registered by the shell).

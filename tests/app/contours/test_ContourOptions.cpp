@@ -89,11 +89,14 @@ TEST_F(ContourOptionsTest, BadKeyTakesItsDefaultAndIsNotWrittenOver)
     Put("Con_Color0", "123");
     ContourOptions o;
     const QStringList problems = o.Load(*store, kApp, QStringLiteral("1"));
-    ASSERT_EQ(problems.size(), 3);
+    // "7" in a tick's key is on, as the flag's one reader and every engine
+    // take it: not refused, so the window never shows off what is used on.
+    ASSERT_EQ(problems.size(), 2);
     EXPECT_TRUE(problems[0].contains(QStringLiteral("Con_Ask")));
     EXPECT_TRUE(problems[0].contains(QStringLiteral("\"yes\"")));
-    EXPECT_TRUE(problems[1].contains(QStringLiteral("Con_IntB")));
-    EXPECT_TRUE(problems[2].contains(QStringLiteral("Con_FMTV")));
+    EXPECT_TRUE(problems[1].contains(QStringLiteral("Con_FMTV")));
+    EXPECT_EQ(o.Int(QStringLiteral("Con_IntB")), 1);
+    EXPECT_FALSE(o.WasRefused(QStringLiteral("Con_IntB")));
     EXPECT_EQ(o.Int(QStringLiteral("Con_Ask")), 1);
     EXPECT_TRUE(o.WasRefused(QStringLiteral("Con_Ask")));
     // Keys after the bad one are still read.

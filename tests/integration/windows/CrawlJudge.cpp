@@ -1,4 +1,5 @@
 #include "tests/integration/windows/CrawlJudge.h"
+#include "tests/integration/windows/CrawlReaders.h"
 
 #include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
@@ -562,8 +563,16 @@ public:
         guard_.Begin();
         watch_.start();
         input();
-        Drain();
-        DealWithPopups();
+        // A menu the input brought has its item taken whether or not the
+        // watch came round while it was up (on a loaded machine it does,
+        // on a free one the menu would be put away first): the item queued
+        // runs before the menus left are put away.
+        for (int round = 0; round < 8; ++round) {
+            Drain();
+            DealWithPopups();
+            if (!*taking_)
+                break;
+        }
         watch_.stop();
         // An action (a menu's item, a Return in a box, a double-click on a
         // row, a control that stores as it moves by design) is done as a
@@ -1674,6 +1683,7 @@ std::map<QString, QString> CancelBaseline(const QWidget* window, QString* since)
 bool CancelsOnClose(const QWidget* window) { return HasCancel(window) && !StoredAsItCloses().count(ClassOf(window)); }
 
 void SetProgramIdle(std::function<bool()> idle) { ProgramIdle() = std::move(idle); }
+bool ProgramIdleNow() { return !ProgramIdle() || ProgramIdle()(); }
 
 void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::function<long()> asked)
 {
@@ -2500,76 +2510,85 @@ bool CaptionDestroys(const QString& caption)
     return false;
 }
 
+namespace {
+void OnEveryPage(QWidget* window, const std::function<void()>& atPage, bool back);
+}  // namespace
+
 QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where)
 {
     QStringList faults;
     QPointer<QWidget> win(window);
-    QList<QPointer<QWidget>> boxes;
-    for (QWidget* w : FocusControls(window))
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
-            qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
-            boxes << w;
-    for (const QPointer<QWidget>& box : boxes) {
-        if (!win || !win->isVisible())
-            break;
-        if (!box || !box->isVisible() || !box->isEnabled())
-            continue;
-        // Held: every push button (checkable for the moment, its press a
-        // check) and the box with the control it is part of.
-        struct Held {
-            QPointer<QPushButton> button;
-            bool checkable;
-        };
-        std::vector<Held> buttons;
-        std::vector<std::unique_ptr<QSignalBlocker>> held;
-        for (QPushButton* b : window->findChildren<QPushButton*>()) {
-            held.push_back(std::make_unique<QSignalBlocker>(b));
-            buttons.push_back({b, b->isCheckable()});
-            if (!b->isCheckable()) {
-                b->setCheckable(true);
-                b->setChecked(false);
-            }
-        }
-        std::map<const QPushButton*, bool> checkedBefore;
-        for (const Held& h : buttons)
-            checkedBefore[h.button] = h.button->isChecked();
-        held.push_back(std::make_unique<QSignalBlocker>(box.data()));
-        for (QWidget* inner : box->findChildren<QWidget*>())
-            held.push_back(std::make_unique<QSignalBlocker>(inner));
-        // The one that takes the key: the spin box's or combo box's edit.
-        QWidget* to = box->focusProxy() ? box->focusProxy() : box.data();
-        if (auto* spin = qobject_cast<QAbstractSpinBox*>(box.data()))
-            to = spin->findChild<QLineEdit*>() ? static_cast<QWidget*>(spin->findChild<QLineEdit*>()) : to;
-        else if (auto* combo = qobject_cast<QComboBox*>(box.data()); combo && combo->lineEdit())
-            to = combo->lineEdit();
-        box->setFocus(Qt::TabFocusReason);
-        QStringList pressed;
-        const QString defaultBefore = [&] {
-            for (const Held& h : buttons)
-                if (h.button && h.button->isDefault() && h.button->isVisible())
-                    return Named(h.button);
-            return QString();
-        }();
-        Press(to, Qt::Key_Return, Qt::NoModifier);
-        for (const Held& h : buttons) {
-            if (!h.button)
+    // The boxes of every page a tab strip shows, each once: a caption may
+    // turn destructive with its page ("Clear Polygon" beside the polygons).
+    std::set<const QWidget*> done;
+    OnEveryPage(window, [&] {
+        QList<QPointer<QWidget>> boxes;
+        for (QWidget* w : FocusControls(window))
+            if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
+                 qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) && done.insert(w).second)
+                boxes << w;
+        for (const QPointer<QWidget>& box : boxes) {
+            if (!win || !win->isVisible())
+                break;
+            if (!box || !box->isVisible() || !box->isEnabled())
                 continue;
-            if (h.button->isChecked() != checkedBefore[h.button] && CaptionDestroys(h.button->text()))
-                pressed << Named(h.button);
-            h.button->setDown(false);
-            if (!h.checkable) {
-                h.button->setChecked(false);
-                h.button->setCheckable(false);
-            } else {
-                h.button->setChecked(checkedBefore[h.button]);
+            // Held: every push button (checkable for the moment, its press a
+            // check) and the box with the control it is part of.
+            struct Held {
+                QPointer<QPushButton> button;
+                bool checkable;
+            };
+            std::vector<Held> buttons;
+            std::vector<std::unique_ptr<QSignalBlocker>> held;
+            for (QPushButton* b : window->findChildren<QPushButton*>()) {
+                held.push_back(std::make_unique<QSignalBlocker>(b));
+                buttons.push_back({b, b->isCheckable()});
+                if (!b->isCheckable()) {
+                    b->setCheckable(true);
+                    b->setChecked(false);
+                }
             }
+            std::map<const QPushButton*, bool> checkedBefore;
+            for (const Held& h : buttons)
+                checkedBefore[h.button] = h.button->isChecked();
+            held.push_back(std::make_unique<QSignalBlocker>(box.data()));
+            for (QWidget* inner : box->findChildren<QWidget*>())
+                held.push_back(std::make_unique<QSignalBlocker>(inner));
+            // The one that takes the key: the spin box's or combo box's edit.
+            QWidget* to = box->focusProxy() ? box->focusProxy() : box.data();
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(box.data()))
+                to = spin->findChild<QLineEdit*>() ? static_cast<QWidget*>(spin->findChild<QLineEdit*>()) : to;
+            else if (auto* combo = qobject_cast<QComboBox*>(box.data()); combo && combo->lineEdit())
+                to = combo->lineEdit();
+            box->setFocus(Qt::TabFocusReason);
+            QStringList pressed;
+            const QString defaultBefore = [&] {
+                for (const Held& h : buttons)
+                    if (h.button && h.button->isDefault() && h.button->isVisible())
+                        return Named(h.button);
+                return QString();
+            }();
+            Press(to, Qt::Key_Return, Qt::NoModifier);
+            for (const Held& h : buttons) {
+                if (!h.button)
+                    continue;
+                if (h.button->isChecked() != checkedBefore[h.button] && CaptionDestroys(h.button->text()))
+                    pressed << Named(h.button);
+                h.button->setDown(false);
+                if (!h.checkable) {
+                    h.button->setChecked(false);
+                    h.button->setCheckable(false);
+                } else {
+                    h.button->setChecked(checkedBefore[h.button]);
+                }
+            }
+            held.clear();
+            if (!pressed.isEmpty() && box)
+                faults << where + QStringLiteral(": Return in ") + Named(box) + QStringLiteral(" pressed ") +
+                              pressed.join(QStringLiteral(", ")) + QStringLiteral(", which deletes or clears") +
+                              (pressed == QStringList{defaultBefore} ? QStringLiteral(", the window's default") : QString());
         }
-        held.clear();
-        if (!pressed.isEmpty() && box)
-            faults << where + QStringLiteral(": Return in ") + Named(box) + QStringLiteral(" pressed ") +
-                          pressed.join(QStringLiteral(", ")) + QStringLiteral(", which deletes or clears") +
-                          (pressed == QStringList{defaultBefore} ? QStringLiteral(", the window's default") : QString());
-    }
+    }, true);
     return faults;
 }
 
@@ -3263,6 +3282,8 @@ QStringList TickTakenFaults(const QString& where, const std::vector<StoredTick>&
                                   .arg(t.control, t.caption, t.flag);
             continue;
         }
+        // Every reader of its setting takes it as the shared one does.
+        faults << crawlreaders::OwnReadingFaults(where, t.control + QStringLiteral(" \"") + t.caption + QLatin1Char('"'), *f);
         const bool taken = storedflags::Read(*f) != opposite;
         if (taken == t.ticked)
             continue;

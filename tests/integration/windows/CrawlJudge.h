@@ -117,6 +117,8 @@ void SetRecordCounts(std::function<std::map<QString, long>()> counts, std::funct
 // within a bound, so that a rebuild one input started is not taken as the
 // next one's doing.
 void SetProgramIdle(std::function<bool()> idle);
+// What that says now (idle where none was set).
+bool ProgramIdleNow();
 
 // A window with a Cancel closed (by Esc, its title bar or its Cancel) gives
 // up what was done in it: the study changed since `studyBefore` is a fault

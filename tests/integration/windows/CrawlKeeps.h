@@ -19,8 +19,8 @@ namespace crawlkeeps {
 
 // `text` in place of what the box holds, typed key by key as the user types
 // it over the box's selected text, the box entered and left as by the mouse
-// and Tab; then `settleMs` of the program's own events.
-void TypeInto(QLineEdit* box, const QString& text, int settleMs = 100);
+// and Tab; then what that started settled (CrawlSettle.h).
+void TypeInto(QLineEdit* box, const QString& text);
 
 // True for the commands whose window the crawl opens again by the same
 // command to see what it kept (the settings windows).

@@ -97,11 +97,24 @@ bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     };
-    QTimer::singleShot(400, qApp, run);
+    // A modal window is met inside its own loop, once it is up and what its
+    // opening started has settled; the watch is this item's alone and goes
+    // with it.
+    QTimer meet;
+    meet.setInterval(20);
+    QObject::connect(&meet, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.contains(modal)) {
+            meet.stop();
+            Settle();
+            run();
+        }
+    });
+    meet.start();
     item->trigger();
-    SettleFor(450);
+    meet.stop();
+    Settle();
     run();
-    SettleFor(100);
+    Settle();
     if (!found)
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible() && !before.contains(t) && !qobject_cast<frmMain*>(t))
@@ -170,7 +183,7 @@ void LeaveUnchanged(QWidget* w)
         d->reject();
     else
         w->close();
-    SettleFor(100);
+    Settle();
     if (left && left->isVisible())
         left->close();
 }
@@ -223,13 +236,20 @@ QStringList WalkSettingsDialogs(QWidget* window, const QString& where, QStringLi
         // A modal dialog is met inside its own loop; the timer is this
         // button's alone and goes with it.
         QTimer meet;
-        meet.setSingleShot(true);
-        QObject::connect(&meet, &QTimer::timeout, run);
-        meet.start(400);
+        meet.setInterval(20);
+        QObject::connect(&meet, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.contains(modal)) {
+                meet.stop();
+                Settle();
+                run();
+            }
+        });
+        meet.start();
         b->click();
-        SettleFor(450);
+        meet.stop();
+        Settle();
         run();
-        SettleFor(100);
+        Settle();
         if (service && service->asked().size() > askedBefore) {
             static const char* const kinds[] = {"a file to open", "files to open", "a file to save", "a colour", "a font",
                                                 "a folder"};
@@ -279,7 +299,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
     const auto closeWithCancel = [](QWidget* f) {
         if (f)
             LeaveUnchanged(f);
-        SettleFor(100);
+        Settle();
     };
     for (QAction* item : options->actions()) {
         if (item->isSeparator() || !item->isVisible() || !item->isEnabled() || item->menu())
@@ -334,7 +354,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 if (round == 0)
                     shownFirst[name] = shownChoices;
                 crawljudge::TurnOverOnEveryPage(f, round == 0 ? nullptr : &shownFirst[name]);
-                SettleFor(50);
+                Settle();
                 if (!f)
                     return;
                 const std::set<const QWidget*> reached = crawljudge::ReachedOnEveryPage(f);
@@ -347,7 +367,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                     faults << crawljudge::ChoiceTakenFaults(at, picked);
                     std::cout << "[ at once  ] " << at.toStdString() << ": " << why->second.toStdString() << "\n";
                     f->close();
-                    SettleFor(200);
+                    Settle();
                     return;
                 }
                 // A window that stores as its controls change (the drawing
@@ -376,7 +396,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                     return;
                 }
                 ok->click();
-                SettleFor(200);
+                Settle();
                 if (f && f->isVisible())
                     faults << where + QStringLiteral(": %1 stayed open after OK").arg(windowName);
             });

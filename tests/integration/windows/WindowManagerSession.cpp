@@ -473,7 +473,9 @@ bool WaitPlaced(const QWidget* w, int boundMs)
     return false;
 }
 
-bool WaitWindowManagerAnswered(int boundMs)
+bool WaitWindowManagerAnswered(int boundMs) { return WaitWindowManagerCameRound(boundMs, true); }
+
+bool WaitWindowManagerCameRound(int boundMs, bool keysToo)
 {
     const WindowManagerSession* session = CurrentWindowManager();
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -516,8 +518,10 @@ bool WaitWindowManagerAnswered(int boundMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     xcb_destroy_window(x.c, probe);
-    if (!answered)
-        return false;
+    if (!answered || !keysToo) {
+        xcb_flush(x.c);
+        return answered;
+    }
     // The keys where the server has them now, and the program's window of those.
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr);
     const xcb_window_t keys = focus ? focus->focus : static_cast<xcb_window_t>(XCB_NONE);

@@ -99,3 +99,6 @@ bool WaitPlaced(const QWidget* w, int boundMs = 60000);
 // no window manager, or when the program's active window is not the
 // server's.
 bool WaitWindowManagerAnswered(int boundMs = 20000);
+// The same without the keys: the window manager has come to all that was
+// asked of it before (false at `boundMs` or with none), wherever the keys are.
+bool WaitWindowManagerCameRound(int boundMs = 20000, bool keysToo = false);

@@ -797,6 +797,8 @@ protected:
         // Whether each dialog chose its default button is seen as it is
         // first shown, before Qt chooses for it.
         crawljudge::WatchDefaultButtons();
+        // The program slowed, where the run asks for it (CrawlSettle.h).
+        SlowFromEnvironment();
         // What each window's Cancel is to give back: the study as it opened.
         crawljudge::WatchCancelBaselines();
         // What a wheel without the focus must leave alone beside the
@@ -1041,12 +1043,12 @@ frmMain* WindowCrawl::StartWithJob(int mode)
         if (!button || !button->isVisible() || !button->isEnabled())
             break;
         button->trigger();
-        SettleFor(300);
+        Settle();
     }
     EXPECT_EQ(Globals().gProgramMode, mode) << "the mode button did not reach the service";
     if (Globals().gProgramMode != mode)
         ChangeModeTo(mode);
-    SettleFor(300);
+    Settle();
     BuildJob(*w, mode);
     return w;
 }
@@ -1055,7 +1057,7 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
 {
     if (!job.isEmpty()) {
         w.RunItem(QStringLiteral("OpenJob"), job);
-        SettleFor(500);
+        Settle();
         ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << answers->asked.join(" | ").toStdString();
         return;
     }
@@ -1169,7 +1171,7 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
             ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; " << answers->asked.join(" | ").toStdString();
     }
     w.RunItem(QStringLiteral("SaveJob"));
-    SettleFor(500);
+    Settle();
 }
 
 void CollectMenu(QMenu* m, QStringList& names)
@@ -1353,7 +1355,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             w.Toolbar1_ButtonMenuClick(menuKey);
         else
             a->trigger();
-        SettleFor(150);
+        Settle();
         Drain();
         look.stop();
         crawled.insert(name);
@@ -1414,7 +1416,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             };
             Drain();
             if (!leftovers().isEmpty()) {
-                SettleFor(300);
+                Settle();
                 Drain();
             }
             for (const QString& left : leftovers())
@@ -1455,7 +1457,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             // The manager the editor is reached through is open before, so
             // that the window each opening brings is the editor.
             w.RunItem(QStringLiteral("Contours"));
-            SettleFor(200);
+            Settle();
             crawlkeeps::Judge(where, [&] { OpenContourEditor(w, mode, false); }, answers->asked);
             if (ContourManagerCore* manager = ContourManagerOf(mode); manager && manager->isVisible())
                 manager->cmdQuit_Click();
@@ -1700,7 +1702,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             QString since;
             const std::map<QString, QString> studyBefore = cancels ? crawljudge::CancelBaseline(win, &since) : std::map<QString, QString>{};
             press->click();
-            SettleFor(150);
+            Settle();
             if (const QString fault = crawljudge::CancelKeptFault(where + QStringLiteral(": its Cancel"), studyBefore, cancels, since);
                 !fault.isEmpty())
                 ADD_FAILURE() << fault.toStdString();
@@ -1708,7 +1710,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         QElapsedTimer t;
         t.start();
         while (win && win->isVisible() && t.elapsed() < 3000)
-            SettleFor(50);
+            Settle();
         // OK may start what the window is for and stay (a study, a test
         // run): said, and the window closed as any other. Cancel and Close
         // must close it.
@@ -1767,14 +1769,14 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
                     ADD_FAILURE() << fault.toStdString();
             } else {
                 b->click();
-                SettleFor(100);
+                Settle();
             }
         } else if (t.startsWith(QLatin1String("Save As")) && (klass != "frmDispTgt" || saveJobAs)) {
             Say(where + QStringLiteral(" > ") + t);
             QDir().mkpath(path("saveas"));
             dialogs->Queue(path(QStringLiteral("saveas/") + klass + QLatin1Char('.') + QFileInfo(job).suffix()));
             b->click();
-            SettleFor(200);
+            Settle();
         }
     }
     if (!win || !win->isVisible())
@@ -1844,7 +1846,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
                     if (QAbstractButton* b = ButtonOf(win, {caption}); b && b->isEnabled()) {
                         Say(where + QStringLiteral(" > ") + caption + QStringLiteral(" (the shape, before Return)"));
                         b->click();
-                        SettleFor(100);
+                        Settle();
                     }
             if (!win || !win->isVisible())
                 return false;
@@ -2001,7 +2003,7 @@ void WindowCrawl::FillListsByAction(QWidget* window, const QString& where)
                 if (QAbstractButton* copy = ButtonOf(heights, {QStringLiteral("Copy")}))
                     copy->click();
                 if (asked)
-                    crawlkeeps::TypeInto(heights->tbxAGL, QStringLiteral("150"), 30);
+                    crawlkeeps::TypeInto(heights->tbxAGL, QStringLiteral("150"));
             }
             if (asked && heights->cmdOK->isEnabled())
                 heights->cmdOK->click();
@@ -2041,7 +2043,7 @@ void WindowCrawl::FillListsByAction(QWidget* window, const QString& where)
         watch.start();
         b->click();
         watch.stop();
-        SettleFor(100);
+        Settle();
         std::cout << "[ action   ] " << where.toStdString() << ": " << name.toStdString() << " took " << t.elapsed()
                   << " ms";
         if (const auto* status = win ? win->findChild<QLabel*>(QStringLiteral("lblStatus")) : nullptr)
@@ -2151,7 +2153,7 @@ void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
                 if (QAbstractButton* ok = ButtonOf(win, {"OK"}); ok && ok->isEnabled()) {
                     Say(name + QStringLiteral(" > OK"));
                     ok->click();
-                    SettleFor(100);
+                    Settle();
                     SettleWindow(win);
                     if (!win || !win->isVisible()) {
                         ADD_FAILURE() << name.toStdString() << ": OK took \"6,5\" and closed the window";
@@ -2221,7 +2223,7 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
             if (qobject_cast<QStackedWidget*>(p->parentWidget()))
                 if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
                     tabs->setCurrentWidget(p);
-        SettleFor(50);
+        Settle();
         // An omni station's contour edits its antenna once the user has
         // chosen "Directional" beside the button.
         if (!button->isEnabled() && caption == QLatin1String("Edit Antenna"))
@@ -2229,7 +2231,7 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
                 if (r->text() == QLatin1String("Directional") && r->isVisible() && r->isEnabled()) {
                     Say(where + QStringLiteral(" > Directional"));
                     r->click();
-                    SettleFor(50);
+                    Settle();
                 }
         if (!button->isVisible() || !button->isEnabled()) {
             ADD_FAILURE() << where.toStdString() << ": \"" << caption.toStdString() << "\" not to be pressed";
@@ -2265,7 +2267,7 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
         const bool heldKeys = QApplication::activeWindow() == win;
         const QPointer<QWidget> focusBefore = win->focusWidget();
         button->click();
-        SettleFor(150);
+        Settle();
         look.stop();
         std::vector<QPointer<QWidget>> shown;
         for (QWidget* t : QApplication::topLevelWidgets())
@@ -2352,7 +2354,7 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
 {
     // Manage > Contours.
     w.RunItem(QStringLiteral("Contours"));
-    SettleFor(200);
+    Settle();
     ContourManagerCore* manager = ContourManagerOf(mode);
     if (!manager || !manager->isVisible()) {
         ADD_FAILURE() << "mode " << mode << ": no contour manager opened";
@@ -2371,7 +2373,7 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
         // "Manual": a 5 km circle about the map centre, with OK. No terrain
         // is read for it.
         static_cast<frmContour*>(manager)->cmdUserDefined->click();
-        SettleFor(150);
+        Settle();
         frmContourUserDef* manual = nullptr;
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<frmContourUserDef*>(t); d && d->isVisible())
@@ -2387,7 +2389,7 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
         }
         Say(QStringLiteral("mode %1 Manual Contour > OK").arg(mode));
         manual->cmdOK->click();
-        SettleFor(150);
+        Settle();
     } else {
         // The station table's "Add to Contour List" on the job's own station
         // (TV: WLED-TV, on the shipped terrain tile; AM: the first row), the
@@ -2425,7 +2427,7 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
         };
         w.RunItem(QStringLiteral("AddToContourList"));
         WaitFor([&] { return !Globals().gBusy; }, 60000);
-        SettleFor(150);
+        Settle();
         answerModal = nullptr;
     }
     if (!hasRecord()) {
@@ -2442,7 +2444,7 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &e);
     }
-    SettleFor(50);
+    Settle();
     if (multi)
         manager->mnuContourMultiEdit_Click();
     else
@@ -2543,7 +2545,7 @@ void WindowCrawl::JudgeJobCommentsKept(frmMain& w, int mode)
     auto open = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         a->trigger();
-        SettleFor(200);
+        Settle();
         frmDispTgt* f = frmDispTgt::Loaded();
         return f && f->isVisible() ? f : nullptr;
     };
@@ -2558,12 +2560,12 @@ void WindowCrawl::JudgeJobCommentsKept(frmMain& w, int mode)
         QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(f->tbxJobComments, &k);
     }
-    SettleFor(100);
+    Settle();
     ASSERT_EQ(f->tbxJobComments->toPlainText(), typed) << where.toStdString() << ": the comments box did not take the typing";
     QDir().mkpath(path(QStringLiteral("saveas")));
     dialogs->Queue(path(QStringLiteral("saveas/keeps.") + QFileInfo(Globals().gJobFilePath).suffix()));
     f->cmdSaveAs->click();
-    SettleFor(500);
+    Settle();
     if (f && f->isVisible()) {
         ADD_FAILURE() << where.toStdString() << ": frmDispTgt stayed after Save As with tbxJobComments \""
                       << typed.toStdString() << '"';
@@ -2580,13 +2582,42 @@ void WindowCrawl::JudgeJobCommentsKept(frmMain& w, int mode)
         ADD_FAILURE() << where.toStdString() << ": frmDispTgt after Save As, opened again: tbxJobComments: \""
                       << shown.toStdString() << "\", not \"" << typed.toStdString() << '"';
     again->cmdCancel_Click();
-    SettleFor(200);
+    Settle();
+}
+
+// The commands a narrowed walk takes (ORBALYX_CRAWL_ONLY, "a,b,c"), the
+// option ticks among them as "ticks": a run of the windows that matter, its
+// verdicts on those windows the whole walk's. Empty: the whole walk.
+QStringList NarrowedTo()
+{
+    return QString::fromLocal8Bit(qgetenv("ORBALYX_CRAWL_ONLY")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 void WindowCrawl::CrawlJob(int mode)
 {
     SayWhatDiesFromNowOn();
     crawlreach::WatchSkipped();
+    if (QStringList only = NarrowedTo(); !only.isEmpty()) {
+        std::cout << "[ narrowed ] mode " << mode << ": " << only.join(QLatin1String(", ")).toStdString()
+                  << " alone; the walk's reach is not judged\n";
+        pass = 0;
+        frmMain* w = nullptr;
+        ASSERT_NO_FATAL_FAILURE(w = StartWithJob(mode));
+        ASSERT_NE(w, nullptr);
+        const bool ticks = only.removeAll(QStringLiteral("ticks")) > 0;
+        if (!only.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, false, only));
+        }
+        if (ticks) {
+            QStringList ticked;
+            const QStringList faults = crawlticks::WalkOptionTicks(*w, mode, ticked);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            std::cout << "[ ticks    ] mode " << mode << ": " << ticked.join(QLatin1String(", ")).toStdString() << "\n";
+        }
+        if (!Globals().gJobDBPath.isEmpty())
+            w->CloseJob(true);
+        return;
+    }
     for (pass = 0; pass < 2; ++pass) {
         const bool larger = pass == 1;
         if (larger) {
@@ -2641,7 +2672,7 @@ void WindowCrawl::CrawlJob(int mode)
             ASSERT_TRUE(cover && cover->isVisible() && cover->isEnabled()) << "mode " << mode << ": no Coverage Manager item";
             const qsizetype before = answers->asked.size();
             cover->trigger();
-            SettleFor(300);
+            Settle();
             const QStringList said = answers->asked.mid(before);
             EXPECT_EQ(said, QStringList{QStringLiteral("This Vandrik Job does not support Coverage.")})
                 << "mode " << mode << " mnuToolsCoverageManager";
