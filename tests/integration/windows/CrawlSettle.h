@@ -79,7 +79,7 @@ inline bool CameRound(const std::vector<std::pair<QPointer<QTimer>, int>>& due)
 }  // namespace crawlsettle
 
 // Waits until the program has settled (see above).
-inline void Settle()
+inline void AwaitSettled()
 {
     QElapsedTimer bound;
     bound.start();
