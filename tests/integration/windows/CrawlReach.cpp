@@ -568,7 +568,8 @@ void Roads::Road(const QString& road, const std::function<void()>& act, const st
     AwaitSettled();
     QElapsedTimer waited;
     waited.start();
-    while (!opened() && waited.elapsed() < 5000)
+    // A bound against a hang: a loaded machine takes its time.
+    while (!opened() && waited.elapsed() < 30000)
         AwaitSettled();
     modal.stop();
     std::vector<QPointer<QWidget>> shown;
