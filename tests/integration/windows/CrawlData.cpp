@@ -150,7 +150,7 @@ QString QueueGrid(const pathloss::BatchOptions& o, const QString& id, double lat
     };
     std::filesystem::create_directories(o.queue);
     pathloss::frmAdd add(o.queue, o.output, Globals().AppTitle, store, lookup);
-    Settle();
+    AwaitSettled();
     add.cboBinSize->setCurrentIndex(add.cboBinSize->count() - 1);
     add.runHeightDialog = [&add] {
         add.site.AntAMSL = static_cast<float>(add.site.SiteElevation + 150.0);
@@ -266,8 +266,8 @@ QString AddStationContours(frmMain& w, int mode)
         QElapsedTimer bound;
         bound.start();
         while (Globals().gBusy && bound.elapsed() < 60000)
-            Settle();
-        Settle();
+            AwaitSettled();
+        AwaitSettled();
     }
     look.stop();
     if (ContoursHeld(mode) < wanted)
@@ -314,7 +314,7 @@ QString MakeCoverageResults(ScriptedDialogService& dialogs, const QString& folde
         files << file;
     }
     manager->close();
-    Settle();
+    AwaitSettled();
     return {};
 }
 
@@ -332,7 +332,7 @@ QString AddCoverageResults(frmMain& w, ScriptedDialogService& dialogs, const QSt
     if (!open || !open->isEnabled())
         return QStringLiteral("no Coverage Manager command");
     open->trigger();
-    Settle();
+    AwaitSettled();
     QPointer<frmCoverage> coverage(static_cast<frmCoverage*>(w.findChild<QWidget*>(QStringLiteral("frmCoverage"))));
     if (!coverage)
         return QStringLiteral("the Coverage Manager did not open");
@@ -356,7 +356,7 @@ QString AddCoverageResults(frmMain& w, ScriptedDialogService& dialogs, const QSt
         else
             dialogs.Queue(add.chosen);
         coverage->cmdAddStation[static_cast<std::size_t>(add.kind)]->click();
-        Settle();
+        AwaitSettled();
     }
     if (coverage)
         for (const QTableWidget* grid : {coverage->grdCov, coverage->grdBst, coverage->grdInt})
@@ -366,7 +366,7 @@ QString AddCoverageResults(frmMain& w, ScriptedDialogService& dialogs, const QSt
         return QStringLiteral("the Coverage Manager went as the files were added");
     coverage->TabStrip1->setCurrentIndex(0);
     coverage->close();
-    Settle();
+    AwaitSettled();
     return held.join(QStringLiteral("; "));
 }
 
@@ -400,7 +400,7 @@ QString ImportCoverageFile(frmMain& w, ScriptedDialogService& dialogs, const QSt
         return QStringLiteral("no Coverage from COV command");
     dialogs.Queue(cov);
     item->trigger();
-    Settle();
+    AwaitSettled();
     const CoverageState& c = Overlays().coverage;
     if (c.gCovStations.size() != 2 || c.gBstStations.size() != 2 || c.gIntStations.size() != 2)
         return QStringLiteral("the coverage file gave %1 coverage, %2 best-server and %3 interference stations, not two each")

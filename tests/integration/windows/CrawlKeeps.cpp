@@ -182,7 +182,7 @@ void ClickTab(QTabBar* bar, int index)
     QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(bar, &release);
-    Settle();
+    AwaitSettled();
 }
 
 // One new value in one box, as the user types it: the first number box
@@ -220,7 +220,7 @@ QString TypeOne(QWidget* window)
         if (!b->isVisible() || !b->isEnabled())
             continue;
         b->click();
-        Settle();
+        AwaitSettled();
         return QStringLiteral("tick \"") + b->text() + QLatin1Char('"') + (b->isChecked() ? " on" : " off");
     }
     // A slider one step on, as the arrow key moves it.
@@ -229,7 +229,7 @@ QString TypeOne(QWidget* window)
             continue;
         sl->triggerAction(sl->value() < sl->maximum() ? QAbstractSlider::SliderSingleStepAdd
                                                       : QAbstractSlider::SliderSingleStepSub);
-        Settle();
+        AwaitSettled();
         return QStringLiteral("slider ") + sl->objectName() + QStringLiteral(" at ") + QString::number(sl->value());
     }
     return {};
@@ -255,13 +255,13 @@ bool WithWindow(const std::function<void()>& open, const std::function<void(QWid
             return;
         done = true;
         poll.stop();
-        Settle();
+        AwaitSettled();
         inside(m);
     });
     poll.start();
     open();
     poll.stop();
-    Settle();
+    AwaitSettled();
     if (done)
         return true;
     for (QWidget* t : QApplication::topLevelWidgets())
@@ -333,7 +333,7 @@ void TypeInto(QLineEdit* box, const QString& text)
     }
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
-    Settle();
+    AwaitSettled();
 }
 
 bool Judged(const QString& command)
@@ -383,7 +383,7 @@ void Judge(const QString& where, const std::function<void()>& open, const QStrin
                     return;
                 }
                 apply->click();
-                Settle();
+                AwaitSettled();
                 if (!win || !win->isVisible()) {
                     std::cout << "[ keeps    ] " << where.toStdString() << ": " << klass.toStdString()
                               << " closed by Apply; not judged\n";
@@ -542,7 +542,7 @@ void SetTick(QCheckBox* b, bool on)
 {
     if (b->isChecked() != on)
         b->click();
-    Settle();
+    AwaitSettled();
 }
 
 }  // namespace
@@ -576,7 +576,7 @@ void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, co
         InWindow<frmMarkerEdit>(where, "with the marker", openEditor, [&](frmMarkerEdit* f) {
             QPointer<QWidget> win(f);
             f->nav[3]->click();
-            Settle();
+            AwaitSettled();
             inside(f);
             if (win && win->isVisible())
                 f->cmdClose->click();
@@ -620,7 +620,7 @@ void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, co
         if (f->tbxName->text() != added.name)
             return;   // said above
         f->cmdEdit->click();
-        Settle();
+        AwaitSettled();
         TypeInto(f->tbxName, changed.name);
         SetTick(f->ckRing, changed.ring);
         SetTick(f->ckDot, changed.dot);
@@ -633,7 +633,7 @@ void JudgeMarkers(const QString& where, const std::function<void()>& openAdd, co
             ADD_FAILURE() << where.toStdString() << ": frmMarkerEdit refused its Update with tbxName \""
                           << changed.name.toStdString() << "\", tbxRingRad \"" << changed.radius.toStdString() << '"';
             f->cmdClose->click();   // the window's Cancel while it saves
-            Settle();
+            AwaitSettled();
         }
     });
     if (!updated)
@@ -664,14 +664,14 @@ void JudgeLabelsGivenUp(const QString& where, const std::function<void()>& open,
         InWindow<frmLabel>(where, "to give a label up", open, [&](frmLabel* f) {
             QPointer<QWidget> win(f);
             f->cmdAddNew->click();
-            Settle();
+            AwaitSettled();
             f->activateWindow();
             f->tbxLabel->setFocus(Qt::MouseFocusReason);
             for (const QChar c : QStringLiteral("Given up by ") + QString::fromLatin1(way)) {
                 QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
                 QApplication::sendEvent(f->tbxLabel, &k);
             }
-            Settle();
+            AwaitSettled();
             if (QLatin1String(way) == QLatin1String("Quit")) {
                 f->cmdClose->click();
                 closed = Gone(win);
@@ -689,7 +689,7 @@ void JudgeLabelsGivenUp(const QString& where, const std::function<void()>& open,
         InWindow<frmLabel>(where, "again", open, [&](frmLabel* f) {
             QPointer<QWidget> win(f);
             f->cmdLabel[3]->click();
-            Settle();
+            AwaitSettled();
             QStringList wrong;
             if (f->tbxLabel->toPlainText() != saved)
                 wrong << QStringLiteral("tbxLabel: \"%1\", not \"%2\"").arg(f->tbxLabel->toPlainText(), saved);
@@ -719,7 +719,7 @@ void JudgeLabels(const QString& where, const std::function<void()>& open)
     InWindow<frmLabel>(where, "to add a label", open, [&](frmLabel* f) {
         QPointer<QWidget> win(f);
         f->cmdAddNew->click();
-        Settle();
+        AwaitSettled();
         f->tbxLabel->setFocus(Qt::MouseFocusReason);
         f->tbxLabel->selectAll();
         for (const QChar c : text) {
@@ -735,7 +735,7 @@ void JudgeLabels(const QString& where, const std::function<void()>& open)
                           << "\", tbxWidth \"" << width.toStdString() << "\", tbxHeight \"" << height.toStdString() << '"';
         else
             f->cmdSave->click();
-        Settle();
+        AwaitSettled();
         if (win)
             f->cmdClose->click();
         Gone(win);
@@ -747,7 +747,7 @@ void JudgeLabels(const QString& where, const std::function<void()>& open)
     InWindow<frmLabel>(where, "again", open, [&](frmLabel* f) {
         QPointer<QWidget> win(f);
         f->cmdLabel[3]->click();
-        Settle();
+        AwaitSettled();
         counted = f->tbxLabelNo->text();
         QStringList wrong;
         if (f->tbxLabel->toPlainText() != text)
@@ -827,7 +827,7 @@ void PickRow(QListWidget* list, const QString& row)
     const auto found = list->findItems(row, Qt::MatchExactly);
     if (!found.isEmpty())
         list->setCurrentItem(found.front());
-    Settle();
+    AwaitSettled();
 }
 
 // A failure naming the window, the list and what it held when it should hold
@@ -880,7 +880,7 @@ void JudgeShapeFiles(const QString& where, const std::function<void()>& open)
         before = Listed(f->lstFiles);
         dialogs->Queue(QStringList{shp});
         f->cmdAdd->click();
-        Settle();
+        AwaitSettled();
         if (!Listed(f->lstFiles).contains(shp)) {
             ADD_FAILURE() << where.toStdString() << ": frmShapeFiles's Add did not list " << shp.toStdString();
             PressCancel(f);
@@ -900,7 +900,7 @@ void JudgeShapeFiles(const QString& where, const std::function<void()>& open)
             ExpectListed(where, "frmShapeFiles", "lstFiles", f->lstFiles, expected, after);
             PickRow(f->lstFiles, shp);
             f->cmdRemove->click();
-            Settle();
+            AwaitSettled();
             closed = CloseBy(where, f, way);
         });
         if (!closed)
@@ -961,7 +961,7 @@ void JudgeCityBoundaries(const QString& where, const std::function<void()>& open
         chosen = offered.front();
         PickRow(f->lstCity, chosen);
         f->cmdAdd->click();
-        Settle();
+        AwaitSettled();
         stored = CloseBy(where, f, Way::OK);
     });
     if (stored) {
@@ -974,10 +974,10 @@ void JudgeCityBoundaries(const QString& where, const std::function<void()>& open
                 ExpectListed(where, "frmEditCityLic", "lstSelected", f->lstSelected, expected, after);
                 PickRow(f->lstSelected, chosen);
                 f->cmdRemove->click();
-                Settle();
+                AwaitSettled();
                 if (way == Way::Apply) {
                     f->cmdApply->click();
-                    Settle();
+                    AwaitSettled();
                 }
                 closed = CloseBy(where, f, way == Way::Apply ? Way::Cancel : way);
             });
@@ -1007,7 +1007,7 @@ void JudgeDatabaseEditor(const QString& where, const std::function<void()>& open
         QElapsedTimer waited;
         waited.start();
         while (!e && waited.elapsed() < 5000) {
-            Settle();
+            AwaitSettled();
             for (QWidget* w : QApplication::allWidgets())
                 if (auto* f = qobject_cast<frmEditDatabase*>(w); f && f->isVisible())
                     e = f;
@@ -1022,14 +1022,14 @@ void JudgeDatabaseEditor(const QString& where, const std::function<void()>& open
             e->cmdExit->click();
         if (!Gone(win))
             ADD_FAILURE() << where.toStdString() << ": frmEditDatabase stayed after Exit";
-        Settle();
+        AwaitSettled();
     };
     const QString field = QStringLiteral("comm_city");
     const QString key = QStringLiteral("fac_callsign");
     const QString typed = QStringLiteral("KEEPS CITY 7");
     auto edit = [&](frmEditDatabase* e, const QString& text) {
         e->cmdEdit->click();
-        Settle();
+        AwaitSettled();
         TypeInto(e->LocalBox(field), text);
     };
     QString record, original;
@@ -1046,7 +1046,7 @@ void JudgeDatabaseEditor(const QString& where, const std::function<void()>& open
         if (added) {
             e->cmdAdd->click();
             e->cmdUpdate->click();
-            Settle();
+            AwaitSettled();
         }
         original = e->LocalBox(field)->text();
         edit(e, typed.toLower());
@@ -1336,7 +1336,7 @@ QStringList PressWatchingStores(const QString& where, QWidget* window, QAbstract
     const bool marked = JobFiles().gJobChanged;
     JobFiles().gJobChanged = false;
     action->click();
-    Settle();
+    AwaitSettled();
     // Apply, Update and an editor's Save leave the window open by design; OK
     // and the rest may close it.
     QElapsedTimer t;
@@ -1344,7 +1344,7 @@ QStringList PressWatchingStores(const QString& where, QWidget* window, QAbstract
     const bool staysOpen = caption == QLatin1String("Apply") || caption == QLatin1String("Update") ||
                            caption == QLatin1String("Save");
     while (!staysOpen && win && win->isVisible() && t.elapsed() < 3000)
-        Settle();
+        AwaitSettled();
     QStringList stored = StoredSince(before);
     if (JobFiles().gJobChanged)
         stored << QStringLiteral("a record of the job (the job marked changed)");
@@ -1442,7 +1442,7 @@ QStringList PressOkOfWhatOpens(const QString& where, const std::function<void()>
         // Cancel closes it.
         if (win && win->isVisible()) {
             GiveUp(win);
-            Settle();
+            AwaitSettled();
         }
     };
     // A modal window of another class the step leaves unanswered for 3 s
@@ -1469,7 +1469,7 @@ QStringList PressOkOfWhatOpens(const QString& where, const std::function<void()>
     });
     modal.start();
     open();
-    Settle();
+    AwaitSettled();
     modal.stop();
     std::vector<QPointer<QWidget>> shown;
     for (QWidget* t : QApplication::topLevelWidgets())

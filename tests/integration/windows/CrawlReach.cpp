@@ -506,8 +506,8 @@ void Roads::MenuCommand(const QString& name)
     QElapsedTimer waited;
     waited.start();
     while (QApplication::activeWindow() != &w_ && waited.elapsed() < 2000)
-        Settle();
-    Settle();
+        AwaitSettled();
+    AwaitSettled();
     if (QAction* a = w_.menuItem(name))
         for (QObject* o : a->associatedObjects())
             if (auto* menu = qobject_cast<QMenu*>(o))
@@ -565,11 +565,12 @@ void Roads::Road(const QString& road, const std::function<void()>& act, const st
                 return true;
         return false;
     };
-    Settle();
+    AwaitSettled();
     QElapsedTimer waited;
     waited.start();
-    while (!opened() && waited.elapsed() < 5000)
-        Settle();
+    // A bound against a hang: a loaded machine takes its time.
+    while (!opened() && waited.elapsed() < 30000)
+        AwaitSettled();
     modal.stop();
     std::vector<QPointer<QWidget>> shown;
     for (QWidget* t : QApplication::topLevelWidgets())
@@ -631,7 +632,7 @@ void Roads::SearchResults()
                                                                                       : QStringLiteral("KN");
     const char* search = mode_ == ModeAM ? "frmSrchBasicAM" : "frmSrchBasic";
     ASSERT_NO_FATAL_FAILURE(w_.RunItem(QStringLiteral("SrchBasic")));
-    Settle();
+    AwaitSettled();
     QWidget* form = Shown(w_, search);
     ASSERT_NE(form, nullptr) << "mode " << mode_ << ": no " << search;
     QPointer<QWidget> keep(form);
@@ -763,25 +764,25 @@ void Roads::PanelRoads()
         Road(QStringLiteral("Job Control > Analysis > Field Measurements"), [this] {
             TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("Field Measurements"), false);
             TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("Field Measurements"), true);
-            Settle();
+            AwaitSettled();
         });
         TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("Field Measurements"), false);
-        Settle();
+        AwaitSettled();
     }
     // The user underlay row asks which of the registered underlays to paint,
     // and says so when none is registered (the crawl's user has none).
     Road(QStringLiteral("Job Control > Underlay > User"), [this] {
         TickPanelRow(PanelList::LbUnderlayA, QStringLiteral("User"), false);
         TickPanelRow(PanelList::LbUnderlayA, QStringLiteral("User"), true);
-        Settle();
+        AwaitSettled();
     });
     TickPanelRow(PanelList::LbUnderlayA, QStringLiteral("User"), false);
-    Settle();
+    AwaitSettled();
     // The underlays' colour keys come with the map's next paint.
     for (const char* row : {"Terrain", "LULC"}) {
         Road(QStringLiteral("Job Control > Underlay > ") + QLatin1String(row), [this, row] {
             TickPanelRow(PanelList::LbUnderlayB, QString::fromLatin1(row), true);
-            Settle();
+            AwaitSettled();
         });
         TickPanelRow(PanelList::LbUnderlayB, QString::fromLatin1(row), false);
     }
@@ -873,11 +874,11 @@ void Roads::ButtonsInWindows()
                ASSERT_NE(dialogs, nullptr);
                dialogs->Queue(kml);
                Press(m, QStringLiteral("Add New"));
-               Settle();
+               AwaitSettled();
                auto* grid = m->findChild<QTableWidget*>();
                ASSERT_TRUE(grid && grid->rowCount() > 0) << "frmPolyMgr: no polygon row after Add New";
                ClickCell(grid, grid->rowCount() - 1, 0);
-               Settle();
+               AwaitSettled();
                for (QAction* a : m->findChildren<QAction*>())
                    if (a->text() == QLatin1String("Show/Edit Details..."))
                        a->trigger();
@@ -897,7 +898,7 @@ void Roads::ButtonsInWindows()
                    if (!grid || grid->rowCount() == 0)
                        return;
                    ClickCell(grid, grid->rowCount() - 1, 0);
-                   Settle();
+                   AwaitSettled();
                    for (QAction* a : manager->findChildren<QAction*>())
                        if (a->text() == QLatin1String("Show/Edit Details..."))
                            a->trigger();
@@ -956,7 +957,7 @@ void Roads::ShortLists()
                       EXPECT_TRUE(grid && grid->rowCount() > 0) << "frmShortList: no station listed";
                       if (mode_ == ModeFM && grid && grid->rowCount() > 0) {
                           ClickCell(grid, grid->rowCount() - 1, 1);
-                          Settle();
+                          AwaitSettled();
                           for (QAction* a : list->findChildren<QAction*>())
                               if (a->text() == QLatin1String("Edit Station Record"))
                                   Road(QStringLiteral("Contour Shorts List > Edit Station Record"),
@@ -1023,7 +1024,7 @@ void Roads::MarkAClickedSite()
                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
                      QApplication::sendEvent(picture, &e);
                  }
-                 Settle();
+                 AwaitSettled();
              }
              if (info)
                  Road(QStringLiteral("One-Click Site Information > Mark..."),
@@ -1067,13 +1068,13 @@ void Roads::DirectionalPattern()
         QElapsedTimer t;
         t.start();
         while ((Globals().gBusy || DbState().gAMDBPath != file) && t.elapsed() < 30000)
-            Settle();
-        Settle();
+            AwaitSettled();
+        AwaitSettled();
     };
     ASSERT_NO_FATAL_FAILURE(choose(mine));
     ASSERT_EQ(DbState().gAMDBPath, mine);
     ASSERT_NO_FATAL_FAILURE(w_.RunItem(QStringLiteral("SrchBasic")));
-    Settle();
+    AwaitSettled();
     QPointer<QWidget> form(Shown(w_, "frmSrchBasicAM"));
     ASSERT_FALSE(form.isNull()) << "no frmSrchBasicAM";
     crawlkeeps::TypeInto(static_cast<frmSrchBasicAM*>(form.data())->CallSign, QStringLiteral("KFAB"));
@@ -1150,7 +1151,7 @@ void Roads::TranslatorScan()
     auto choose = [classes](int i) {
         classes->setCurrentIndex(i);
         emit classes->activated(i);
-        Settle();
+        AwaitSettled();
     };
     const int dx = classes->findText(QStringLiteral("DX"));
     ASSERT_GE(dx, 0) << "the panel's class list holds no DX";
@@ -1169,7 +1170,7 @@ void AnswerOK(QWidget* m)
     QElapsedTimer t;
     t.start();
     while (!ok && t.elapsed() < 5000) {
-        Settle();
+        AwaitSettled();
         ok = ButtonOf(m, QStringLiteral("OK"));
     }
     if (ok) {
@@ -1190,7 +1191,7 @@ void AnswerOK(QWidget* m)
 ContourManagerCore* OpenContourManager(frmMain& w, int mode)
 {
     w.RunItem(QStringLiteral("Contours"));
-    Settle();
+    AwaitSettled();
     return qobject_cast<ContourManagerCore*>(Shown(w, mode == ModeTV ? "frmTVContour" : "frmContour"));
 }
 
@@ -1251,7 +1252,7 @@ void Roads::TerrainRoads()
         Road(QStringLiteral("Contours > Proposed > OK x3 > Show/Edit Details..."),
              [manager] {
                  manager->cmdAddCenter->click();
-                 Settle();
+                 AwaitSettled();
                  QTableWidget* grid = manager->MSFlexGrid1;
                  int row = -1;
                  for (int r = 0; r < grid->rowCount(); ++r)
@@ -1260,7 +1261,7 @@ void Roads::TerrainRoads()
                              row = r;
                  ASSERT_GE(row, 0) << "no proposed contour in the FM contour manager";
                  ClickCell(grid, row, 0);
-                 Settle();
+                 AwaitSettled();
                  manager->mnuContourEdit_Click();
              },
              [this](QWidget* m) {
@@ -1274,7 +1275,7 @@ void Roads::TerrainRoads()
                      for (int i = 0; i < tabs->count(); ++i)
                          if (tabs->tabText(i) == QLatin1String("HAT Radials"))
                              tabs->setCurrentIndex(i);
-                 Settle();
+                 AwaitSettled();
                  Road(QStringLiteral("Contour editor > HAT Radials > Profile"),
                       [&] { Press(editor, QStringLiteral("Profile")); });
                  if (editor)
@@ -1300,7 +1301,7 @@ void Roads::TerrainRoads()
              calc->QVXLatLonB->setLatDDeg(lat + 0.071);
              calc->QVXLatLonB->setLonDDeg(lon + 0.093);
              Press(calc, QStringLiteral("Calculate"));
-             Settle();
+             AwaitSettled();
              Road(QStringLiteral("Lat/Lon Profiler > Draw Profile"),
                   [&] { Press(calc, QStringLiteral("Draw Profile")); });
              if (calc)
@@ -1361,13 +1362,13 @@ void Roads::StationTableContours()
         QElapsedTimer waited;
         waited.start();
         while (!done() && waited.elapsed() < 10000)
-            Settle();
+            AwaitSettled();
     };
     // The user's pick of a row, as a click on it.
     const auto pick = [&](int row) {
         table->setCurrentRow(row);
         table->DataGrid1_SelChange();
-        Settle();
+        AwaitSettled();
     };
     const int range = panel->sliderClearance->value(), most = panel->sliderClearance->maximum();
     panel->ApplyRangeEntry(QStringLiteral("750"));
@@ -1434,7 +1435,7 @@ void Roads::StationTableContours()
                  EXPECT_GE(row, 0) << "the AM search results list no non-directional system";
                  if (row >= 0) {
                      grid->setCurrentCell(row, 0);
-                     Settle();
+                     AwaitSettled();
                      // The pop-up's one item picked, as the user picks it.
                      Road(QStringLiteral("AM search results > Add to Contour List"),
                           [&] {

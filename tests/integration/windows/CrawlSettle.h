@@ -42,17 +42,20 @@ inline bool DrainPosted()
     return *done;
 }
 
-// The single-shot timers of the program's (a window's or the
-// application's) due within the next moments: what the input started is
-// still to come. A timer that repeats (a clock, the judge's own watch)
-// never settles and is not waited for.
+// The timers of the program's (a window's or the application's) that say
+// what the input started is still to come: a single shot due within the
+// next moments, or a short repeating watch that stops itself once what it
+// watches has come. One that repeats at longer intervals (a clock) never
+// settles and is not waited for.
 inline std::vector<std::pair<QPointer<QTimer>, int>> TimersDueSoon()
 {
     constexpr int kSoonMs = 2000;
+    constexpr int kWatchMs = 100;
     std::vector<std::pair<QPointer<QTimer>, int>> due;
     const auto look = [&due](const QObject* root) {
         for (QTimer* t : root->findChildren<QTimer*>())
-            if (t->isActive() && t->isSingleShot() && t->remainingTime() >= 0 && t->remainingTime() <= kSoonMs) {
+            if (t->isActive() && ((t->isSingleShot() && t->remainingTime() >= 0 && t->remainingTime() <= kSoonMs) ||
+                                  (!t->isSingleShot() && t->interval() <= kWatchMs))) {
                 if (std::getenv("ORBALYX_CRAWL_SETTLE_SAY"))
                     std::cout << "[ settle   ] timer " << t->objectName().toStdString() << " of "
                               << (t->parent() ? t->parent()->metaObject()->className() : "none") << " in "
@@ -66,12 +69,13 @@ inline std::vector<std::pair<QPointer<QTimer>, int>> TimersDueSoon()
     return due;
 }
 
-// Each of those timers has come round: it fired (stopped, gone, or started
-// again for later, as a timer that keeps itself going does) since it was seen.
+// Each of those timers has come round: a single shot fired (stopped, gone,
+// or started again for later, as a timer that keeps itself going does) since
+// it was seen, a watch stopped.
 inline bool CameRound(const std::vector<std::pair<QPointer<QTimer>, int>>& due)
 {
     for (const auto& [t, left] : due)
-        if (t && t->isActive() && t->remainingTime() <= left)
+        if (t && t->isActive() && (t->isSingleShot() ? t->remainingTime() <= left : true))
             return false;
     return true;
 }
@@ -79,7 +83,7 @@ inline bool CameRound(const std::vector<std::pair<QPointer<QTimer>, int>>& due)
 }  // namespace crawlsettle
 
 // Waits until the program has settled (see above).
-inline void Settle()
+inline void AwaitSettled()
 {
     QElapsedTimer bound;
     bound.start();

@@ -105,16 +105,16 @@ bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
     QObject::connect(&meet, &QTimer::timeout, [&] {
         if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.contains(modal)) {
             meet.stop();
-            Settle();
+            AwaitSettled();
             run();
         }
     });
     meet.start();
     item->trigger();
     meet.stop();
-    Settle();
+    AwaitSettled();
     run();
-    Settle();
+    AwaitSettled();
     if (!found)
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible() && !before.contains(t) && !qobject_cast<frmMain*>(t))
@@ -183,7 +183,7 @@ void LeaveUnchanged(QWidget* w)
         d->reject();
     else
         w->close();
-    Settle();
+    AwaitSettled();
     if (left && left->isVisible())
         left->close();
 }
@@ -240,16 +240,16 @@ QStringList WalkSettingsDialogs(QWidget* window, const QString& where, QStringLi
         QObject::connect(&meet, &QTimer::timeout, [&] {
             if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.contains(modal)) {
                 meet.stop();
-                Settle();
+                AwaitSettled();
                 run();
             }
         });
         meet.start();
         b->click();
         meet.stop();
-        Settle();
+        AwaitSettled();
         run();
-        Settle();
+        AwaitSettled();
         if (service && service->asked().size() > askedBefore) {
             static const char* const kinds[] = {"a file to open", "files to open", "a file to save", "a colour", "a font",
                                                 "a folder"};
@@ -299,7 +299,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
     const auto closeWithCancel = [](QWidget* f) {
         if (f)
             LeaveUnchanged(f);
-        Settle();
+        AwaitSettled();
     };
     for (QAction* item : options->actions()) {
         if (item->isSeparator() || !item->isVisible() || !item->isEnabled() || item->menu())
@@ -354,7 +354,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                 if (round == 0)
                     shownFirst[name] = shownChoices;
                 crawljudge::TurnOverOnEveryPage(f, round == 0 ? nullptr : &shownFirst[name]);
-                Settle();
+                AwaitSettled();
                 if (!f)
                     return;
                 const std::set<const QWidget*> reached = crawljudge::ReachedOnEveryPage(f);
@@ -367,7 +367,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                     faults << crawljudge::ChoiceTakenFaults(at, picked);
                     std::cout << "[ at once  ] " << at.toStdString() << ": " << why->second.toStdString() << "\n";
                     f->close();
-                    Settle();
+                    AwaitSettled();
                     return;
                 }
                 // A window that stores as its controls change (the drawing
@@ -396,7 +396,7 @@ QStringList WalkOptionTicks(frmMain& w, int mode, QStringList& walked)
                     return;
                 }
                 ok->click();
-                Settle();
+                AwaitSettled();
                 if (f && f->isVisible())
                     faults << where + QStringLiteral(": %1 stayed open after OK").arg(windowName);
             });

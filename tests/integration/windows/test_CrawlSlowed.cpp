@@ -39,7 +39,7 @@ protected:
         EXPECT_TRUE(WaitPlaced(w.get()));
         w->activateWindow();
         WaitWindowManagerAnswered();
-        Settle();
+        AwaitSettled();
         return w;
     }
     static QLineEdit* Row(QWidget* w, int i)
@@ -75,9 +75,9 @@ TEST_F(CrawlSlowed, ATextThatIsNoNumberKeptInItsBoxSurvivesAClickInAnotherBox)
     row2->selectAll();
     QApplication::clipboard()->setText(QStringLiteral("220 (91.9 MHz)"));
     row2->paste();
-    Settle();
+    AwaitSettled();
     ClickIn(row3);
-    Settle();
+    AwaitSettled();
     EXPECT_EQ(row2->text(), QStringLiteral("220 (91.9 MHz)")) << "the pasted text was replaced";
     EXPECT_EQ(row3->text(), third);
     EXPECT_EQ(QApplication::focusWidget(), row2) << "the box holding no number lost the focus";

@@ -1043,12 +1043,12 @@ frmMain* WindowCrawl::StartWithJob(int mode)
         if (!button || !button->isVisible() || !button->isEnabled())
             break;
         button->trigger();
-        Settle();
+        AwaitSettled();
     }
     EXPECT_EQ(Globals().gProgramMode, mode) << "the mode button did not reach the service";
     if (Globals().gProgramMode != mode)
         ChangeModeTo(mode);
-    Settle();
+    AwaitSettled();
     BuildJob(*w, mode);
     return w;
 }
@@ -1057,7 +1057,7 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
 {
     if (!job.isEmpty()) {
         w.RunItem(QStringLiteral("OpenJob"), job);
-        Settle();
+        AwaitSettled();
         ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << answers->asked.join(" | ").toStdString();
         return;
     }
@@ -1171,7 +1171,7 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
             ADD_FAILURE() << "mode " << mode << ": " << fault.toStdString() << "; " << answers->asked.join(" | ").toStdString();
     }
     w.RunItem(QStringLiteral("SaveJob"));
-    Settle();
+    AwaitSettled();
 }
 
 void CollectMenu(QMenu* m, QStringList& names)
@@ -1355,7 +1355,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             w.Toolbar1_ButtonMenuClick(menuKey);
         else
             a->trigger();
-        Settle();
+        AwaitSettled();
         Drain();
         look.stop();
         crawled.insert(name);
@@ -1416,7 +1416,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             };
             Drain();
             if (!leftovers().isEmpty()) {
-                Settle();
+                AwaitSettled();
                 Drain();
             }
             for (const QString& left : leftovers())
@@ -1457,7 +1457,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             // The manager the editor is reached through is open before, so
             // that the window each opening brings is the editor.
             w.RunItem(QStringLiteral("Contours"));
-            Settle();
+            AwaitSettled();
             crawlkeeps::Judge(where, [&] { OpenContourEditor(w, mode, false); }, answers->asked);
             if (ContourManagerCore* manager = ContourManagerOf(mode); manager && manager->isVisible())
                 manager->cmdQuit_Click();
@@ -1702,7 +1702,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             QString since;
             const std::map<QString, QString> studyBefore = cancels ? crawljudge::CancelBaseline(win, &since) : std::map<QString, QString>{};
             press->click();
-            Settle();
+            AwaitSettled();
             if (const QString fault = crawljudge::CancelKeptFault(where + QStringLiteral(": its Cancel"), studyBefore, cancels, since);
                 !fault.isEmpty())
                 ADD_FAILURE() << fault.toStdString();
@@ -1710,7 +1710,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
         QElapsedTimer t;
         t.start();
         while (win && win->isVisible() && t.elapsed() < 3000)
-            Settle();
+            AwaitSettled();
         // OK may start what the window is for and stay (a study, a test
         // run): said, and the window closed as any other. Cancel and Close
         // must close it.
@@ -1769,14 +1769,14 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
                     ADD_FAILURE() << fault.toStdString();
             } else {
                 b->click();
-                Settle();
+                AwaitSettled();
             }
         } else if (t.startsWith(QLatin1String("Save As")) && (klass != "frmDispTgt" || saveJobAs)) {
             Say(where + QStringLiteral(" > ") + t);
             QDir().mkpath(path("saveas"));
             dialogs->Queue(path(QStringLiteral("saveas/") + klass + QLatin1Char('.') + QFileInfo(job).suffix()));
             b->click();
-            Settle();
+            AwaitSettled();
         }
     }
     if (!win || !win->isVisible())
@@ -1846,7 +1846,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
                     if (QAbstractButton* b = ButtonOf(win, {caption}); b && b->isEnabled()) {
                         Say(where + QStringLiteral(" > ") + caption + QStringLiteral(" (the shape, before Return)"));
                         b->click();
-                        Settle();
+                        AwaitSettled();
                     }
             if (!win || !win->isVisible())
                 return false;
@@ -2043,7 +2043,7 @@ void WindowCrawl::FillListsByAction(QWidget* window, const QString& where)
         watch.start();
         b->click();
         watch.stop();
-        Settle();
+        AwaitSettled();
         std::cout << "[ action   ] " << where.toStdString() << ": " << name.toStdString() << " took " << t.elapsed()
                   << " ms";
         if (const auto* status = win ? win->findChild<QLabel*>(QStringLiteral("lblStatus")) : nullptr)
@@ -2153,7 +2153,7 @@ void WindowCrawl::TypeDecimalCommas(QWidget* window, const QString& where)
                 if (QAbstractButton* ok = ButtonOf(win, {"OK"}); ok && ok->isEnabled()) {
                     Say(name + QStringLiteral(" > OK"));
                     ok->click();
-                    Settle();
+                    AwaitSettled();
                     SettleWindow(win);
                     if (!win || !win->isVisible()) {
                         ADD_FAILURE() << name.toStdString() << ": OK took \"6,5\" and closed the window";
@@ -2223,7 +2223,7 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
             if (qobject_cast<QStackedWidget*>(p->parentWidget()))
                 if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()))
                     tabs->setCurrentWidget(p);
-        Settle();
+        AwaitSettled();
         // An omni station's contour edits its antenna once the user has
         // chosen "Directional" beside the button.
         if (!button->isEnabled() && caption == QLatin1String("Edit Antenna"))
@@ -2231,7 +2231,7 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
                 if (r->text() == QLatin1String("Directional") && r->isVisible() && r->isEnabled()) {
                     Say(where + QStringLiteral(" > Directional"));
                     r->click();
-                    Settle();
+                    AwaitSettled();
                 }
         if (!button->isVisible() || !button->isEnabled()) {
             ADD_FAILURE() << where.toStdString() << ": \"" << caption.toStdString() << "\" not to be pressed";
@@ -2267,7 +2267,7 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
         const bool heldKeys = QApplication::activeWindow() == win;
         const QPointer<QWidget> focusBefore = win->focusWidget();
         button->click();
-        Settle();
+        AwaitSettled();
         look.stop();
         std::vector<QPointer<QWidget>> shown;
         for (QWidget* t : QApplication::topLevelWidgets())
@@ -2354,7 +2354,7 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
 {
     // Manage > Contours.
     w.RunItem(QStringLiteral("Contours"));
-    Settle();
+    AwaitSettled();
     ContourManagerCore* manager = ContourManagerOf(mode);
     if (!manager || !manager->isVisible()) {
         ADD_FAILURE() << "mode " << mode << ": no contour manager opened";
@@ -2373,7 +2373,7 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
         // "Manual": a 5 km circle about the map centre, with OK. No terrain
         // is read for it.
         static_cast<frmContour*>(manager)->cmdUserDefined->click();
-        Settle();
+        AwaitSettled();
         frmContourUserDef* manual = nullptr;
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<frmContourUserDef*>(t); d && d->isVisible())
@@ -2389,7 +2389,7 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
         }
         Say(QStringLiteral("mode %1 Manual Contour > OK").arg(mode));
         manual->cmdOK->click();
-        Settle();
+        AwaitSettled();
     } else {
         // The station table's "Add to Contour List" on the job's own station
         // (TV: WLED-TV, on the shipped terrain tile; AM: the first row), the
@@ -2427,7 +2427,7 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
         };
         w.RunItem(QStringLiteral("AddToContourList"));
         WaitFor([&] { return !Globals().gBusy; }, 60000);
-        Settle();
+        AwaitSettled();
         answerModal = nullptr;
     }
     if (!hasRecord()) {
@@ -2444,7 +2444,7 @@ void WindowCrawl::OpenContourEditor(frmMain& w, int mode, bool multi)
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &e);
     }
-    Settle();
+    AwaitSettled();
     if (multi)
         manager->mnuContourMultiEdit_Click();
     else
@@ -2545,7 +2545,7 @@ void WindowCrawl::JudgeJobCommentsKept(frmMain& w, int mode)
     auto open = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         a->trigger();
-        Settle();
+        AwaitSettled();
         frmDispTgt* f = frmDispTgt::Loaded();
         return f && f->isVisible() ? f : nullptr;
     };
@@ -2560,12 +2560,12 @@ void WindowCrawl::JudgeJobCommentsKept(frmMain& w, int mode)
         QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(f->tbxJobComments, &k);
     }
-    Settle();
+    AwaitSettled();
     ASSERT_EQ(f->tbxJobComments->toPlainText(), typed) << where.toStdString() << ": the comments box did not take the typing";
     QDir().mkpath(path(QStringLiteral("saveas")));
     dialogs->Queue(path(QStringLiteral("saveas/keeps.") + QFileInfo(Globals().gJobFilePath).suffix()));
     f->cmdSaveAs->click();
-    Settle();
+    AwaitSettled();
     if (f && f->isVisible()) {
         ADD_FAILURE() << where.toStdString() << ": frmDispTgt stayed after Save As with tbxJobComments \""
                       << typed.toStdString() << '"';
@@ -2582,7 +2582,7 @@ void WindowCrawl::JudgeJobCommentsKept(frmMain& w, int mode)
         ADD_FAILURE() << where.toStdString() << ": frmDispTgt after Save As, opened again: tbxJobComments: \""
                       << shown.toStdString() << "\", not \"" << typed.toStdString() << '"';
     again->cmdCancel_Click();
-    Settle();
+    AwaitSettled();
 }
 
 // The commands a narrowed walk takes (ORBALYX_CRAWL_ONLY, "a,b,c"), the
@@ -2672,7 +2672,7 @@ void WindowCrawl::CrawlJob(int mode)
             ASSERT_TRUE(cover && cover->isVisible() && cover->isEnabled()) << "mode " << mode << ": no Coverage Manager item";
             const qsizetype before = answers->asked.size();
             cover->trigger();
-            Settle();
+            AwaitSettled();
             const QStringList said = answers->asked.mid(before);
             EXPECT_EQ(said, QStringList{QStringLiteral("This Vandrik Job does not support Coverage.")})
                 << "mode " << mode << " mnuToolsCoverageManager";
