@@ -1295,6 +1295,15 @@ void Roads::TerrainRoads()
              if (!Is(m, "frmRngBear"))
                  return false;
              QPointer<frmRngBear> calc(static_cast<frmRngBear*>(m));
+             // As a user starts a new profile: each of the three parts
+             // cleared first, so that what an earlier visit left in the
+             // range and bearing boxes (the keys judged there) is no given
+             // of this Calculate.
+             for (QPushButton* clear : calc->cmdClear)
+                 if (clear && calc)
+                     clear->click();
+             if (!calc)
+                 return true;
              const double lat = MapState().joblat, lon = MapState().joblon;
              calc->QVXLatLonA->setLatDDeg(lat);
              calc->QVXLatLonA->setLonDDeg(lon);

@@ -525,7 +525,7 @@ const PlantedCase kPlanted[] = {
              }));
          return Looks{};
      },
-     {"frmOwnEffect", "txtName", "typing \"7\": the box shows", "where Qt's box shows \"Mas7t 1\""}},
+     {"frmOwnEffect", "txtName", "typing \"7\": the box shows", "where Qt's box shows \"Mas7t 1"}},
     {"BackspaceEmptiesTheBox", "frmOwnEffect",
      [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
          QLineEdit* e = NameBox(layout);
