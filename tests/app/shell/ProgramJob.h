@@ -12,9 +12,33 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace programtest {
+
+// The environment of the real program started unattended under `root`: its
+// settings, data and temporary folders there ("config", "data", "tmp", made
+// here), its message boxes to standard error with their default taken. The
+// runtime folder is private, as a desktop session's is: Qt takes no other (it
+// says so and falls back to one of its own making), so the program runs here
+// as on the user's desktop whatever made the folder and under whatever umask.
+inline QProcessEnvironment UnattendedProgramEnvironment(const QDir& root)
+{
+    for (const char* d : {"config", "data", "tmp"})
+        root.mkpath(QString::fromLatin1(d));
+    QFile::setPermissions(root.filePath(QStringLiteral("tmp")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("ORBALYX_UNATTENDED"), QStringLiteral("1"));
+    return env;
+}
 
 // "<root>/jobs/Kilo.amj": an AM job on 660 kHz centred at 41 15 N, 96 30 W
 // holding one licensed station, WTST (class B, 1 kW, one tower) at 41 24 N,

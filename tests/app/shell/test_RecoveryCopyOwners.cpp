@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
+#include "tests/app/shell/ProgramJob.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -36,18 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        QDir r(root.path());
-        for (const char* d : {"config", "data", "tmp"})
-            r.mkpath(d);
-        ASSERT_TRUE(QFile::setPermissions(r.filePath("tmp"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                               QFileDevice::ExeOwner));
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", r.filePath("config"));
-        env.insert("XDG_DATA_HOME", r.filePath("data"));
-        env.insert("XDG_RUNTIME_DIR", r.filePath("tmp"));
-        env.insert("TMPDIR", r.filePath("tmp"));
-        env.insert("ORBALYX_UNATTENDED", "1");   // message boxes to standard error, their default taken
+        env = programtest::UnattendedProgramEnvironment(QDir(root.path()));
     }
     QString path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
     QString dataFolder() const { return path("data/orbalyx"); }

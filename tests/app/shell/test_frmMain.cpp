@@ -479,22 +479,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        QDir r(root.path());
-        for (const char* d : {"config", "data", "tmp"})
-            r.mkpath(d);
-        // The runtime folder private, as a desktop session's is: Qt takes no
-        // other (it says so and falls back to one of its own making), so the
-        // program runs here as on the user's desktop whatever made the folder
-        // and under whatever umask.
-        ASSERT_TRUE(QFile::setPermissions(r.filePath("tmp"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                               QFileDevice::ExeOwner));
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", r.filePath("config"));
-        env.insert("XDG_DATA_HOME", r.filePath("data"));
-        env.insert("XDG_RUNTIME_DIR", r.filePath("tmp"));
-        env.insert("TMPDIR", r.filePath("tmp"));
-        env.insert("ORBALYX_UNATTENDED", "1");   // message boxes to standard error
+        env = programtest::UnattendedProgramEnvironment(QDir(root.path()));
     }
     int run(const QStringList& args, int timeoutMs = 30000)
     {

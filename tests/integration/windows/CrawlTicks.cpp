@@ -41,6 +41,29 @@ QPushButton* ButtonCaptioned(QWidget* window, const QString& caption)
     return nullptr;
 }
 
+// Gives the input, and meets what it opens with `meet`: a modal window inside
+// its own loop, once it is up and what its opening started has settled (the
+// watch is this input's alone and goes with it), and afterwards, once more,
+// whatever came without a loop of its own.
+void MeetWhatComes(const QSet<QWidget*>& before, const std::function<void()>& input, const std::function<void()>& meet)
+{
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.contains(modal)) {
+            watch.stop();
+            AwaitSettled();
+            meet();
+        }
+    });
+    watch.start();
+    input();
+    watch.stop();
+    AwaitSettled();
+    meet();
+    AwaitSettled();
+}
+
 }  // namespace
 
 // The shown windows named as forms (the main window aside), each once: its
@@ -97,24 +120,7 @@ bool WithWindow(QAction* item, const std::function<void(QWidget*)>& work)
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     };
-    // A modal window is met inside its own loop, once it is up and what its
-    // opening started has settled; the watch is this item's alone and goes
-    // with it.
-    QTimer meet;
-    meet.setInterval(20);
-    QObject::connect(&meet, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.contains(modal)) {
-            meet.stop();
-            AwaitSettled();
-            run();
-        }
-    });
-    meet.start();
-    item->trigger();
-    meet.stop();
-    AwaitSettled();
-    run();
-    AwaitSettled();
+    MeetWhatComes(before, [&] { item->trigger(); }, run);
     if (!found)
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible() && !before.contains(t) && !qobject_cast<frmMain*>(t))
@@ -233,23 +239,7 @@ QStringList WalkSettingsDialogs(QWidget* window, const QString& where, QStringLi
             }
             LeaveUnchanged(d);
         };
-        // A modal dialog is met inside its own loop; the timer is this
-        // button's alone and goes with it.
-        QTimer meet;
-        meet.setInterval(20);
-        QObject::connect(&meet, &QTimer::timeout, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.contains(modal)) {
-                meet.stop();
-                AwaitSettled();
-                run();
-            }
-        });
-        meet.start();
-        b->click();
-        meet.stop();
-        AwaitSettled();
-        run();
-        AwaitSettled();
+        MeetWhatComes(before, [&] { b->click(); }, run);
         if (service && service->asked().size() > askedBefore) {
             static const char* const kinds[] = {"a file to open", "files to open", "a file to save", "a colour", "a font",
                                                 "a folder"};
