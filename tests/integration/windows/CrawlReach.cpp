@@ -13,6 +13,7 @@
 #include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
 #include "app/core/modGlobals.h"
+#include "app/map/modMapJob.h"
 #include "app/contours/manager/ContourManagerCore.h"
 #include "app/contours/manager/frmContour.h"
 #include "app/contours/tv/frmTVContour.h"
@@ -1295,16 +1296,16 @@ void Roads::TerrainRoads()
              if (!Is(m, "frmRngBear"))
                  return false;
              QPointer<frmRngBear> calc(static_cast<frmRngBear*>(m));
-             // As a user starts a new profile: each of the three parts
-             // cleared first, so that what an earlier visit left in the
-             // range and bearing boxes (the keys judged there) is no given
-             // of this Calculate.
-             for (QPushButton* clear : calc->cmdClear)
-                 if (clear && calc)
-                     clear->click();
-             if (!calc)
-                 return true;
-             const double lat = MapState().joblat, lon = MapState().joblon;
+             // The job's own site, as its information holds it: the map's
+             // centre is where the walk's keys and wheel over the map last
+             // took it, which may lie off the crawl's terrain.
+             double lat = MapState().joblat, lon = MapState().joblon;
+             {
+                 db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+                 const mapjob::JobInformation info = mapjob::ReadInformation(job, mode_);
+                 lat = info.TLat;
+                 lon = info.TLon;
+             }
              calc->QVXLatLonA->setLatDDeg(lat);
              calc->QVXLatLonA->setLonDDeg(lon);
              calc->QVXLatLonB->setLatDDeg(lat + 0.071);
