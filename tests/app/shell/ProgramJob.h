@@ -5,6 +5,7 @@
 
 #include "app/am/jobdb/modAMJobDb.h"
 #include "app/core/modMainWindow.h"
+#include "app/jobs/JobLock.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/db/Database.h"
@@ -13,8 +14,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+
+#include <string>
 
 namespace programtest {
 
@@ -39,6 +44,26 @@ inline QProcessEnvironment UnattendedProgramEnvironment(const QDir& root)
     env.insert(QStringLiteral("ORBALYX_UNATTENDED"), QStringLiteral("1"));
     return env;
 }
+
+#ifdef ORBALYX_EXE
+// Starts the real program (ORBALYX_EXE, given to the sources that name it) on
+// the job file with the environment given and waits until the job is open (its
+// lock is there and the open has finished); "" then, else what went wrong.
+inline std::string StartWithTheJobOpen(QProcess& program, const QProcessEnvironment& environment, const QString& job)
+{
+    program.setProcessEnvironment(environment);
+    program.start(ORBALYX_EXE, {job});
+    if (!program.waitForStarted(10000))
+        return "the program did not start";
+    const QString lock = JobLock::LockPathOf(job);
+    for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
+        program.waitForFinished(50);
+    if (!QFileInfo::exists(lock))
+        return "the job never opened: " + program.readAllStandardError().toStdString();
+    program.waitForFinished(1500);   // the open finished
+    return program.state() == QProcess::Running ? std::string() : "the program ended after the open";
+}
+#endif
 
 // "<root>/jobs/Kilo.amj": an AM job on 660 kHz centred at 41 15 N, 96 30 W
 // holding one licensed station, WTST (class B, 1 kW, one tower) at 41 24 N,

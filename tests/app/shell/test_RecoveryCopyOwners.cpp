@@ -71,17 +71,7 @@ protected:
     // "" then, else what went wrong.
     std::string StartOnTheJob(QProcess& program, const QString& job) const
     {
-        program.setProcessEnvironment(env);
-        program.start(ORBALYX_EXE, {job});
-        if (!program.waitForStarted(10000))
-            return "the program did not start";
-        const QString lock = JobLock::LockPathOf(job);
-        for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
-            program.waitForFinished(50);
-        if (!QFileInfo::exists(lock))
-            return "the job never opened: " + program.readAllStandardError().toStdString();
-        program.waitForFinished(1500);   // the open finished
-        return program.state() == QProcess::Running ? std::string() : "the program ended after the open";
+        return programtest::StartWithTheJobOpen(program, env, job);
     }
     // SIGTERM to the program, its end waited for (60 s, killed past that);
     // the recovery copy it says it kept, "" where it names none.

@@ -549,23 +549,10 @@ protected:
                                                const std::function<bool()>& start, QString& said);
     std::string BeginASlowOpen(ShownOnItsJob& shown, const QString& first, const QString& second, const QString& home,
                                const QString& delay, std::unique_ptr<FailingCalls>& slow);
-    // Starts the program on the job file with the environment given and waits
-    // until the job is open (its lock is there and the open has finished);
-    // "" then, else what went wrong.
     static std::string StartWithTheJobOpen(QProcess& program, const QProcessEnvironment& environment,
                                            const QString& job)
     {
-        program.setProcessEnvironment(environment);
-        program.start(ORBALYX_EXE, {job});
-        if (!program.waitForStarted(10000))
-            return "the program did not start";
-        const QString lock = JobLock::LockPathOf(job);
-        for (int i = 0; i < 1800 && program.state() == QProcess::Running && !QFileInfo::exists(lock); ++i)
-            program.waitForFinished(50);
-        if (!QFileInfo::exists(lock))
-            return "the job never opened: " + program.readAllStandardError().toStdString();
-        program.waitForFinished(1500);   // the open finished
-        return program.state() == QProcess::Running ? std::string() : "the program ended after the open";
+        return programtest::StartWithTheJobOpen(program, environment, job);
     }
     // Waits until the started program holds its lock; false when it ended
     // first or did not take it within a bound generous enough for a loaded
