@@ -11,6 +11,7 @@
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourStudies.h"
 #include "app/contours/FMClassTable.h"
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/studies/StudyRecords.h"
 #include "app/studies/windows/frmTV6Int.h"
@@ -1034,5 +1035,37 @@ TEST_F(UserFaultRoads, TheDesktopsKeysMoveBetweenTheJobsWindows)
     QAction* next = w.menuItem(QStringLiteral("mnuWindowNext"));
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F6)));
+    w.RunItem("CloseJob");
+}
+
+// "Ask Before Adding Contour" stored as "True" (a settings file another
+// program wrote): the contour options show it ticked and the engines ask.
+// The question showed its "show again" tick off and OK stored 0, so a user
+// who kept the question on lost it after one contour. Added twice, the
+// question is asked twice, its tick on both times, and the setting stays on.
+TEST_F(UserFaultRoads, AContourQuestionKeptOnAsTrueIsAskedAgainAfterItsOK)
+{
+    SaveContourSetting(QStringLiteral("Con_Ask"), QStringLiteral("True"));
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    std::vector<bool> ticked;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* which = qobject_cast<frmContourAsk*>(QApplication::activeModalWidget()); which && which->isVisible()) {
+            ticked.push_back(which->ChkShowAgain->isChecked());
+            which->cmdOK->click();
+        } else if (auto* other = QApplication::activeModalWidget(); other && other->isVisible()) {
+            other->close();
+        }
+    });
+    answer.start();
+    for (int add = 0; add < 2; ++add) {
+        ASSERT_TRUE(PickRow(QStringLiteral("WBBB"))) << TableCalls().join(", ").toStdString();
+        w.RunItem(QStringLiteral("AddToContourList"));
+    }
+    answer.stop();
+    EXPECT_EQ(ticked, (std::vector<bool>{true, true})) << Shown().join(" | ").toStdString();
+    EXPECT_TRUE(storedflags::Read(storedflags::kConAsk));
     w.RunItem("CloseJob");
 }
