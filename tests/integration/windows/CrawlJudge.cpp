@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -3313,6 +3314,90 @@ std::pair<QString, std::optional<int>> ChoiceOfButton(const QAbstractButton* b)
 
 QString ValueText(const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("none"); }
 
+// The number a text begins with ("72 (5 deg)", "9600", "4 Desert").
+std::optional<int> LeadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && t[n].isDigit())
+        ++n;
+    bool ok = false;
+    const int v = t.left(n).toInt(&ok);
+    return n > 0 && ok ? std::optional<int>(v) : std::nullopt;
+}
+
+// A terrain database by the words the user reads on its entry: who made it
+// and its spacing ("GLOBE 30 Arc-Second", "1 arc-second NED (GridFloat)",
+// "No FCC Data", "No 3-Sec Data"), as the terrain source codes the engines
+// take stand for them: 1 NGDC GLOBE 30", 2 USGS 3", 3 FCC 30", 7 NED 1",
+// 8 NED 3", 9 SRTM 1". A spacing named alone is the national elevation
+// dataset's at that spacing (the one database at 1" and 3" besides those
+// named by their makers).
+std::optional<int> TerrainEntry(const QString& text)
+{
+    static const QRegularExpression spacing(QStringLiteral("(\\d+)\\s*-?\\s*(?:arc[ -]?)?sec"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto names = [&](const char* maker) { return text.contains(QLatin1String(maker), Qt::CaseInsensitive); };
+    const QRegularExpressionMatch m = spacing.match(text);
+    const int seconds = m.hasMatch() ? m.captured(1).toInt() : 30;
+    if (seconds == 30)
+        return names("FCC") ? std::optional<int>(3) : names("GLOBE") || names("NGDC") ? std::optional<int>(1) : std::nullopt;
+    if (seconds == 3)
+        return names("USGS") ? std::optional<int>(2) : names("SRTM") ? std::nullopt : std::optional<int>(8);
+    if (seconds == 1)
+        return names("SRTM") ? std::optional<int>(9) : names("USGS") ? std::nullopt : std::optional<int>(7);
+    return std::nullopt;
+}
+
+// What an entry of a stored choice's combo box stands for, read from the
+// words on it by what the setting means to the engines that read it (their
+// documented codes), never by the window's own list or the program's table
+// of the choice: an entry listed out of its place, or holding another code,
+// then shows one thing and stores another, and is named. None: an entry that
+// stands for no value (a greyed "No GLOBE Data"), or one the judge cannot
+// read, which it names as shown.
+std::optional<int> EntryStandsFor(const QString& choice, const QString& text)
+{
+    const QString t = text.trimmed();
+    const auto oneOf = [&](std::initializer_list<std::pair<const char*, int>> words) -> std::optional<int> {
+        for (const auto& [word, value] : words)
+            if (t.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+                return value;
+        return std::nullopt;
+    };
+    if (choice == QLatin1String("Contour/Con_NumRads") || choice == QLatin1String("GPS/Baud"))
+        return LeadingNumber(t);
+    if (choice == QLatin1String("ITM/iRadioClimate")) {
+        // The Longley-Rice model's radio climates, by its own numbering.
+        static const char* const climates[] = {"equatorial", "continental subtropical", "maritime subtropical", "desert",
+                                               "continental temperate", "maritime temperate over land",
+                                               "maritime temperate over sea"};
+        const std::optional<int> code = LeadingNumber(t);
+        QString words = t.toLower();
+        words.remove(QLatin1Char(','));
+        if (!code || *code < 1 || *code > 7 || !words.endsWith(QLatin1String(climates[*code - 1])))
+            return std::nullopt;
+        return code;
+    }
+    if (choice == QLatin1String("ITM/iHor"))
+        return oneOf({{"Horizontal", 0}, {"Vertical", 1}});
+    if (choice == QLatin1String("Contour/Con_CalcMeth"))
+        return oneOf({{"Slope Method", 0}, {"FCC Method", 1}});
+    if (choice == QLatin1String("AMContour/Cond_Source"))
+        // The AM contour engine takes 3 as the user's own conductivity file.
+        return oneOf({{"M3", 0}, {"R2", 1}, {"Constant", 2}, {"User File", 3}});
+    if (choice == QLatin1String("GPS/Source"))
+        return t.startsWith(QLatin1String("gpsd"), Qt::CaseInsensitive)     ? std::optional<int>(0)
+               : t.startsWith(QLatin1String("Serial"), Qt::CaseInsensitive) ? std::optional<int>(1)
+                                                                             : std::nullopt;
+    if (choice == QLatin1String("Profile/Prf_TRes") && t.startsWith(QLatin1String("As the contours")))
+        return 0;
+    if (choice == QLatin1String("Map/Map_iTRes") || choice == QLatin1String("Contour/Con_TRes") ||
+        choice == QLatin1String("Profile/Prf_TRes"))
+        return TerrainEntry(t);
+    return std::nullopt;
+}
+
 }  // namespace
 
 namespace {
@@ -3327,7 +3412,7 @@ std::vector<StoredChoice> ChoicesIn(const QWidget* window, const Reach& reach)
         const storedflags::Choice* choice = storedflags::ChoiceByName(name);
         std::optional<int> v;
         if (choice && c->currentIndex() >= 0)
-            v = storedflags::ComboValue(*choice, c->currentIndex(), c->itemData(c->currentIndex()));
+            v = EntryStandsFor(name, c->currentText());
         out.push_back({c->objectName(), c->currentText(), name, v});
     }
     // A group of option buttons: one entry per choice, the button chosen.
@@ -3382,7 +3467,7 @@ QStringList PickIn(QWidget* window, const std::vector<StoredChoice>* back, std::
             const auto* model = qobject_cast<const QStandardItemModel*>(c->model());
             const QStandardItem* item = model ? model->item(i) : nullptr;
             return (!item || item->isEnabled()) &&
-                   (!choice || storedflags::ComboValue(*choice, i, c->itemData(i)).has_value());
+                   (!choice || EntryStandsFor(name, c->itemText(i)).has_value());
         };
         int next = -1;
         for (int step = 1; step <= c->count() && next < 0; ++step)
@@ -3390,7 +3475,7 @@ QStringList PickIn(QWidget* window, const std::vector<StoredChoice>* back, std::
                 next = i;
         if (choice && wasShown(name))
             for (int i = 0; i < c->count(); ++i)
-                if (pickable(i) && storedflags::ComboValue(*choice, i, c->itemData(i)) == *wasShown(name))
+                if (pickable(i) && EntryStandsFor(name, c->itemText(i)) == *wasShown(name))
                     next = i;
         if (next < 0 || next == c->currentIndex())
             continue;
@@ -3512,7 +3597,21 @@ QStringList UnnamedIn(const QWidget* window, const QString& where, const Reach& 
                               .arg(control, caption, QString::fromLatin1(kind));
     };
     for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (!reach(w) || marked(w))
+        if (!reach(w))
+            continue;
+        // A stored choice's entry the user can pick whose words stand for no
+        // value of the setting: the judge cannot say what it stores.
+        if (const auto* c = qobject_cast<const QComboBox*>(w); c && marked(w)) {
+            const QString choice = c->property(storedflags::kChoiceProperty).toString();
+            const auto* model = qobject_cast<const QStandardItemModel*>(c->model());
+            for (int i = 0; NamesEntry(choice) && i < c->count(); ++i) {
+                const QStandardItem* item = model ? model->item(i) : nullptr;
+                if ((!item || item->isEnabled()) && !EntryStandsFor(choice, c->itemText(i)))
+                    faults << where + QStringLiteral(": %1 (%2) offers \"%3\", whose words stand for no value of the setting")
+                                          .arg(c->objectName(), choice, c->itemText(i));
+            }
+        }
+        if (marked(w))
             continue;
         if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable()) {
             named(b, b->text(), qobject_cast<const QCheckBox*>(b) ? "a tick" : "an option");

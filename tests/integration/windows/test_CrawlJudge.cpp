@@ -3425,6 +3425,78 @@ TEST_F(CrawlJudge, AChoiceTheProgramTakesOtherwiseThanItShowsIsNamed)
     EXPECT_TRUE(Names(crawljudge::ChoiceShownFaults(QStringLiteral("frmChoices"), chosen, again), {"cboCalcMeth", "not shown"}));
 }
 
+// What a combo box's entry stands for is read from its words by what the
+// setting means to its engines, not from the window's list: entries listed
+// out of the order the program's table keeps them in (a window storing its
+// entry's place) show one method and store the other, and an entry whose
+// words stand for no value of the setting is named.
+TEST_F(CrawlJudge, AComboEntryIsReadByItsWordsNotByItsPlace)
+{
+    OwnSettings own;
+    ASSERT_TRUE(own.folder.isValid());
+    struct Case {
+        const char* choice;
+        QStringList entries;
+        int current;
+        const char* stored;   // what the window wrote at OK
+        QStringList named;    // empty: nothing to name
+    } cases[] = {
+        {"Contour/Con_CalcMeth", {"Slope Method", "FCC Method"}, 1, "1", {}},
+        {"Contour/Con_CalcMeth", {"FCC Method", "Slope Method"}, 0, "0", {"cboPlanted", "showed 1", "takes 0"}},
+        {"Contour/Con_NumRads", {"8 (45 deg)", "72 (5 deg)", "36 (10 deg)"}, 1, "36", {"showed 72", "takes 36"}},
+        {"ITM/iRadioClimate", {"4 Desert", "5 Continental temperate", "6 Maritime temperate, over land"}, 2, "6", {}},
+        {"Contour/Con_TRes", {"NED 1 Arc-Second", "GLOBE 30 Arc-Second", "FCC 30 Arc-Second"}, 1, "3",
+         {"showed 1", "takes 3"}},
+        {"AMContour/Cond_Source", {"M3", "R2", "Constant", "User File"}, 3, "3", {}},
+        {"Map/Map_iTRes", {"NED 1 Arc-Second", "No 3-Sec Data", "No GLOBE Data"}, 2, "1", {}},
+    };
+    const QString app = Globals().AppTitle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.choice) + " " + c.stored);
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmPlanted"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QComboBox;
+        box->setObjectName(QStringLiteral("cboPlanted"));
+        box->addItems(c.entries);
+        box->setCurrentIndex(c.current);
+        box->setProperty(storedflags::kChoiceProperty, QString::fromLatin1(c.choice));
+        layout->addWidget(box);
+        window.show();
+        QApplication::processEvents();
+        const QString name = QString::fromLatin1(c.choice);
+        own.store.SaveSetting(app, name.section(QLatin1Char('/'), 0, 0), name.section(QLatin1Char('/'), 1),
+                              QString::fromLatin1(c.stored));
+        const QStringList faults = crawljudge::ChoiceTakenFaults(QStringLiteral("frmPlanted"), crawljudge::StoredChoices(&window));
+        if (c.named.isEmpty())
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        else
+            EXPECT_TRUE(Names(faults, c.named)) << faults.join('\n').toStdString();
+        EXPECT_TRUE(crawljudge::UnnamedChoices(&window, QStringLiteral("frmPlanted")).isEmpty());
+    }
+    // Words that stand for no value of the setting: a climate numbered
+    // otherwise than the model numbers it, a terrain named by nothing.
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmPlanted"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* climate = new QComboBox;
+    climate->setObjectName(QStringLiteral("cboClimate"));
+    climate->addItems({QStringLiteral("1 Equatorial"), QStringLiteral("3 Desert")});
+    climate->setProperty(storedflags::kChoiceProperty, QStringLiteral("ITM/iRadioClimate"));
+    auto* terrain = new QComboBox;
+    terrain->setObjectName(QStringLiteral("cboTRes"));
+    terrain->addItems({QStringLiteral("FCC 30 Arc-Second"), QStringLiteral("Best available")});
+    terrain->setProperty(storedflags::kChoiceProperty, QStringLiteral("Contour/Con_TRes"));
+    layout->addWidget(climate);
+    layout->addWidget(terrain);
+    window.show();
+    QApplication::processEvents();
+    const QStringList unread = crawljudge::UnnamedChoices(&window, QStringLiteral("frmPlanted"));
+    EXPECT_TRUE(Names(unread, {"cboClimate", "\"3 Desert\"", "stand for no value"})) << unread.join('\n').toStdString();
+    EXPECT_TRUE(Names(unread, {"cboTRes", "\"Best available\""})) << unread.join('\n').toStdString();
+    EXPECT_EQ(unread.size(), 2) << unread.join('\n').toStdString();
+}
+
 // A settings window's ticks, options and combo boxes that name no stored
 // entry: each reachable one is named, by the window, the control and its
 // caption, unless it carries the mark of a control nothing keeps; those so
