@@ -650,32 +650,67 @@ TEST_F(UserFaultRoads, AnFMJobsAMStationIsListedFromTheAMDatabaseByItsCallSign)
 // built (another window deleted it): a double-click on its row, or a
 // right-click for the pop-up's actions, names the station and says it is no
 // longer in the job's data, and the table is rebuilt without it; nothing of
-// "No current record" or the error trap.
+// "No current record" or the error trap. A row of each service the FM job's
+// table lists: a licensed FM station, the user's own (ED, keyed from
+// 100000001), an AM station (View > Show AM Stations) and a channel 6 TV
+// station (the panel's "TV Ch 6" beside a job on channel 253); a double-click
+// on a row still there first highlights its station in the job's data.
 TEST_F(UserFaultRoads, AStationGoneFromTheJobsDataIsNamedAndTheTableRebuilt)
 {
     frmMain& w = Program();
-    w.RunItem("OpenJob", MakeJob());
-    ASSERT_TRUE(QTest::qWaitFor([] { return TableCalls().contains(QStringLiteral("WBBB")); }, 5000))
-        << TableCalls().join(", ").toStdString();
+    // The highlight and hidden marks the program's start-up sets.
+    Globals().gHighlightMark = QString(QChar(0x00BB));
+    Globals().gHiddenMark = QString(QChar(0x00A4));
+    // Channel 253 (class A): the channel 6 TV stations are studied beside it.
+    w.RunItem("OpenJob", MakeJob(QStringLiteral(
+        "UPDATE information SET TChan = 253; "
+        "INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, border_code, fm_dom_status, "
+        "station_channel, station_class, horiz_erp, vert_erp, facility_id, asd_service, app_service, "
+        "haat_horiz_rc_mtr, rcamsl_horiz_mtr, comm_city, comm_state) VALUES (100000001, 1, 583900, 1084000, "
+        "'WEDD', '', 'LIC', 252, 'A', 2, 2, 3, 'FM', 'ED', 80, 270, 'Dale', 'PA'); "
+        "INSERT INTO am_data (application_id, comm_city, comm_state, party_id, ant_mode, lat, lon, fac_callsign) "
+        "VALUES (555, 'Burg', 'PA', 1, 'DAY', 583488, 1084464, 'KXYZ'); "
+        "INSERT INTO tv6_data (application_id, party_id, lat, lon, antenna_id, fac_callsign, comm_city, comm_state) "
+        "VALUES (66, 1, 583700, 1083800, 0, 'WTVS', 'Ridge', 'PA')")));
+    ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+    QAction* showAM = w.menuItem(QStringLiteral("mnuAM"));
+    ASSERT_NE(showAM, nullptr);
+    showAM->trigger();
+    Tick(modPanelState::PanelList::LbAffected2, QStringLiteral("TV Ch 6"));
+    const auto listed = [](const QString& call) {
+        return TableCalls().contains(call) || TableCalls().contains(Globals().gHighlightMark + call);
+    };
+    for (const char* call : {"WAAA", "WBBB", "WEDD", "KXYZ", "WTVS"})
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listed(QString::fromLatin1(call)); }, 5000))
+            << call << ": " << TableCalls().join(", ").toStdString();
     const struct {
+        const char* service;   // as the table's Service column shows it
         const char* call;
+        const char* table;     // of the job's database
         long id;
-        bool rightClick;
-    } cases[] = {{"WBBB", 12, false}, {"WAAA", 11, true}};
-    for (const auto& c : cases) {
-        const QString call = QString::fromLatin1(c.call);
-        SCOPED_TRACE(c.call);
-        ASSERT_TRUE(PickRow(call)) << TableCalls().join(", ").toStdString();
-        db::Database(Globals().gJobDBPath, db::OpenMode::ReadWrite)
-            .Execute(QStringLiteral("DELETE FROM fm_data WHERE application_id = ?"), static_cast<qint64>(c.id));
-        FrmDispGridOnly* table = stationgrid::gFMGrid().data();
-        ASSERT_NE(table, nullptr);
-        table->showNormal();   // the table the user looks at
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(table));
-        run.boxes->Clear();
+        bool rightClick;       // the gone station met by a right-click, else a double-click
+    } cases[] = {
+        {"FM", "WBBB", "fm_data", 12, false},
+        {"FM", "WAAA", "fm_data", 11, true},
+        {"ED", "WEDD", "fm_data", 100000001, false},
+        {"AM", "KXYZ", "am_data", 555, false},
+        {"TV", "WTVS", "tv6_data", 66, false},
+    };
+    // The user's click on the row of the station, as the table shows it now.
+    const auto pick = [](FrmDispGridOnly* table, const QString& service, long id) {
+        for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+            if (table->Adodc1->value(r, QStringLiteral("Service")).toString().trimmed() == service &&
+                table->Adodc1->value(r, QStringLiteral("application_id")).toLongLong() == id) {
+                table->setCurrentRow(r);
+                table->DataGrid1_SelChange();
+                return true;
+            }
+        return false;
+    };
+    const auto press = [](FrmDispGridOnly* table, bool rightClick) {
         QTableView* view = table->DataGrid1;
         const QRect at = view->visualRect(view->currentIndex());
-        if (c.rightClick) {
+        if (rightClick) {
             QTest::mousePress(view->viewport(), Qt::RightButton, {}, at.center());
             QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at.center());
         } else {
@@ -683,10 +718,35 @@ TEST_F(UserFaultRoads, AStationGoneFromTheJobsDataIsNamedAndTheTableRebuilt)
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at.center());
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at.center());
         }
+    };
+    for (const auto& c : cases) {
+        const QString call = QString::fromLatin1(c.call), service = QString::fromLatin1(c.service);
+        SCOPED_TRACE(std::string(c.service) + " " + c.call);
+        FrmDispGridOnly* table = stationgrid::gFMGrid().data();
+        ASSERT_NE(table, nullptr);
+        table->showNormal();   // the table the user looks at
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table));
+        const QString where = QStringLiteral(" FROM ") + c.table + QStringLiteral(" WHERE application_id = ?");
+        // Still there: a double-click highlights the station.
+        ASSERT_TRUE(pick(table, service, c.id)) << TableCalls().join(", ").toStdString();
+        run.boxes->Clear();
+        press(table, false);
+        EXPECT_TRUE(run.boxes->asked().empty()) << Shown().join(" | ").toStdString();
+        {
+            db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+            const auto stored = d.QueryValue(QStringLiteral("SELECT fac_callsign") + where, static_cast<qint64>(c.id));
+            ASSERT_TRUE(stored.has_value());
+            EXPECT_EQ(stored->toString().trimmed(), Globals().gHighlightMark + call) << "the station was not highlighted";
+        }
+        // Gone since the table was built: named, and the table rebuilt without it.
+        ASSERT_TRUE(pick(table, service, c.id)) << TableCalls().join(", ").toStdString();
+        db::Database(Globals().gJobDBPath, db::OpenMode::ReadWrite)
+            .Execute(QStringLiteral("DELETE") + where, static_cast<qint64>(c.id));
+        run.boxes->Clear();
+        press(table, c.rightClick);
         ASSERT_EQ(run.boxes->asked().size(), 1u) << Shown().join(" | ").toStdString();
         EXPECT_TRUE(Shown()[0].startsWith(call + " is no longer in the job's data")) << Shown()[0].toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !TableCalls().contains(call); }, 5000))
-            << TableCalls().join(", ").toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(call); }, 5000)) << TableCalls().join(", ").toStdString();
     }
     w.RunItem("CloseJob");
 }

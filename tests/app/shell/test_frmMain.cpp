@@ -367,6 +367,76 @@ TEST(HeldProgramTest, ATerminationRequestEndsAProgramWhoseMainThreadIsHeld)
 }
 
 
+// The end held under a command that showed its progress at first (events
+// pumped) and then runs on without pausing for them, as a long computation
+// does: the first SIGTERM, read while it pumps, is held and keeps the changed
+// job in a recovery copy at once; a second SIGTERM once it no longer pumps
+// ends the program there and then, on the thread that reads the requests (the
+// main thread, in the command, would not meet it before the bound of a held
+// end, whose alarm kills the program with the job's lock left): exit code 0,
+// the early recovery copy on disk, the job's lock gone. The program is one of
+// the tests' own (HeldCommand) over the shell's application and requests.
+TEST(HeldProgramTest, ASecondRequestEndsTheProgramUnderACommandThatNoLongerPausesWithTheWorkKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath("control"));
+    const QString control = root.filePath("control");
+    // An older job, brought up to date at its open: changed once open.
+    const QString job = MakeFMJobFile(dir.path(), QStringLiteral("thurso"), true);
+    const QByteArray saved = FileTools::ReadFile(job);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", root.filePath("user"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.start(HELD_COMMAND_EXE, {dir.path(), job, control});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const pid_t pid = static_cast<pid_t>(program.processId());
+    QString said;
+    // Every wait below is bounded: a minute for a loaded machine's start.
+    const auto waitFor = [&](const std::function<bool()>& met) {
+        for (int i = 0; i < 3000 && !met() && program.state() == QProcess::Running; ++i) {
+            program.waitForReadyRead(20);
+            said += QString::fromLocal8Bit(program.readAllStandardError());
+        }
+        return met();
+    };
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(control + "/pumping"); })) << said.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(JobLock::LockPathOf(job)));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const QString kept = "was asked to end while a command ran; the unsaved changes in " + job +
+                         " are kept meanwhile in the recovery copy ";
+    ASSERT_TRUE(waitFor([&] { return said.contains(kept); })) << said.toStdString();
+    QFile(control + "/run-on").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(control + "/running-on"); })) << said.toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << said.toStdString();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    // Twice the held end's bound: an end that waits for the command, or for
+    // the alarm, is judged by what it left, not by the clock.
+    const bool ended = program.waitForFinished(60000);
+    said += QString::fromLocal8Bit(program.readAllStandardError());
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(30000);
+    }
+    ASSERT_TRUE(ended) << said.toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by signal " << program.exitCode();
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("was asked again to end while a command ran, and ended without waiting for it"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("the command ran to its end")) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(JobLock::LockPathOf(job)));
+    EXPECT_EQ(FileTools::ReadFile(job), saved);
+    const QDir jobs(QFileInfo(job).path());
+    const QStringList copies = jobs.entryList({"thurso recovered *.fmj"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(copies.size(), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(kept + jobs.filePath(copies[0]) + ".")) << said.toStdString();
+    EXPECT_GT(QFileInfo(jobs.filePath(copies[0])).size(), 0);
+}
+
 // A rule is written with every registration: a rule of nothing, of its state
 // alone or of its state and view, a row of a table that leaves the rule out or
 // gives it as {}, and a registration that gives {} do not compile. The forms

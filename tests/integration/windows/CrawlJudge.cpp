@@ -2524,10 +2524,16 @@ QStringList ReturnPressesNoDestroyer(QWidget* window, const QString& where)
     std::set<const QWidget*> done;
     OnEveryPage(window, [&] {
         QList<QPointer<QWidget>> boxes;
-        for (QWidget* w : FocusControls(window))
+        for (QWidget* w : FocusControls(window)) {
+            // The focus reaches a spin box's (or an editable combo box's) own edit, whose focus
+            // goes to its owner: the owner is the box the user reads, and the one a fault names.
+            if (qobject_cast<QLineEdit*>(w) && w->parentWidget() &&
+                (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget())))
+                w = w->parentWidget();
             if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
                  qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) && done.insert(w).second)
                 boxes << w;
+        }
         for (const QPointer<QWidget>& box : boxes) {
             if (!win || !win->isVisible())
                 break;

@@ -1164,7 +1164,8 @@ TEST_F(CrawlJudge, ADefaultButtonNoOneChoseIsNamed)
 
 // Return in a box that presses a button that deletes or clears is named
 // with the box and the button, whichever kind of box took the Return (a
-// combo box, a tick, a number box) and however the window made it press
+// combo box, a tick, a number box, a spin box such as a channel's, a radio
+// button) and however the window made it press
 // (its default, or a handler of its own); a Return that presses OK, or none,
 // is not. Whatever the Return pressed does nothing while it is judged, and
 // the buttons are left as they were.
@@ -1186,7 +1187,7 @@ private:
 
 TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
 {
-    enum class Box { Combo, Tick, Number, None };
+    enum class Box { Combo, Tick, Number, None, Spin, Radio };
     const struct Case {
         const char* what;
         Box pressesFrom;
@@ -1202,6 +1203,9 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
         // Verbs the program's own rule once did not know.
         {"Return in the number box presses Reset to Omni", Box::Number, true, "tbxWeight", "Reset to Omni"},
         {"Return in the combo box presses an arrowed Remove", Box::Combo, true, "cbxGroup", "<---- Remove from Display List"},
+        {"Return in the spin box presses Clear", Box::Spin, true, "spnChannel"},
+        {"Return on the radio button presses Clear", Box::Radio, true, "optDay"},
+        {"Return in the spin box presses OK", Box::Spin, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1217,7 +1221,13 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
         weight->setObjectName(QStringLiteral("tbxWeight"));
         auto* clear = new QPushButton(QString::fromLatin1(c.caption));
         auto* ok = new QPushButton(QStringLiteral("OK"));
-        for (QWidget* w : std::initializer_list<QWidget*>{group, fill, weight, clear, ok})
+        auto* channel = new QSpinBox;
+        channel->setObjectName(QStringLiteral("spnChannel"));
+        channel->setRange(201, 300);
+        channel->setValue(250);
+        auto* day = new QRadioButton(QStringLiteral("Day"));
+        day->setObjectName(QStringLiteral("optDay"));
+        for (QWidget* w : std::initializer_list<QWidget*>{group, fill, weight, channel, day, clear, ok})
             layout->addWidget(w);
         int cleared = 0, oks = 0;
         QObject::connect(clear, &QPushButton::clicked, [&cleared] { ++cleared; });
@@ -1226,9 +1236,15 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
         QWidget* from = c.pressesFrom == Box::Combo ? static_cast<QWidget*>(group)
                         : c.pressesFrom == Box::Tick ? static_cast<QWidget*>(fill)
                         : c.pressesFrom == Box::Number ? static_cast<QWidget*>(weight)
+                        : c.pressesFrom == Box::Spin   ? static_cast<QWidget*>(channel)
+                        : c.pressesFrom == Box::Radio  ? static_cast<QWidget*>(day)
                                                        : nullptr;
         if (from)
             from->installEventFilter(&filter);
+        // A spin box's keys reach its own edit first.
+        if (c.pressesFrom == Box::Spin)
+            for (QLineEdit* edit : channel->findChildren<QLineEdit*>())
+                edit->installEventFilter(&filter);
         window.show();
         QApplication::processEvents();
         const QStringList faults = crawljudge::ReturnPressesNoDestroyer(&window, QStringLiteral("Line & Polygon Tool"));
@@ -1245,6 +1261,7 @@ TEST_F(CrawlJudge, AReturnInABoxThatPressesAButtonThatClearsIsNamed)
             EXPECT_FALSE(b->isDown()) << b->text().toStdString();
         }
         EXPECT_EQ(weight->text(), QStringLiteral("2"));
+        EXPECT_EQ(channel->value(), 250);
     }
 }
 

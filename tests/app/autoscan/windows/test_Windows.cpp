@@ -15,12 +15,14 @@
 #include "app/shell/frmMain.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
+#include "app/core/windows/NumberBox.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "tests/platform/tools/NadconPair.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -162,6 +164,49 @@ TEST_F(NCEWindowTest, ThePowerBoxRefusesWhatIsNoPowerOfItsRange)
         }
         EXPECT_EQ(c.w->lblStatus->text(), QStringLiteral("before")) << "a scan ran";
         EXPECT_EQ(c.w->txtPower->text(), QString::fromLatin1(c.text));
+    }
+}
+
+// The power box takes digits and the point as the window builds it; declared as a number box it
+// keeps every key typed into either window ("1e1" stays whole, not 11; "-5" keeps its minus;
+// "1000 m" stays), and Scan refuses what is no power of the window's range by the text typed.
+TEST_F(NCEWindowTest, EveryKeyTypedIntoThePowerBoxStaysForItsReading)
+{
+    frmAutoScanContour nce;
+    nce.contours = ScanContours{};
+    frmAutoScanContourTranslator tx;
+    tx.contours = ScanContours{};
+    struct Case {
+        AutoScanContourWindow* w;
+        const char* typed;
+        bool refused;   // by Scan, quoting the text typed; a power taken is not scanned here
+    };
+    const Case cases[] = {
+        {&nce, "1e1", false}, {&nce, "-5", true}, {&nce, "1000 m", true},
+        {&tx, "1e1", true},   {&tx, "-5", true},  {&tx, "1000 m", true},
+    };
+    for (AutoScanContourWindow* w : {static_cast<AutoScanContourWindow*>(&nce), static_cast<AutoScanContourWindow*>(&tx)})
+        w->cmdHeights_Click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.w->objectName().toStdString()) + " \"" + c.typed + "\"");
+        c.w->txtPower->selectAll();
+        for (const QChar ch : QString::fromLatin1(c.typed)) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(c.w->txtPower, &key);
+        }
+        EXPECT_EQ(c.w->txtPower->text(), QString::fromLatin1(c.typed));
+        if (!c.refused) {
+            EXPECT_EQ(numberbox::Read(c.w->txtPower), std::optional<double>(10.0));
+            continue;
+        }
+        c.w->lblStatus->setText(QStringLiteral("before"));
+        const std::size_t before = msg->asked().size();
+        c.w->cmdScan_Click();
+        ASSERT_EQ(msg->asked().size(), before + 1);
+        EXPECT_TRUE(msg->asked().back().text.startsWith(QStringLiteral("ERP (kW) \"") + c.typed + "\""))
+            << msg->asked().back().text.toStdString();
+        EXPECT_EQ(c.w->lblStatus->text(), QStringLiteral("before")) << "a scan ran";
+        EXPECT_EQ(c.w->txtPower->text(), QString::fromLatin1(c.typed));
     }
 }
 

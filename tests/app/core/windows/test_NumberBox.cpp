@@ -4,12 +4,20 @@
 
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDoubleValidator>
+#include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 TEST(NumberBox, ATextIsTheNumberTypedInItsRangeOrRefusedNamingTheBox)
 {
@@ -150,6 +158,53 @@ TEST(NumberBox, ATableOfBoxesNamesItsFirstRefusedBoxAndLetsAnEmptyOnePassWhereIt
         if (c.named) {
             EXPECT_TRUE(boxes->asked().front().text.startsWith(QLatin1String(c.named)))
                 << boxes->asked().front().text.toStdString();
+        }
+    }
+}
+
+// A box its window gave a validator of digits (a whole number, a decimal, a pattern) and a short
+// length before declaring it keeps every key typed: "-5" with its minus, "1e1" whole (not 11)
+// and "1000 m" uncut, so that the reading at the window's action takes the number typed or
+// refuses the text typed, naming the box.
+TEST(NumberBox, ADeclaredBoxKeepsEveryKeyWhateverValidatorItHadBefore)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    const ScopedMsgBoxService scoped(boxes);
+    struct Kind {
+        const char* name;
+        std::function<QValidator*(QObject*)> make;
+    };
+    const Kind kinds[] = {
+        {"whole numbers", [](QObject* o) { return new QIntValidator(0, 9999, o); }},
+        {"decimals", [](QObject* o) { return new QDoubleValidator(0, 9999, 2, o); }},
+        {"a pattern", [](QObject* o) { return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), o); }},
+    };
+    const struct {
+        const char* typed;
+        std::optional<double> read;   // nullopt: refused by the box's name
+    } texts[] = {{"1e1", 10.0}, {"-5", -5.0}, {"1000 m", std::nullopt}};
+    for (const Kind& k : kinds) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(k.name) + " \"" + t.typed + "\"");
+            QDialog window;
+            auto* box = new QLineEdit(&window);
+            box->setValidator(k.make(box));
+            box->setMaxLength(4);
+            numberbox::Declare(box, QStringLiteral("Height (m)"), {-500, 3000, false, true});
+            for (const QChar ch : QString::fromLatin1(t.typed)) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(box, &key);
+            }
+            EXPECT_EQ(box->text(), QString::fromLatin1(t.typed));
+            boxes->Clear();
+            EXPECT_EQ(numberbox::Read(box), t.read);
+            if (t.read) {
+                EXPECT_TRUE(boxes->asked().empty());
+            } else {
+                ASSERT_EQ(boxes->asked().size(), 1u);
+                EXPECT_TRUE(boxes->asked().front().text.startsWith(QStringLiteral("Height (m) \"") + t.typed + "\""))
+                    << boxes->asked().front().text.toStdString();
+            }
         }
     }
 }

@@ -459,6 +459,19 @@ TEST(QVXLatLon, APlacePastedWholeIntoOneBoxIsReadWholeOrRefusedByName)
         {QVXLatLon::DegMinSec, &QVXLatLon::txtLonD, "W 088 41 31", kLat, -(88 + 41 / 60.0 + 31 / 3600.0), "W 088 41 31"},
         {QVXLatLon::DegMinSec, &QVXLatLon::txtLatM, "44\u00b021'09.78\"N", 44 + 21 / 60.0 + 9.78 / 3600, kLon,
          "N 44 21 09.78"},
+        // Typographic marks as a word processor or a web page writes them: the prime and double
+        // prime, and the ordinal indicator many keyboards give for the degree sign.
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatS, "44\u00b021\u203209.78\u2033N", 44 + 21 / 60.0 + 9.78 / 3600, kLon,
+         "N 44 21 09.78"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatD, "44\u00ba21'09.78\"N", 44 + 21 / 60.0 + 9.78 / 3600, kLon,
+         "N 44 21 09.78"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLonM, "87\u00ba13\u203215.34\u2033 W", kLat, -(87 + 13 / 60.0 + 15.34 / 3600),
+         "W 87 13 15.34"},
+        // A hemisphere written in lower case, after the place or before it.
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatD, "40 48 12.5 n", 40 + 48 / 60.0 + 12.5 / 3600, kLon, "N 40 48 12.5"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLonD, "w 088 41 31", kLat, -(88 + 41 / 60.0 + 31 / 3600.0), "W 088 41 31"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatM, "s 32 19 41", -(32 + 19 / 60.0 + 41 / 3600.0), kLon, "S 32 19 41"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLonS, "13.5e", kLat, 97 + 15 / 60.0 + 13.5 / 3600, "E 97 15 13.5"},
         {QVXLatLon::DegMinSec, &QVXLatLon::txtLonS, "113.5E", kLat, kLon, ""},
         {QVXLatLon::DegMinSec, &QVXLatLon::txtLonS, "13.5E", kLat, 97 + 15 / 60.0 + 13.5 / 3600, "E 97 15 13.5"},
         {QVXLatLon::DegMin, &QVXLatLon::txtLatD, "40 48 12.5 N", 40 + 48 / 60.0 + 12.5 / 3600, -97.25, "N 40 48.2083"},
