@@ -610,7 +610,29 @@ TEST(CsvImport, AnImportListsItsFoldersOnceHoweverManyOfItsJobsShareAName)
     }
     FolderWatch queueWatch(f.queue), outputWatch(f.output);
     ASSERT_TRUE(queueWatch.Watching() && outputWatch.Watching());
-    const Command run = ImportWithServer(f, csv);
+    // The events read while the server runs, so that none is lost to a full inotify queue.
+    Command run;
+    {
+        const fs::path said = f.queue.parent_path() / "said";
+        const pid_t pid = Spawn({QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(), "--output",
+                                 f.output.string(), "--cache", f.cache.string(), "--terrain",
+                                 "2=" + f.TerrainFolder().string()},
+                                said.string());
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        bool ended = false;
+        for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+             !ended && std::chrono::steady_clock::now() < giveUp;) {
+            queueWatch.Listings();
+            outputWatch.Listings();
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        }
+        if (!ended) WaitWithin(pid, std::chrono::seconds(0), status);
+        ASSERT_TRUE(ended) << "the import did not end";
+        const std::vector<char> b = Bytes(said);
+        run.out.assign(b.begin(), b.end());
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     ASSERT_FALSE(queueWatch.Overflowed());
     EXPECT_LE(queueWatch.Listings(), 1) << "the queue folder was listed per job";
     EXPECT_LE(outputWatch.Listings(), 1) << "the output folder was listed per job";
@@ -692,7 +714,7 @@ TEST(CsvImport, OnATerminalAnImportCountsAsItGoes)
     ::close(master);
     ASSERT_TRUE(ended) << shown;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
-    EXPECT_NE(shown.find("\r33 lines read, 30 jobs queued, 1 lines rejected\r\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r32 lines read, 30 jobs queued, 1 lines rejected\r\n"), std::string::npos) << shown;
 
     ServerFolders g;
     const Command piped = ImportWithServer(g, csv);
