@@ -56,6 +56,9 @@ std::vector<Rule> MakeRules()
                 "(server/pathloss/SurfaceCache.cpp): a bus error inside that mapping, the file cut short under it, "
                 "puts zeros over the mapping and the job's digest check refuses them; a bus error elsewhere, or a "
                 "SIGBUS sent from outside, takes this row's default action, and the watch stays";
+        if (r.first == SIGXFSZ)
+            r.otherwise = "the path-loss server ignores it from its first step, before it takes this table "
+                          "(platform/tools/WrittenOutput.cpp), so that no write of its start is ended by it";
         if (r.first == SIGALRM)
             r.otherwise = "once the desktop program is asked to end by a signal, it puts SIGALRM back to its default "
                           "and sets it to go off after " +
