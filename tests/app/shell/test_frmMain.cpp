@@ -754,9 +754,10 @@ TEST_F(ProgramProcessTest, EverySignalThatEndsAProcessKeepsTheUnsavedChanges)
         // a row turned to the default is sent still, and ends the program
         // by its default with the change lost.
         const Expected expected = ExpectedTreatment(n);
-        if (rule)
+        if (rule) {
             EXPECT_EQ(static_cast<int>(rule->taken), static_cast<int>(AsTaken(expected)))
                 << endingsignals::NameOf(n) << ": the table's row is not what the program is to do";
+        }
         if (expected != Expected::LeftToDefault)
             sent.push_back(n);
     }

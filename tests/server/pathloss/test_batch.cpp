@@ -646,9 +646,10 @@ TEST(PathLossBatch, EverySignalThatEndsAProcessGivesTheJobBack)
         // What is sent is what the signal is to be met with, written in the walk: a row of the
         // table turned to the default is sent still, and ends the server by its default.
         const Expected expected = ExpectedTreatment(n);
-        if (rule)
+        if (rule) {
             EXPECT_EQ(static_cast<int>(rule->taken), static_cast<int>(AsTaken(expected)))
                 << endingsignals::NameOf(n) << ": the table's row is not what the server is to do";
+        }
         if (expected == Expected::LeftToDefault) continue;
         const std::string name = endingsignals::NameOf(n);
         SCOPED_TRACE(name);
