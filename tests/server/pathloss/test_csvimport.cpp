@@ -514,8 +514,7 @@ TEST(CsvImport, ThePagesListEachFieldUnderTheNameTheImportGivesIt)
 #include <poll.h>
 #include <sys/inotify.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 #include <set>
 
 namespace {
@@ -561,18 +560,25 @@ private:
 
 // A job of line `i` of a generated list: one site, its frequency 0.0001 MHz above the last, so
 // that every job of a whole MHz shares one coded name and each but the first takes a number.
+// Written and read with a decimal point whatever the test's locale.
 std::string SharedMHzText(long i)
 {
     char mhz[32];
-    std::snprintf(mhz, sizeof mhz, "%.4f", 98.0 + 0.0001 * static_cast<double>(i));
-    return mhz;
+    const auto r = std::to_chars(mhz, mhz + sizeof mhz, 98.0 + 0.0001 * static_cast<double>(i), std::chars_format::fixed, 4);
+    return std::string(mhz, r.ptr);
 }
 std::string SharedNameLine(long i, const std::string& id = {})
 {
     return Line(id.empty() ? "J" + std::to_string(i) : id, SharedMHzText(i));
 }
 // The frequency the job of line `i` holds (single precision, as the job file has it).
-float SharedMHz(long i) { return static_cast<float>(std::strtod(SharedMHzText(i).c_str(), nullptr)); }
+float SharedMHz(long i)
+{
+    const std::string text = SharedMHzText(i);
+    double mhz = 0;
+    std::from_chars(text.data(), text.data() + text.size(), mhz);
+    return static_cast<float>(mhz);
+}
 
 std::map<std::string, float> QueuedFrequencies(const fs::path& queue)
 {
