@@ -127,8 +127,9 @@ public:
 
 // A program whose main thread is held (a wait inside the window system that
 // never ends) would never read the pipe: the request still ends it, once the
-// bound has passed unread, by the alarm's own default action.
-constexpr unsigned kTerminationBoundSeconds = 30;
+// bound has passed unread, by the alarm's own default action. The bound and
+// this use of SIGALRM are the table's (its SIGALRM row names them).
+constexpr unsigned kTerminationBoundSeconds = endingsignals::kDesktopEndBoundSeconds;
 
 // Ended with no one to ask, the open job's changes are kept in a recovery
 // copy, offered when the job is next opened; the user reads where on the

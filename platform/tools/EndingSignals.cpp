@@ -1,6 +1,7 @@
 #include "platform/tools/EndingSignals.h"
 
 #include <csignal>
+#include <string>
 
 namespace endingsignals {
 
@@ -9,7 +10,7 @@ namespace {
 std::vector<Rule> MakeRules()
 {
     const auto one = [](int s, const char* name, Taken taken, const char* why) {
-        return Rule{s, s, name, taken, why};
+        return Rule{s, s, name, taken, why, {}};
     };
     const char* fault =
         "a fault of the program itself (a bad instruction, address or arithmetic, an abort): its state is "
@@ -48,15 +49,32 @@ std::vector<Rule> MakeRules()
         one(SIGSYS, "SIGSYS", Taken::LeftToDefault, "a system call refused by a seccomp filter: a fault of the program's "
                                                       "setting, its state not to be trusted for a copy"),
     };
+    for (Rule& r : rules) {
+        if (r.first == SIGBUS)
+            r.otherwise =
+                "the path-loss server watches it while a terrain surface's .slopes file is mapped "
+                "(server/pathloss/SurfaceCache.cpp): a bus error inside that mapping, the file cut short under it, "
+                "puts zeros over the mapping and the job's digest check refuses them; a bus error elsewhere, or a "
+                "SIGBUS sent from outside, takes this row's default action, and the watch stays";
+        if (r.first == SIGXFSZ)
+            r.otherwise = "the path-loss server ignores it from its first step, before it takes this table "
+                          "(platform/tools/WrittenOutput.cpp), so that no write of its start is ended by it";
+        if (r.first == SIGALRM)
+            r.otherwise = "once the desktop program is asked to end by a signal, it puts SIGALRM back to its default "
+                          "and sets it to go off after " +
+                          std::to_string(kDesktopEndBoundSeconds) +
+                          " s (app/shell/SessionEnd.cpp): a main thread held where it never reads the request is "
+                          "still ended, by the alarm's default action";
+    }
     // The C library keeps the lowest real-time signals for itself (thread
     // cancellation, set*id across threads): it has its handlers on them,
     // sigaction refuses them, and they end no process.
     if (SIGRTMIN > 32)
         rules.push_back(Rule{32, SIGRTMIN - 1, "the C library's real-time signals", Taken::LeftToDefault,
-                             "the C library's own handlers are on them and sigaction refuses them"});
+                             "the C library's own handlers are on them and sigaction refuses them", {}});
     rules.push_back(Rule{SIGRTMIN, SIGRTMAX, "SIGRTMIN..SIGRTMAX", Taken::KeepsTheWork,
                          "real-time signals: no library of the programs uses them; a batch system or a user's kill "
-                         "sends them to ask the end"});
+                         "sends them to ask the end", {}});
     return rules;
 }
 

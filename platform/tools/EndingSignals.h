@@ -28,7 +28,15 @@ struct Rule {
     std::string name;   // "SIGPWR"; "SIGRTMIN..SIGRTMAX" for the range
     Taken taken;
     std::string why;
+    // Where a program meets the signal otherwise than `taken` for a while, and why (empty for
+    // none): every decision on a signal is named here, in the one table.
+    std::string otherwise;
 };
+
+// The longest the desktop program takes to end once asked by a signal: its SIGALRM is then put
+// back to its default and set to go off after this many seconds, so a main thread held where it
+// never reads the request is still ended (app/shell/SessionEnd.cpp; the SIGALRM row says so).
+inline constexpr unsigned kDesktopEndBoundSeconds = 30;
 
 // Every signal whose default action ends a process on this system (the
 // real-time ones as one range, read at run time: the C library keeps the

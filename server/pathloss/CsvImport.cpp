@@ -102,7 +102,7 @@ void LogToFile(const fs::path& log, const std::string& line)
     localtime_r(&t, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%m/%d/%y %H:%M:%S", &tm);
-    std::ofstream(log, std::ios::binary | std::ios::app) << stamp << ' ' << line << "\r\n";
+    std::ofstream(log, std::ios::binary | std::ios::app) << stamp << ' ' << line << '\n';
 }
 
 std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs::path& log)
@@ -244,7 +244,7 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
 }
 
 ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, const fs::path& output_folder,
-                           const TerrainOpener& open)
+                           const TerrainOpener& open, const ImportWatch& watch)
 {
     ImportReport report;
     const std::string name = csv.string();
@@ -288,6 +288,11 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
         report.refused = "The queue folder cannot be written: " + fault + "; no job was queued.\n\nFile: " + csv.string();
         return report;
     }
+    QueueNames names(queue_folder, output_folder);
+    if (!names.Fault().empty()) {
+        report.refused = "The queue folder cannot be listed: " + names.Fault() + "; no job was queued.\n\nFile: " + name;
+        return report;
+    }
     fs::path log = csv;
     log.replace_extension(".log");
     // One reader of each terrain code for the whole file: a reader holds the tiles it read (a
@@ -298,9 +303,19 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
         if (fresh) at->second = open(code);
         return at->second.get();
     };
-    long n = 0;
+    // The byte-order mark a spreadsheet writes before "CSV UTF-8" is no text of the first field.
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    long& n = report.lines;
     std::istringstream in(bytes.toStdString());
-    for (std::string line; std::getline(in, line);) {
+    bytes.clear();
+    const auto told = [&] {
+        if (watch.progress) watch.progress(report);
+    };
+    for (std::string line; std::getline(in, line); told()) {
+        if (watch.stop && watch.stop->load()) {
+            report.stopped = true;
+            break;
+        }
         ++n;
         // A blank line is no job and no fault; every other line is a job or a rejection, logged.
         if (Strip(line).empty()) continue;
@@ -322,7 +337,7 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
             }
         }
         std::string error;
-        if (MakeQueueFile(queue_folder, output_folder, *h, "queued", error).empty()) {
+        if (MakeQueueFile(queue_folder, output_folder, *h, "queued", error, {}, &names).empty()) {
             if (error.size() > 1 && error.back() == '.') error.pop_back();
             if (error.find("contains the same information") != std::string::npos)
                 LogToFile(log, error + " as the one specified in line #" + nText);
@@ -333,6 +348,8 @@ ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, co
         }
         ++report.queued;
     }
+    // A stop asked as the last line was done: every line was read, and the stop is still said.
+    if (watch.stop && watch.stop->load()) report.stopped = true;
     return report;
 }
 

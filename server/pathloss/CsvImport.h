@@ -9,21 +9,25 @@
 
 #include "server/pathloss/PathLossJob.h"
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace pathloss {
 
 struct ImportReport {
+    long lines = 0;    // lines read, blank ones included
     int queued = 0;
     int rejected = 0;  // lines logged
+    bool stopped = false;   // asked to stop: the lines after `lines` were not read
     // Why the file was not read at all (it cannot be read, is a folder, is empty or binary),
     // naming it; empty when it was.
     std::string refused;
 };
 
-// Appends "mm/dd/yy hh:mm:ss " + line + CR LF.
+// Appends "mm/dd/yy hh:mm:ss " + line + LF.
 void LogToFile(const std::filesystem::path& log, const std::string& line);
 
 // The job of one line, or nullopt when the line is blank (nothing logged) or rejected (logged).
@@ -35,7 +39,19 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const std
 // name and the system's reason), a folder, an empty or binary file, or a queue folder it cannot
 // write in, queues nothing, logs nothing and says why in `refused`. open (may be empty) checks that
 // terrain lies under each site.
+// A UTF-8 byte-order mark at the start of the file (as a spreadsheet saves "CSV UTF-8") is no
+// part of the first line's ID. The queue folder and the output folder are listed once for the
+// whole file (QueueNames), so the import's time grows with its lines.
+//
+// `progress`, when given, is told the counts after each line; `stop`, when given, is read before
+// each line: once set, the import ends there, its jobs so far queued whole, and says so in
+// `stopped` (a rerun of the same file queues the lines not read, those read being the same jobs).
+struct ImportWatch {
+    std::function<void(const ImportReport&)> progress;
+    const std::atomic<bool>* stop = nullptr;
+};
 ImportReport ImportCSVFile(const std::filesystem::path& csv, const std::filesystem::path& queue_folder,
-                           const std::filesystem::path& output_folder, const TerrainOpener& open);
+                           const std::filesystem::path& output_folder, const TerrainOpener& open,
+                           const ImportWatch& watch = {});
 
 }  // namespace pathloss

@@ -357,20 +357,173 @@ void JobQueue::Hold(const Claim& c, const std::string& reason) const
     ::rename(c.file.c_str(), to.c_str());
 }
 
-bool SameJob(const PathLossHead_Type& a, const PathLossHead_Type& b)
+JobKey JobKeyOf(const PathLossHead_Type& h)
 {
-    auto key = [](const PathLossHead_Type& h) {
-        PathLossSite_Type s = h.Site;
-        s.ID = "";
-        s.FilePath = "";
-        s.ErrorFlag = 0;
-        return std::make_tuple(h.ITM, s, h.North, h.South, h.East, h.West, h.BoundFlag(), h.ModelCode());
+    JobKey k;
+    k.itm = h.ITM;
+    k.lat = h.Site.Lat;
+    k.lon = h.Site.Lon;
+    k.rxHeightAGL = h.Site.RxHeightAGL;
+    k.txHeightAMSL = h.Site.TxHeightAMSL;
+    k.frequency = h.Site.Frequency;
+    k.terrainCode = h.Site.TerrainCode;
+    k.radius = h.Site.Radius;
+    k.binSize = h.Site.BinSize;
+    k.north = h.North;
+    k.south = h.South;
+    k.east = h.East;
+    k.west = h.West;
+    k.bound = h.BoundFlag();
+    k.model = h.ModelCode();
+    return k;
+}
+
+std::size_t JobKeyHash::operator()(const JobKey& k) const
+{
+    // The fields that part jobs of one coded name; equal keys hash alike (std::hash gives 0 and
+    // -0 one value), and the rest is left to the key's comparison.
+    std::size_t seed = 0;
+    for (double v : {k.lat, k.lon, static_cast<double>(k.frequency), static_cast<double>(k.txHeightAMSL),
+                     static_cast<double>(k.rxHeightAGL), k.north, k.south, k.east, k.west, k.itm.Reliability})
+        seed = (seed ^ std::hash<double>{}(v)) * 1099511628211ull;
+    return seed ^ static_cast<std::size_t>(k.radius);
+}
+
+bool SameJob(const PathLossHead_Type& a, const PathLossHead_Type& b) { return JobKeyOf(a) == JobKeyOf(b); }
+
+namespace {
+
+// The number a job-file name of the coded name `prefix` carries, and whether it names a job file
+// of its folder ("queued", "unqueued", "running~HOST~PID"; "pathloss" in the output folder):
+// PREFIX.EXT is 1, PREFIX<sep>K.EXT is K.
+std::optional<int> NumberOfJobName(std::string_view name, std::string_view prefix, char sep, bool output)
+{
+    std::string_view rest = name.substr(prefix.size());
+    int k = 1;
+    if (!rest.empty() && rest[0] == sep) {
+        std::size_t digits = 1;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+        if (digits == 1 || digits > 8) return std::nullopt;
+        k = std::stoi(std::string(rest.substr(1, digits - 1)));
+        if (k < 2) return std::nullopt;
+        rest = rest.substr(digits);
+    }
+    if (rest.empty() || rest[0] != '.') return std::nullopt;
+    const std::string_view ext = rest.substr(1);
+    const bool job = output ? ext == "pathloss" : ext == "queued" || ext == "unqueued" || ext.starts_with("running~");
+    return job ? std::optional<int>(k) : std::nullopt;
+}
+
+// The names a coded name (without its closing ".") takes: BASE and BASE-K as files are named
+// now, STEM and STEM~K as they were named before names were made safe.
+std::string NumberedName(const std::string& stem, int k) { return SafeFileName(k == 1 ? stem : stem + "-" + std::to_string(k)); }
+std::string LegacyName(const std::string& stem, int k) { return k == 1 ? stem : stem + "~" + std::to_string(k); }
+
+// Most jobs of one coded name (parameters that differ below its codes' steps, as 0.001 MHz).
+constexpr int kMostSharingOneName = 99999999;
+
+enum class Published { Done, NameTaken, Failed };
+
+// Writes the job's file under `base` by a hidden temporary and a rename. With `no_replace`, a file
+// of that name that appeared meanwhile is left whole (NameTaken) rather than replaced.
+Published Publish(const fs::path& queue_folder, const std::string& base, const std::string& extension,
+                  PathLossHead_Type& request, std::string& error, const std::function<void()>& before_publish,
+                  bool no_replace, fs::path& target)
+{
+    std::error_code ec;
+    target = queue_folder / (base + "." + extension);
+    const std::uint8_t bound = request.BoundFlag(), model = request.ModelCode();
+    request.Head = MakeBinHead(target.string());
+    request.Head.Block[1] = bound;
+    request.Head.Block[2] = model;
+    request.Site.FilePath = target.string();
+    request.Site.ErrorFlag = 0;
+    request.QueuePath.clear();
+    request.OutputBase.clear();
+    request.RowLat = 0.0;
+    request.LastColumn = 0;
+    const auto bytes = WriteHeader(request);
+    // Hidden, and of an extension no server takes, until it is renamed into place.
+    const std::string hidden = "." + base + "." + extension;
+    if (!no_replace) RemoveAbandonedTemporaries(queue_folder, hidden);
+    const fs::path tmp = TemporaryFor(queue_folder / hidden);
+    {
+        errno = 0;
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            const int e = errno ? errno : EIO;
+            fs::remove(tmp, ec);
+            error = "The queue file could not be written: " + FileFault(queue_folder, e) + ".";
+            return Published::Failed;
+        }
+    }
+    if (before_publish) before_publish();
+    int e = 0;
+    if (no_replace) {
+        // A folder whose file system cannot refuse to replace (an older NFS) is asked first.
+        if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+            e = errno;
+            if (e == EINVAL || e == ENOSYS) {
+                e = fs::exists(target, ec) ? EEXIST : (::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno);
+            }
+        }
+    } else {
+        e = ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
+    }
+    if (e != 0) {
+        fs::remove(tmp, ec);
+        if (e == EEXIST) return Published::NameTaken;
+        error = "The queue file could not be written: " + FileFault(queue_folder, e) + ".";
+        return Published::Failed;
+    }
+    return Published::Done;
+}
+
+}  // namespace
+
+QueueNames::QueueNames(const fs::path& queue_folder, const fs::path& output_folder)
+    : queue_(queue_folder), output_(output_folder)
+{
+    const auto entries = ListFolder(queue_folder, fault_);
+    for (const auto& e : entries) queueNames_.insert(e.path().filename().string());
+    // The temporaries an import or an editor of this host left when it was ended, once for all.
+    RemoveAbandonedTemporariesAmong(entries);
+    std::string outputFault;   // an output folder not yet made, or unreadable, holds no grid known here
+    for (const auto& e : ListFolder(output_folder, outputFault)) outputNames_.insert(e.path().filename().string());
+}
+
+QueueNames::Sharing& QueueNames::Of(const std::string& stem)
+{
+    auto [at, fresh] = sharings_.try_emplace(stem);
+    Sharing& s = at->second;
+    if (!fresh) return s;
+    std::set<fs::path> read;   // a name both spellings give (no character made safe) is read once
+    const auto scan = [&](const std::set<std::string>& names, const fs::path& folder, const std::string& prefix,
+                          char sep, bool output) {
+        for (auto it = names.lower_bound(prefix); it != names.end() && it->compare(0, prefix.size(), prefix) == 0;
+             ++it) {
+            const auto k = NumberOfJobName(*it, prefix, sep, output);
+            if (!k || !read.insert(folder / *it).second) continue;
+            if (sep == '-') s.taken.insert(*k);   // names of before take no number of today's
+            if (const auto other = ReadHeaderFile(folder / *it))
+                s.jobs.try_emplace(JobKeyOf(*other), Known{other->Site.ID.trimmed(), output});
+        }
     };
-    return key(a) == key(b);
+    const std::string safe = SafeFileName(stem);
+    for (bool output : {false, true}) {
+        const auto& names = output ? outputNames_ : queueNames_;
+        const fs::path& folder = output ? output_ : queue_;
+        scan(names, folder, safe, '-', output);
+        scan(names, folder, stem, '~', output);
+    }
+    return s;
 }
 
 fs::path MakeQueueFile(const fs::path& queue_folder, const fs::path& output_folder, PathLossHead_Type request,
-                       const std::string& extension, std::string& error, const std::function<void()>& before_publish)
+                       const std::string& extension, std::string& error, const std::function<void()>& before_publish,
+                       QueueNames* names)
 {
     error.clear();
     if (request.ModelCode() != 0) {
@@ -389,91 +542,64 @@ fs::path MakeQueueFile(const fs::path& queue_folder, const fs::path& output_fold
     const std::string stem = name.substr(0, name.size() - 1);  // without the closing "."
     std::error_code ec;
     fs::create_directories(queue_folder, ec);
-    for (int k = 1; k < 1000; ++k) {
-        const std::string base = SafeFileName(k == 1 ? stem : stem + "-" + std::to_string(k));
+    if (extension != "template") {
+        // A running job of the same parameters is only found in a listing: without one, a
+        // duplicate would be queued unseen. One job alone lists the folders here.
+        std::optional<QueueNames> own;
+        if (!names) names = &own.emplace(queue_folder, output_folder);
+        if (!names->Fault().empty()) {
+            error = "The queue folder cannot be listed: " + names->Fault() + ".";
+            return {};
+        }
+        QueueNames::Sharing& s = names->Of(stem);
+        const JobKey key = JobKeyOf(request);
+        if (const auto same = s.jobs.find(key); same != s.jobs.end()) {
+            error = (same->second.finished ? "The Pathloss file " : "The Queue file ") + same->second.id +
+                    " contains the same information.";
+            return {};
+        }
+        const std::string id = request.Site.ID.trimmed();
+        for (;;) {
+            while (s.taken.count(s.next)) ++s.next;
+            if (s.next > kMostSharingOneName) break;
+            fs::path target;
+            switch (Publish(queue_folder, NumberedName(stem, s.next), extension, request, error, before_publish, true,
+                            target)) {
+            case Published::Failed: return {};
+            case Published::NameTaken: s.taken.insert(s.next); continue;   // queued by another meanwhile
+            case Published::Done:
+                s.taken.insert(s.next);
+                s.jobs.try_emplace(key, QueueNames::Known{id, false});
+                return target;
+            }
+        }
+        error = "Too many jobs share this name.";
+        return {};
+    }
+    // A template: a file of its own name, by either spelling.
+    for (int k = 1; k <= kMostSharingOneName; ++k) {
+        const std::string base = NumberedName(stem, k);
         // Files queued before names were made safe carry the raw code (and "~k"): a job among
         // them is still found as a duplicate.
-        const std::string legacy = k == 1 ? stem : stem + "~" + std::to_string(k);
+        const std::string legacy = LegacyName(stem, k);
         bool taken = false;
-        // The same name in any state: queued, held, running, finished.
-        const fs::path candidates[] = {queue_folder / (base + "." + extension),
-                                       queue_folder / (base + ".unqueued"),
-                                       output_folder / (base + ".pathloss"),
-                                       queue_folder / (legacy + "." + extension),
-                                       queue_folder / (legacy + ".unqueued"),
-                                       output_folder / (legacy + ".pathloss")};
+        const fs::path candidates[] = {queue_folder / (base + "." + extension), queue_folder / (legacy + "." + extension)};
         for (std::size_t at = 0; at < std::size(candidates); ++at) {
             const fs::path& p = candidates[at];
-            const bool old = at >= 3;
+            const bool old = at >= 1;
             if (old && legacy == base) continue;
-            if (extension == "template" && p.extension() != ".template") continue;
             if (!fs::exists(p)) continue;
             const auto other = ReadHeaderFile(p);
             if (other && SameJob(*other, request)) {
-                error = (p.extension() == ".pathloss" ? "The Pathloss file " : "The Queue file ") +
-                        other->Site.ID.trimmed() + " contains the same information.";
+                error = "The Queue file " + other->Site.ID.trimmed() + " contains the same information.";
                 return {};
             }
             if (!old) taken = true;
         }
-        if (extension != "template") {
-            // A running job of the same parameters is only found in a listing: without one, a
-            // duplicate would be queued unseen.
-            std::string unlisted;
-            const auto entries = ListFolder(queue_folder, unlisted);
-            if (!unlisted.empty()) {
-                error = "The queue folder cannot be listed: " + unlisted + ".";
-                return {};
-            }
-            for (const auto& e : entries) {
-                const std::string fn = e.path().filename().string();
-                const bool mine = fn.rfind(base + ".running~", 0) == 0;
-                if (!mine && fn.rfind(legacy + ".running~", 0) != 0) continue;
-                const auto other = ReadHeaderFile(e.path());
-                if (other && SameJob(*other, request)) {
-                    error = "The Queue file " + other->Site.ID.trimmed() + " contains the same information.";
-                    return {};
-                }
-                if (mine) taken = true;
-            }
-        }
         if (taken) continue;
-        const fs::path target = queue_folder / (base + "." + extension);
-        const std::uint8_t bound = request.BoundFlag(), model = request.ModelCode();
-        request.Head = MakeBinHead(target.string());
-        request.Head.Block[1] = bound;
-        request.Head.Block[2] = model;
-        request.Site.FilePath = target.string();
-        request.Site.ErrorFlag = 0;
-        request.QueuePath.clear();
-        request.OutputBase.clear();
-        request.RowLat = 0.0;
-        request.LastColumn = 0;
-        const auto bytes = WriteHeader(request);
-        // Hidden, and of an extension no server takes, until it is renamed into place.
-        const std::string hidden = "." + base + "." + extension;
-        RemoveAbandonedTemporaries(queue_folder, hidden);
-        const fs::path tmp = TemporaryFor(queue_folder / hidden);
-        {
-            errno = 0;
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            if (!out) {
-                const int e = errno ? errno : EIO;
-                fs::remove(tmp, ec);
-                error = "The queue file could not be written: " + FileFault(queue_folder, e) + ".";
-                return {};
-            }
-        }
-        if (before_publish) before_publish();
-        fs::rename(tmp, target, ec);
-        if (ec) {
-            const int e = ec.value();
-            fs::remove(tmp, ec);
-            error = "The queue file could not be written: " + FileFault(queue_folder, e) + ".";
+        fs::path target;
+        if (Publish(queue_folder, base, extension, request, error, before_publish, false, target) != Published::Done)
             return {};
-        }
         return target;
     }
     error = "Too many jobs share this name.";

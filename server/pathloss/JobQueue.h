@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pathloss {
@@ -136,17 +137,68 @@ std::vector<std::filesystem::directory_entry> ListFolder(const std::filesystem::
 }  // namespace pathloss
 namespace pathloss {
 
+// What makes two job headers the same computation: every parameter of the job, not its ID nor
+// where its file lies.
+struct JobKey {
+    PathLossITM_Type itm;
+    double lat = 0, lon = 0;
+    float rxHeightAGL = 0, txHeightAMSL = 0, frequency = 0;
+    std::int16_t terrainCode = 0, radius = 0;
+    double binSize = 0;
+    double north = 0, south = 0, east = 0, west = 0;
+    std::uint8_t bound = 0, model = 0;
+    bool operator==(const JobKey&) const = default;
+};
+JobKey JobKeyOf(const PathLossHead_Type& h);
+struct JobKeyHash {
+    std::size_t operator()(const JobKey& k) const;
+};
+
+// The job names of a queue folder and of its output folder, each listed once, for an import of
+// many jobs. MakeQueueFile, given them, settles a name already taken and finds the same job
+// already queued or finished in memory (the jobs of a coded name are read the first time the
+// name comes up) and notes each name it takes: a list of N lines costs N job files, not N
+// listings of a folder that grows with each. Jobs another writer queues in the same folder
+// meanwhile are not seen as duplicates; their names are, since the new file never replaces one.
+class QueueNames {
+public:
+    QueueNames(const std::filesystem::path& queue_folder, const std::filesystem::path& output_folder);
+    // Why the queue folder could not be listed ("FOLDER: Permission denied"); empty when it was.
+    const std::string& Fault() const { return fault_; }
+
+    // One coded name's numbered names ("-2", "-3") taken and the jobs known under it.
+    struct Known {
+        std::string id;
+        bool finished = false;   // a grid in the output folder, not a queue file
+    };
+    struct Sharing {
+        std::set<int> taken;
+        int next = 1;   // no number below it is free
+        std::unordered_map<JobKey, Known, JobKeyHash> jobs;
+    };
+    // The sharing of the coded name `stem` (without its closing "."), read from the listings the
+    // first time.
+    Sharing& Of(const std::string& stem);
+
+private:
+    std::filesystem::path queue_, output_;
+    std::set<std::string> queueNames_, outputNames_;
+    std::string fault_;
+    std::unordered_map<std::string, Sharing> sharings_;
+};
+
 // Writes a request as a new job file BASE.<extension> ("queued" or "template") in the queue
 // folder, by temporary name and rename. Returns the path, or empty with the reason in `error`:
 // a model other than Longley-Rice, a job that cannot be computed, or a job whose parameters
 // equal those of a queued or finished job. A name already used by a job with other parameters
-// (the name codes whole MHz and leaves out the radius, model and ID) gets a suffix "~2", "~3".
+// (the name codes whole MHz and leaves out the radius, model and ID) gets a suffix "-2", "-3".
 // before_publish runs when the file is written whole, just before it appears under its name
 // (where a server may take it at once): an edit removes the old job's partial results there.
+// With `names` (queued jobs only) the folders are not listed again: see QueueNames.
 std::filesystem::path MakeQueueFile(const std::filesystem::path& queue_folder,
                                     const std::filesystem::path& output_folder, PathLossHead_Type request,
                                     const std::string& extension, std::string& error,
-                                    const std::function<void()>& before_publish = {});
+                                    const std::function<void()>& before_publish = {}, QueueNames* names = nullptr);
 
 // True when two job headers ask for the same computation.
 bool SameJob(const PathLossHead_Type& a, const PathLossHead_Type& b);

@@ -3,6 +3,7 @@
 #include "platform/tools/EndingSignals.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/NumericLocale.h"
+#include "platform/tools/ResourcePath.h"
 #include "platform/tools/WrittenOutput.h"
 #include "server/pathloss/BatchServer.h"
 #include "server/pathloss/Communications.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -49,7 +51,9 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "  --help      print this text and exit\n"
           "  --import    queue the jobs of a CSV file (one job a line, below), print how many were\n"
           "              queued and rejected (the reasons in FILE.log), and exit: 0 when it queued a\n"
-          "              job, 1 when it queued none or could not read the file\n"
+          "              job, 1 when it queued none or could not read the file; on a terminal it\n"
+          "              counts as it goes; stopped by a signal as --batch is (below), at its next\n"
+          "              line, it says how many it queued and where, and exits 128+N\n"
           "  --batch     work the queue without windows or clients until no job is queued or\n"
           "              running, then exit (a compute node, a Slurm job, the systemd user unit)\n"
           "  --queue     the queue folder, shared by every server of the user\n"
@@ -79,7 +83,7 @@ int Usage(std::ostream& to = std::cerr, int status = 2)
           "   8 Bin size: arc-seconds, 3 6 9 15 30    21 Conductivity: S/m, >0, at most 5\n"
           "   9 Radius: km, 0 to 450 (above 0 the box round the site, in place of 10 to 13)\n"
           "  10 North latitude: degrees, -90 to 90    11 East longitude: degrees, -180 to 180\n"
-          "An example: <prefix>/share/orbalyx/pathloss/jobs.csv.\n"
+          "An example: " << (ResourceFolder() / "pathloss" / "jobs.csv").string() << ".\n"
           "--batch exits 0 when every job it claimed is done, 1 when the output drive has 100 MB\n"
           "or less free (the log names the folder and its free space),\n"
           "3 without terrain (before it claims anything), 4 when it put a job on hold,\n"
@@ -124,6 +128,66 @@ bool Has(int argc, const char* const* argv, const char* flag)
 std::string SignalName(int s) { return endingsignals::NameOf(s); }
 
 bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+int StopSignal()
+{
+    const int s = g_signal.load();
+    return s > 0 ? s : SIGTERM;
+}
+
+// Imports a job list and says what it did: on a terminal, a line that counts while it runs; at
+// the end, how many were queued and rejected, or, stopped by a signal, where it stopped and what
+// a rerun does.
+ImportReport Import(const std::string& file, const BatchOptions& o)
+{
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point next = Clock::now();
+    bool shown = false;
+    const auto show = [&](const ImportReport& r) {
+        std::cerr << "\r" << r.lines << " lines read, " << r.queued << " jobs queued, " << r.rejected
+                  << " lines rejected" << std::flush;
+        shown = true;
+    };
+    ImportWatch watch;
+    watch.stop = &g_stop;
+    if (terminal)
+        watch.progress = [&](const ImportReport& r) {
+            // Four times a second: a terminal that scrolls no faster than it is read.
+            if (const auto now = Clock::now(); now >= next) {
+                show(r);
+                next = now + std::chrono::milliseconds(250);
+            }
+        };
+    const ImportReport r = ImportCSVFile(file, o.queue, o.output, FolderOpener(o.terrain, o.cache, o.shippedTerrain), watch);
+    if (shown) {
+        show(r);   // the counts as they ended
+        std::cerr << "\n";
+    }
+    const std::string log = std::filesystem::path(file).replace_extension(".log").string();
+    if (!r.refused.empty()) {
+        // One line: the blank line before the file's name becomes one blank.
+        std::string said;
+        for (char ch : r.refused)
+            if (ch != '\n')
+                said += ch;
+            else if (said.empty() || said.back() != ' ')
+                said += ' ';
+        std::cerr << "Quellbox01: " << said << "\n";
+        return r;
+    }
+    // The reasons of rejected lines go to FILE.log beside the file, written only when there are some.
+    std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected";
+    if (r.rejected > 0) std::cout << " (the reasons are in " << log << ")";
+    std::cout << "\n" << std::flush;
+    if (r.stopped)
+        std::cerr << "Quellbox01: the import was stopped by " << SignalName(StopSignal()) << " after line " << r.lines
+                  << " of " << file << ": " << r.queued << " jobs queued in " << o.queue.string()
+                  << "; the same import again queues the lines after it (those before are the same jobs, "
+                     "rejected as such) (exit "
+                  << 128 + StopSignal() << ")\n";
+    return r;
+}
 
 }  // namespace
 
@@ -212,36 +276,20 @@ int RunServer(int& argc, char** argv, const WindowPart* windows)
             return Usage();
         }
     }
-    if (!importFile.empty()) {
-        const auto r = ImportCSVFile(importFile, o.queue, o.output, FolderOpener(o.terrain, o.cache, o.shippedTerrain));
-        if (!r.refused.empty()) {
-            // One line: the blank line before the file's name becomes one blank.
-            std::string said;
-            for (char ch : r.refused)
-                if (ch != '\n')
-                    said += ch;
-                else if (said.empty() || said.back() != ' ')
-                    said += ' ';
-            std::cerr << "Quellbox01: " << said << "\n";
-            if (!batch) return 1;
-        } else {
-            // The reasons of rejected lines go to FILE.log beside the file, written only when there are some.
-            std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected";
-            if (r.rejected > 0)
-                std::cout << " (the reasons are in "
-                          << std::filesystem::path(importFile).replace_extension(".log").string() << ")";
-            std::cout << "\n";
-            // A run that queued nothing is no success, whatever the reason its lines give: a
-            // script that goes on to submit the servers would submit them to an empty queue.
-            if (!batch) return r.queued > 0 ? 0 : 1;
-        }
-    }
     // Every signal that asks the end from outside (a closed terminal or a dropped ssh session, a
     // batch system's warning before its time limit, the CPU-time limit's SIGXCPU, a UPS's SIGPWR,
-    // a real-time signal) stops the server as a stop asked does: its default action would end the
+    // a real-time signal) stops the server (or an import, at its next line) as a stop asked does: its default action would end the
     // server at once with its job left claimed for another host to wait out the lease. The table
     // is the one the desktop program reads too.
     endingsignals::TakeEndingSignals(OnSignal);
+    if (!importFile.empty()) {
+        const ImportReport r = Import(importFile, o);
+        if (r.stopped) return 128 + StopSignal();
+        if (!r.refused.empty() && !batch) return 1;
+        // A run that queued nothing is no success, whatever the reason its lines give: a
+        // script that goes on to submit the servers would submit them to an empty queue.
+        if (r.refused.empty() && !batch) return r.queued > 0 ? 0 : 1;
+    }
     if (!batch) {
         // Serve clients on the per-user socket until told to quit or signalled.
         Communications server(o);

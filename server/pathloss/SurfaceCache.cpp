@@ -92,13 +92,19 @@ struct sigaction g_before{};   // the bus error's handling before this module's
 // The job's next check sees it in the digest: it is taken over the whole mapping after the
 // cells it vouches for, and zeros everywhere give the file's digest only where the file held
 // zeros everywhere, when every cell read the numbers the file holds anyway. A mark of the loss
-// beside it would therefore refuse nothing the digest lets through but sound cells. Any other
-// bus error is handled as it was before; by default the fault comes again and ends the
-// process, as it always would.
+// beside it would therefore refuse nothing the digest lets through but sound cells.
+//
+// A SIGBUS sent from outside (kill, sigqueue: no fault of any read) takes the action the
+// programs' table of ending signals gives it, which is the handling found before this one, and
+// this watch stays: swallowed once, such a signal once left the job running to its end with
+// exit 0 and every later cut of a slopes file unguarded. Any other bus error is handled as it
+// was before; by default the fault comes again and ends the process, as it always would.
 void OnBusError(int signal, siginfo_t* info, void* context)
 {
+    const bool sent = info->si_code <= 0;   // SI_USER, SI_QUEUE, SI_TKILL: sent, not raised by a read
     const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
     for (Watch& w : g_watches) {
+        if (sent) break;
         const std::uintptr_t start = w.start.load(std::memory_order_acquire);
         const std::size_t bytes = w.bytes.load(std::memory_order_acquire);
         if (start == 0 || at < start || at - start >= bytes) continue;
@@ -111,11 +117,15 @@ void OnBusError(int signal, siginfo_t* info, void* context)
         g_before.sa_sigaction(signal, info, context);
         return;
     }
-    if (g_before.sa_handler != SIG_DFL && g_before.sa_handler != SIG_IGN) {
+    if (g_before.sa_handler == SIG_IGN) return;
+    if (g_before.sa_handler != SIG_DFL) {
         g_before.sa_handler(signal);
         return;
     }
     ::signal(SIGBUS, SIG_DFL);
+    // A sent signal comes no second time by itself: raised again, it is delivered as this
+    // handler returns, and its default action ends the process as the table says.
+    if (sent) ::raise(SIGBUS);
 }
 
 bool WatchBusErrors()

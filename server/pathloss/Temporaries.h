@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pathloss {
 
@@ -22,5 +23,9 @@ inline constexpr double kForeignTemporarySeconds = 3600.0;
 // every temporary the folder holds that names its writer. Returns how many went.
 int RemoveAbandonedTemporaries(const std::filesystem::path& folder, const std::string& target = {},
                                double stale_seconds = kForeignTemporarySeconds);
+// The same, every temporary that names its writer, among the entries of a folder already listed
+// (an import lists its queue folder once, not once a job).
+int RemoveAbandonedTemporariesAmong(const std::vector<std::filesystem::directory_entry>& entries,
+                                    double stale_seconds = kForeignTemporarySeconds);
 
 }  // namespace pathloss

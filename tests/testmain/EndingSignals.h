@@ -5,6 +5,8 @@
 // walked.
 #pragma once
 
+#include "platform/tools/EndingSignals.h"
+
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -12,6 +14,37 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+// What the programs are to do with a signal of that walk, written here and
+// not read from the programs' table, so that a row of the table turned to
+// another treatment fails the walks that send by it.
+enum class Expected {
+    LeftToDefault,   // not sent: a fault of the program, SIGKILL, SIGSTOP, the C library's own
+    Ignored,         // raised by the program's own write: sent, then SIGTERM ends the work kept
+    KeepsTheWork,    // every other: ends the program with its work kept
+};
+
+inline Expected ExpectedTreatment(int n)
+{
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT, SIGKILL, SIGSTOP})
+        if (n == fault)
+            return Expected::LeftToDefault;
+    // The C library keeps the real-time signals below SIGRTMIN for itself.
+    if (n >= 32 && n < SIGRTMIN)
+        return Expected::LeftToDefault;
+    if (n == SIGPIPE || n == SIGXFSZ)
+        return Expected::Ignored;
+    return Expected::KeepsTheWork;
+}
+
+// The same in the programs' table's terms (platform/tools/EndingSignals.h),
+// for a walk that includes it.
+inline endingsignals::Taken AsTaken(Expected e)
+{
+    return e == Expected::LeftToDefault ? endingsignals::Taken::LeftToDefault
+           : e == Expected::Ignored     ? endingsignals::Taken::Ignored
+                                        : endingsignals::Taken::KeepsTheWork;
+}
 
 inline std::vector<int> SignalsWhoseDefaultEndsAProcess()
 {

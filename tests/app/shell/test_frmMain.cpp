@@ -820,7 +820,15 @@ TEST_F(ProgramProcessTest, EverySignalThatEndsAProcessKeepsTheUnsavedChanges)
     for (int n : SignalsWhoseDefaultEndsAProcess()) {
         const endingsignals::Rule* rule = endingsignals::RuleOf(n);
         EXPECT_NE(rule, nullptr) << "signal " << n << " ends a process and the table does not name it";
-        if (rule && rule->taken != endingsignals::Taken::LeftToDefault)
+        // Sent by what the walk expects of it, not by the table it checks:
+        // a row turned to the default is sent still, and ends the program
+        // by its default with the change lost.
+        const Expected expected = ExpectedTreatment(n);
+        if (rule) {
+            EXPECT_EQ(static_cast<int>(rule->taken), static_cast<int>(AsTaken(expected)))
+                << endingsignals::NameOf(n) << ": the table's row is not what the program is to do";
+        }
+        if (expected != Expected::LeftToDefault)
             sent.push_back(n);
     }
     ASSERT_GE(sent.size(), 40u) << "the system's list came out short";
@@ -862,7 +870,7 @@ TEST_F(ProgramProcessTest, EverySignalThatEndsAProcessKeepsTheUnsavedChanges)
             ASSERT_EQ(r.program->state(), QProcess::Running) << r.program->readAllStandardError().toStdString();
             const pid_t pid = static_cast<pid_t>(r.program->processId());
             ASSERT_EQ(::kill(pid, r.signal), 0);
-            if (endingsignals::RuleOf(r.signal)->taken == endingsignals::Taken::Ignored) {
+            if (ExpectedTreatment(r.signal) == Expected::Ignored) {
                 ASSERT_EQ(::kill(pid, SIGTERM), 0);
             }
         }

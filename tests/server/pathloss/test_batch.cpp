@@ -6,6 +6,7 @@
 #include "platform/tools/TempMark.h"
 #include "server/pathloss/JobPreparation.h"
 #include "server/pathloss/PropLog.h"
+#include "server/pathloss/SurfaceCache.h"
 #include "server/pathloss/Temporaries.h"
 #include "tests/testmain/EndingSignals.h"
 
@@ -15,9 +16,11 @@
 #include <fstream>
 #include <sched.h>
 #include <csignal>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -640,16 +643,113 @@ TEST(PathLossBatch, EverySignalThatEndsAProcessGivesTheJobBack)
     for (int n : SignalsWhoseDefaultEndsAProcess()) {
         const endingsignals::Rule* rule = endingsignals::RuleOf(n);
         EXPECT_NE(rule, nullptr) << "signal " << n << " ends a process and the table does not name it";
-        if (!rule || rule->taken == endingsignals::Taken::LeftToDefault) continue;
+        // What is sent is what the signal is to be met with, written in the walk: a row of the
+        // table turned to the default is sent still, and ends the server by its default.
+        const Expected expected = ExpectedTreatment(n);
+        if (rule) {
+            EXPECT_EQ(static_cast<int>(rule->taken), static_cast<int>(AsTaken(expected)))
+                << endingsignals::NameOf(n) << ": the table's row is not what the server is to do";
+        }
+        if (expected == Expected::LeftToDefault) continue;
         const std::string name = endingsignals::NameOf(n);
         SCOPED_TRACE(name);
-        if (rule->taken == endingsignals::Taken::Ignored)
+        if (expected == Expected::Ignored)
             StopAServerMidJob({n, SIGTERM}, "SIGTERM");
         else
             StopAServerMidJob({n}, name);
         ++walked;
     }
     EXPECT_GE(walked, 40u) << "the system's list came out short";
+}
+
+// Every decision on a signal the programs make outside the one table (a handler, a default put
+// back, an ignore, an alarm) is named in the row of that signal, by its file: a newcomer reading
+// the table reads every way a signal is met. The source is searched, so a decision added
+// elsewhere fails here by its file.
+TEST(PathLossBatch, TheTableOfEndingSignalsNamesEverySignalDecisionMadeOutsideIt)
+{
+    const fs::path source = fs::path(ORBALYX_DATA_DIR).parent_path();
+    const std::regex decision(R"((?:sigaction|signal)\s*\(\s*(SIG[A-Z0-9]+)|(alarm)\s*\()");
+    std::size_t found = 0;
+    for (const char* room : {"app", "components", "platform", "server"}) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(source / room, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string ext = it->path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            const std::string file = fs::relative(it->path(), source).generic_string();
+            if (file.rfind("platform/tools/EndingSignals.", 0) == 0) continue;
+            const std::vector<char> b = Bytes(it->path());
+            const std::string text(b.begin(), b.end());
+            for (std::sregex_iterator m(text.begin(), text.end(), decision), none; m != none; ++m) {
+                const std::string name = (*m)[1].matched ? (*m)[1].str() : "SIGALRM";
+                const int signal = name == "SIGALRM" ? SIGALRM : name == "SIGBUS" ? SIGBUS : name == "SIGXFSZ" ? SIGXFSZ : -1;
+                const endingsignals::Rule* rule = signal > 0 ? endingsignals::RuleOf(signal) : nullptr;
+                ++found;
+                if (!rule) {
+                    ADD_FAILURE() << file << " decides on " << name << ", which this test does not know";
+                    continue;
+                }
+                EXPECT_NE(rule->otherwise.find(file), std::string::npos)
+                    << file << " decides on " << name << "; its row does not name it: " << rule->otherwise;
+            }
+        }
+    }
+    EXPECT_GE(found, 4u) << "the search found too little";
+    // The desktop's bound, with its number.
+    EXPECT_NE(endingsignals::RuleOf(SIGALRM)->otherwise.find(std::to_string(endingsignals::kDesktopEndBoundSeconds) + " s"),
+              std::string::npos);
+}
+
+// A SIGBUS sent from outside (kill -BUS) is no fault of a mapped slopes file, which is all the
+// server's watch of bus errors is for: the server meets it as the signal's default, ended by it
+// (its job left claimed, as SIGKILL leaves it). Before, the watch found no fault address, put the
+// default back and returned: the signal was swallowed, the job ran to its end with exit 0, and a
+// slopes file cut short later ended the server unguarded.
+TEST(PathLossBatch, ASigbusSentFromOutsideIsMetAsItsDefault)
+{
+    ServerFolders f;
+    PathLossHead_Type h = Request(46.48, -121.52, 10, 91.5f, "BUS");
+    h.Site.BinSize = 5.0 / 3600.0;
+    const fs::path job = f.Queue(h);
+    f.ReferenceResults({job});   // its surface kept in the cache, which the server maps
+    std::vector<fs::path> slopes;
+    for (const auto& e : fs::directory_iterator(f.cache))
+        if (e.path().extension() == ".slopes") slopes.push_back(e.path());
+    ASSERT_EQ(slopes.size(), 1u);
+    if (SlopesAccessFor(slopes[0]) != SlopesAccess::Mapped) GTEST_SKIP() << "the cache is not on a local disk";
+    // No core file of the server left behind by the test.
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_CORE, &before);
+    struct rlimit none = before;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &none);
+    const fs::path log = f.queue.parent_path() / "log";
+    const pid_t pid = Spawn({QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output", f.output.string(),
+                             "--cache", f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string(), "--threads",
+                             "1", "--poll", "0.1", "--flush", "0"},
+                            log.string());
+    ::setrlimit(RLIMIT_CORE, &before);
+    ASSERT_GT(pid, 0);
+    const fs::path working = f.output / (job.stem().string() + ".working");
+    bool sent = false;
+    for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+         !sent && std::chrono::steady_clock::now() < giveUp; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+        std::error_code ec;
+        const auto size = fs::file_size(working, ec);
+        const auto head = ec ? std::nullopt : ReadHeaderFile(working);
+        if (head && size > head->Size() &&
+            size < head->Size() + static_cast<std::size_t>(RowCount(*head) - 2) * (head->LastColumn + 1) * 2u)
+            sent = ::kill(pid, SIGBUS) == 0;
+    }
+    int status = 0;
+    if (!sent) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(WaitWithin(pid, std::chrono::minutes(2), status)) << "the server did not end";
+    const std::vector<char> bytes = Bytes(log);
+    const std::string said(bytes.begin(), bytes.end());
+    ASSERT_TRUE(sent) << "the server was not caught mid-job\n" << said;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS)
+        << (WIFEXITED(status) ? "exited " + std::to_string(WEXITSTATUS(status)) : "") << "\n" << said;
+    EXPECT_FALSE(fs::exists(f.output / (job.stem().string() + ".pathloss"))) << "the job ran to its end";
 }
 
 // A home the server cannot make its default folders in (a plain file where the folder should be)

@@ -510,3 +510,309 @@ TEST(CsvImport, ThePagesListEachFieldUnderTheNameTheImportGivesIt)
 }
 
 }  // namespace
+
+#include <poll.h>
+#include <sys/inotify.h>
+
+#include <charconv>
+#include <set>
+
+namespace {
+
+// What happens to a folder while it is watched (inotify): how often it was opened itself (a
+// listing), how many entries were moved into it (a new job file's rename).
+class FolderWatch {
+public:
+    explicit FolderWatch(const fs::path& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          watch_(fd_ >= 0 ? ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_MOVED_TO) : -1)
+    {
+    }
+    ~FolderWatch()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    bool Watching() const { return watch_ >= 0; }
+    bool Overflowed() { return Read(), overflowed_; }
+    long Listings() { return Read(), listings_; }
+    long MovedIn() { return Read(), movedIn_; }
+
+private:
+    void Read()
+    {
+        alignas(inotify_event) char buffer[1 << 16];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->mask & IN_Q_OVERFLOW) overflowed_ = true;
+                if ((e->mask & IN_OPEN) && (e->mask & IN_ISDIR) && e->len == 0) ++listings_;
+                if (e->mask & IN_MOVED_TO) ++movedIn_;
+                p += sizeof(inotify_event) + e->len;
+            }
+    }
+    int fd_;
+    int watch_;
+    bool overflowed_ = false;
+    long listings_ = 0, movedIn_ = 0;
+};
+
+// A job of line `i` of a generated list: one site, its frequency 0.0001 MHz above the last, so
+// that every job of a whole MHz shares one coded name and each but the first takes a number.
+// Written and read with a decimal point whatever the test's locale.
+std::string SharedMHzText(long i)
+{
+    char mhz[32];
+    const auto r = std::to_chars(mhz, mhz + sizeof mhz, 98.0 + 0.0001 * static_cast<double>(i), std::chars_format::fixed, 4);
+    return std::string(mhz, r.ptr);
+}
+std::string SharedNameLine(long i, const std::string& id = {})
+{
+    return Line(id.empty() ? "J" + std::to_string(i) : id, SharedMHzText(i));
+}
+// The frequency the job of line `i` holds (single precision, as the job file has it).
+float SharedMHz(long i)
+{
+    const std::string text = SharedMHzText(i);
+    double mhz = 0;
+    std::from_chars(text.data(), text.data() + text.size(), mhz);
+    return static_cast<float>(mhz);
+}
+
+std::map<std::string, float> QueuedFrequencies(const fs::path& queue)
+{
+    std::map<std::string, float> out;
+    for (const auto& e : fs::directory_iterator(queue))
+        if (e.path().extension() == ".queued")
+            if (const auto h = GetCurrentHeaderInfo(e.path())) out[h->Site.ID.trimmed()] = h->Site.Frequency;
+    return out;
+}
+
+// An import lists its queue and output folders once, however long its list and however many of
+// its jobs share a coded name: before, each job listed the queue folder (twice, with the removal
+// of its abandoned temporaries) and once more for each numbered name it tried, so 100,000 lines
+// took hours. The jobs are still told apart from those queued, held, running or finished before
+// it by their parameters, each of the shared name under a number of its own.
+TEST(CsvImport, AnImportListsItsFoldersOnceHoweverManyOfItsJobsShareAName)
+{
+    ServerFolders f;
+    // Before the import: a job of the shared name queued, one held and one running.
+    const fs::path queuedBefore = f.Queue(*ParseCSVRec(SharedNameLine(7, "OLDQ"), 1, f.cache / "x.log"));
+    const fs::path heldBefore = f.Queue(*ParseCSVRec(SharedNameLine(9, "OLDH"), 1, f.cache / "x.log"));
+    fs::rename(heldBefore, fs::path(heldBefore).replace_extension(".unqueued"));
+    const fs::path runningBefore = f.Queue(*ParseCSVRec(SharedNameLine(11, "OLDR"), 1, f.cache / "x.log"));
+    fs::rename(runningBefore, fs::path(runningBefore).replace_extension(".running~elsewhere~4242"));
+
+    constexpr long kLines = 240;
+    const fs::path csv = f.queue.parent_path() / "shared.csv";
+    {
+        std::ofstream out(csv);
+        for (long i = 0; i < kLines; ++i) out << SharedNameLine(i) << "\n";
+        std::string other = Line("OTHERSITE", "101.3");
+        other.replace(other.find("46.5,-121.5"), 11, "46.7,-121.3");
+        out << other << "\n";
+        out << SharedNameLine(200, "AGAIN") << "\n";   // the same job as line 201
+    }
+    FolderWatch queueWatch(f.queue), outputWatch(f.output);
+    ASSERT_TRUE(queueWatch.Watching() && outputWatch.Watching());
+    // The events read while the server runs, so that none is lost to a full inotify queue.
+    Command run;
+    {
+        const fs::path said = f.queue.parent_path() / "said";
+        const pid_t pid = Spawn({QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(), "--output",
+                                 f.output.string(), "--cache", f.cache.string(), "--terrain",
+                                 "2=" + f.TerrainFolder().string()},
+                                said.string());
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        bool ended = false;
+        for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+             !ended && std::chrono::steady_clock::now() < giveUp;) {
+            queueWatch.Listings();
+            outputWatch.Listings();
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        }
+        if (!ended) WaitWithin(pid, std::chrono::seconds(0), status);
+        ASSERT_TRUE(ended) << "the import did not end";
+        const std::vector<char> b = Bytes(said);
+        run.out.assign(b.begin(), b.end());
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ASSERT_FALSE(queueWatch.Overflowed());
+    EXPECT_LE(queueWatch.Listings(), 1) << "the queue folder was listed per job";
+    EXPECT_LE(outputWatch.Listings(), 1) << "the output folder was listed per job";
+    EXPECT_EQ(queueWatch.MovedIn(), kLines - 3 + 1) << run.out;
+
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find(std::to_string(kLines - 3 + 1) + " jobs queued, 4 lines rejected"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(LogLines(f.queue.parent_path() / "shared.log"),
+              (std::vector<std::string>{"The Queue file OLDQ contains the same information as the one specified in line #8",
+                                        "The Queue file OLDH contains the same information as the one specified in line #10",
+                                        "The Queue file OLDR contains the same information as the one specified in line #12",
+                                        "The Queue file J200 contains the same information as the one specified in line #242"}));
+    // Every job under a name of its own, with the frequency its line gave.
+    std::map<std::string, float> expected = {{"OLDQ", SharedMHz(7)}, {"OTHERSITE", 101.3f}};
+    for (long i = 0; i < kLines; ++i)
+        if (i != 7 && i != 9 && i != 11) expected["J" + std::to_string(i)] = SharedMHz(i);
+    EXPECT_EQ(QueuedFrequencies(f.queue), expected);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(f.queue)) names.insert(e.path().stem().string());
+    EXPECT_EQ(names.size(), expected.size() + 2) << "a name taken twice";   // the held and the running one
+}
+
+// On a terminal a long import says what it is doing: a line of lines read, jobs queued and lines
+// rejected, rewritten as it goes and left with the final counts. Into a file or a pipe (a batch
+// log) it writes no such line.
+TEST(CsvImport, OnATerminalAnImportCountsAsItGoes)
+{
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "counted.csv";
+    {
+        std::ofstream out(csv);
+        for (long i = 0; i < 30; ++i) out << SharedNameLine(i) << "\n";
+        out << Line("BAD", "10") << "\n\n";
+    }
+    const std::vector<std::string> args = {QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(),
+                                           "--output", f.output.string(), "--cache", f.cache.string(), "--terrain",
+                                           "2=" + f.TerrainFolder().string()};
+    // Standard error on a terminal of its own.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string terminal = ::ptsname(master);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setsid();
+        const int tty = ::open(terminal.c_str(), O_RDWR);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(tty, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::string shown;
+    int status = 0;
+    bool ended = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+            if (n > 0) continue;
+        }
+        if (ended) break;
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(master);
+    ASSERT_TRUE(ended) << shown;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    EXPECT_NE(shown.find("\r32 lines read, 30 jobs queued, 1 lines rejected\r\n"), std::string::npos) << shown;
+
+    ServerFolders g;
+    const Command piped = ImportWithServer(g, csv);
+    EXPECT_EQ(piped.out, "30 jobs queued, 1 lines rejected (the reasons are in " +
+                             fs::path(csv).replace_extension(".log").string() + ")\n");
+}
+
+// An import stopped by a signal that asks the end (the one table of them, as --batch and the
+// serving mode take it) stops at its next line, every job so far queued whole, says where it
+// stopped and how many it queued where, and exits 128+N; the same import again queues the rest
+// and no job twice. Before, it died at once by the signal's default action, saying nothing.
+TEST(CsvImport, AnImportStoppedByASignalSaysWhereAndTheSameImportQueuesTheRest)
+{
+    constexpr long kLines = 40000;
+    struct Case { int signal; const char* name; };
+    for (const Case& c : {Case{SIGINT, "SIGINT"}, Case{SIGTERM, "SIGTERM"}, Case{SIGUSR1, "SIGUSR1"}}) {
+        SCOPED_TRACE(c.name);
+        ServerFolders f;
+        const fs::path csv = f.queue.parent_path() / "long.csv";
+        {
+            std::ofstream out(csv);
+            for (long i = 0; i < kLines; ++i) out << SharedNameLine(i) << "\n";
+        }
+        const fs::path said = f.queue.parent_path() / "said";
+        FolderWatch watch(f.queue);
+        const pid_t pid = Spawn({QUELLBOX_EXE, "--import", csv.string(), "--queue", f.queue.string(), "--output",
+                                 f.output.string(), "--cache", f.cache.string(), "--terrain",
+                                 "2=" + f.TerrainFolder().string()},
+                                said.string());
+        ASSERT_GT(pid, 0);
+        bool sent = false;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!sent && std::chrono::steady_clock::now() < giveUp) {
+            if (watch.MovedIn() >= 200) sent = ::kill(pid, c.signal) == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        int status = 0;
+        ASSERT_TRUE(WaitWithin(pid, std::chrono::minutes(2), status)) << "the import did not stop";
+        const std::vector<char> b = Bytes(said);
+        const std::string out(b.begin(), b.end());
+        ASSERT_TRUE(sent) << out;
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                       << out;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << out;
+        const long queued = static_cast<long>(QueuedFrequencies(f.queue).size());
+        EXPECT_GE(queued, 200);
+        EXPECT_LT(queued, kLines) << "the import ran to its end";
+        const std::string stop = "Quellbox01: the import was stopped by " + std::string(c.name) + " after line " +
+                                 std::to_string(queued) + " of " + csv.string() + ": " + std::to_string(queued) +
+                                 " jobs queued in " + f.queue.string() + ";";
+        EXPECT_NE(out.find(stop), std::string::npos) << out;
+        EXPECT_NE(out.find("(exit " + std::to_string(128 + c.signal) + ")\n"), std::string::npos) << out;
+        // No file half written, none hidden left.
+        for (const auto& e : fs::directory_iterator(f.queue))
+            EXPECT_EQ(e.path().extension(), ".queued") << e.path();
+
+        const Command again = ImportWithServer(f, csv);
+        EXPECT_EQ(again.status, 0) << again.out;
+        EXPECT_NE(again.out.find(std::to_string(kLines - queued) + " jobs queued, " + std::to_string(queued) +
+                                 " lines rejected"),
+                  std::string::npos)
+            << again.out;
+        const auto all = QueuedFrequencies(f.queue);
+        EXPECT_EQ(static_cast<long>(all.size()), kLines);
+        std::set<float> distinct;
+        for (const auto& [id, mhz] : all) distinct.insert(mhz);
+        EXPECT_EQ(static_cast<long>(distinct.size()), kLines) << "a job queued twice";
+    }
+}
+
+// A job list saved with a UTF-8 byte-order mark (a spreadsheet's "CSV UTF-8") gives its first
+// job the ID its line writes, in the queue file and in the log; the log's lines end as the
+// system's text lines do (LF), with or without CR LF in the list.
+TEST(CsvImport, AByteOrderMarkIsNoPartOfTheFirstIDAndTheLogEndsItsLinesInLF)
+{
+    for (const char* end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(std::string(end).size() == 2 ? "CR LF" : "LF");
+        ServerFolders f;
+        const fs::path csv = f.queue.parent_path() / "marked.csv";
+        std::ofstream(csv, std::ios::binary) << "\xEF\xBB\xBF" << Line("KBOM") << end << Line("KDUP") << end
+                                             << Line("KLOW", "10") << end;
+        const Command run = ImportWithServer(f, csv);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(QueuedFrequencies(f.queue), (std::map<std::string, float>{{"KBOM", 98.1f}}));
+        const std::vector<char> b = Bytes(f.queue.parent_path() / "marked.log");
+        const std::string log(b.begin(), b.end());
+        EXPECT_EQ(log.find('\r'), std::string::npos) << log;
+        EXPECT_EQ(log.find("\xEF\xBB\xBF"), std::string::npos) << log;
+        EXPECT_EQ(LogLines(f.queue.parent_path() / "marked.log"),
+                  (std::vector<std::string>{"The Queue file KBOM contains the same information as the one specified in line #2",
+                                            "Frequency out of bounds in line #3 field #2"}));
+    }
+}
+
+}  // namespace

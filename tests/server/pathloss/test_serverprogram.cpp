@@ -312,3 +312,22 @@ TEST(ServerProgram, AStartWhileADialogIsBeingMadeLeavesTheServerServing)
 }
 
 }  // namespace
+
+namespace {
+
+// --help names the example job list where this program finds its shipped files (the build tree's
+// data/ here, <prefix>/share/orbalyx when installed, which scripts/install-check holds), a path
+// a user can open as printed: before, it printed a literal "<prefix>".
+TEST(ServerProgram, TheHelpNamesTheExampleJobListWhereItLies)
+{
+    const char* set = std::getenv("ORBALYX_DATA_DIR");
+    const fs::path data = set && *set ? fs::path(set) : fs::path(ORBALYX_DATA_DIR);
+    const Command help = RunCommand({QUELLBOX_EXE, "--help"});
+    EXPECT_EQ(help.status, 0);
+    const fs::path example = data / "pathloss" / "jobs.csv";
+    EXPECT_NE(help.out.find("\nAn example: " + example.string() + ".\n"), std::string::npos) << help.out;
+    EXPECT_TRUE(fs::is_regular_file(example)) << example;
+    EXPECT_EQ(help.out.find("<prefix>"), std::string::npos) << help.out;
+}
+
+}  // namespace

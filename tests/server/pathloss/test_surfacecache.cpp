@@ -567,3 +567,66 @@ TEST(SurfaceCache, AFileChangedUnderARunningJobNeitherKillsTheServerNorGivesWron
 }
 
 }  // namespace
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+
+namespace {
+
+// The part of the test below that runs in a process of its own, whose first mapping installs the
+// watch over the SIGBUS handling the environment names: "ignored", or "caught" by a handler (as
+// a row of the table that keeps the work would have it). A SIGBUS sent to the process (as kill
+// -BUS sends one; raised here, to be met before the next step) takes that handling, and the watch
+// stays on: the mapped file cut to nothing afterwards is read over its cut, not ended by.
+TEST(SurfaceCache, InAProcessOfItsOwnASentBusErrorTakesItsHandlingAndTheWatchStays)
+{
+    const char* before = std::getenv("ORBALYX_TEST_BUS_BEFORE");
+    if (!before) GTEST_SKIP() << "run by ASentBusErrorLeavesTheWatchOfAMappedFileOn, in a process of its own";
+    static std::atomic<int> caught{0};
+    const bool catching = std::string(before) == "caught";
+    struct sigaction a {};
+    ::sigemptyset(&a.sa_mask);
+    a.sa_handler = catching ? static_cast<void (*)(int)>([](int) { caught.fetch_add(1); }) : SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGBUS, &a, nullptr), 0);
+    QTemporaryDir dir;
+    const HeightArray grid = SmallGrid();
+    const AkimaGrid built = Built(grid);
+    const fs::path file = dir.filePath("_box~3v.slopes").toStdString();
+    ASSERT_TRUE(PutSurfaceInFile(file, grid, built));
+    std::shared_ptr<const MappedSlopes> mapping;
+    ASSERT_TRUE(ReadSurfaceFile(file, grid, Z(grid), SlopesAccess::Mapped, &mapping));
+    ASSERT_TRUE(mapping);
+    ASSERT_EQ(::raise(SIGBUS), 0);
+    EXPECT_EQ(caught.load(), catching ? 1 : 0);
+    fs::resize_file(file, 0);
+    EXPECT_FALSE(mapping->Intact());
+    std::printf("read over the cut\n");
+}
+
+// A SIGBUS sent from outside is no fault of a mapped slopes file: it takes the handling the
+// process had for it, ignored or caught, and the watch of the mapped files stays on. Before, the
+// watch put the default back and returned: the signal was swallowed once, and a slopes file cut
+// short later ended the server by its bus error.
+TEST(SurfaceCache, ASentBusErrorLeavesTheWatchOfAMappedFileOn)
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    ASSERT_FALSE(ec);
+    struct rlimit was {};
+    ::getrlimit(RLIMIT_CORE, &was);
+    struct rlimit none = was;
+    none.rlim_cur = 0;   // no core file of a child that dies
+    ::setrlimit(RLIMIT_CORE, &none);
+    for (const char* before : {"ignored", "caught"}) {
+        const Command child = RunCommand(
+            {self.string(), "--gtest_filter=SurfaceCache.InAProcessOfItsOwnASentBusErrorTakesItsHandlingAndTheWatchStays"},
+            {std::string("ORBALYX_TEST_BUS_BEFORE=") + before});
+        EXPECT_EQ(child.status, 0) << before << ":\n" << child.out;
+        EXPECT_NE(child.out.find("read over the cut\n"), std::string::npos) << before << ":\n" << child.out;
+    }
+    ::setrlimit(RLIMIT_CORE, &was);
+}
+
+}  // namespace
