@@ -1,4 +1,5 @@
 #include "app/allocation/modStationList.h"
+#include "app/core/modSettings.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -184,8 +185,9 @@ void ReportFailure(const std::string& procedure, const BuildProgress& progress, 
         bool ask = false;
         const ErrObject err(3211, std::string("Drop Table Error! ") + drop.what(), "frmDispJobControl." + procedure);
         modErrorTrap::ErrTrap("frmDispJobControl:NewData:Drop Table Error!", ask, err);
-        MsgBox(QStringLiteral("Drop Table Error!\n%1\nPlease report this error to Zorvane Support.\n%2")
-                   .arg(QString::fromStdString(drop.what()), QString::fromLatin1(kSupportEmail)),
+        const QString email = SupportEmail();
+        MsgBox(QStringLiteral("Drop Table Error!\n%1\nPlease report this error to Zorvane Support.%2")
+                   .arg(QString::fromStdString(drop.what()), email.isEmpty() ? QString() : QStringLiteral("\n") + email),
                vbOKOnly + vbCritical);
     } catch (...) {
         // Logged by the trap without its question (a failed list must never

@@ -55,7 +55,6 @@ inline constexpr double kUnitsPerDegree = jobcoords::kUnitsPerDegree;
 // Application ids from this value on are stations the user added or edited.
 inline constexpr std::int32_t kFirstUserApplicationId = 100000001;
 // The address shown in the drop-failure message.
-inline constexpr const char* kSupportEmail = "support@zorvane.com";
 
 // A condition text over the station tables and its bound values (for "?"
 // placeholders, in order).

@@ -425,3 +425,13 @@ void ResetSettingRangeLog()
     const std::lock_guard<std::mutex> lock(gRangeLogLock);
     rangeLogged().clear();
 }
+
+QString SupportEmail()
+{
+    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Support"), QStringLiteral("SupportEmail"), QString()).trimmed();
+}
+
+QString SupportWebPage()
+{
+    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Support"), QStringLiteral("WebPage"), QString()).trimmed();
+}

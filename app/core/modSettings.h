@@ -53,6 +53,12 @@ void LogSettingNotTaken(const QString& what, const QString& text, const QString&
 // Tests point the program at a store of their own (nullptr: the default one).
 void SetSettingsStoreForTesting(SettingsStore* store);
 
+// The maker's support e-mail address and web page, as the settings give them
+// (section "Support", keys "SupportEmail" and "WebPage"). The program ships
+// none: empty where none is set, and a text that would name one leaves it out.
+QString SupportEmail();
+QString SupportWebPage();
+
 // From now on a settings folder that cannot be written (read-only, full) is
 // said once; the program goes on with the settings it can read and its
 // defaults, and keeps this run's changes in memory (start-up calls it first).

@@ -801,6 +801,11 @@ void frmMain::mnuHelpTOtD_Click()
 void frmMain::mnuHelpOnLine_Click()
 {
     const QString address = frmTechSupport::WebPage();
+    if (address.isEmpty()) {
+        MsgBox(QStringLiteral("No web page address is set for the program (the setting Support/WebPage)."),
+               vbOKOnly + vbInformation);
+        return;
+    }
     if (!OpenThisDoc(this, address, QString()))
         MsgBox(QStringLiteral("Could not open ") + address + QStringLiteral(" in the web browser."),
                vbOKOnly + vbInformation);
@@ -892,8 +897,9 @@ void frmMain::mnuToolsTRough_Click() { shelltools::ShowTerrainRoughness(50); }
 
 void frmMain::mnuToolsDownloadDB_Click()
 {
-    MsgBox(QStringLiteral("This feature is under development.") + kCrLf + QStringLiteral("Please report bugs to ") +
-           frmTechSupport::SupportEmail());
+    const QString email = frmTechSupport::SupportEmail();
+    MsgBox(QStringLiteral("This feature is under development.") +
+           (email.isEmpty() ? QString() : kCrLf + QStringLiteral("Please report bugs to ") + email));
     RunItem(QStringLiteral("dbOptions"));
 }
 

@@ -18,16 +18,21 @@
 namespace {
 }
 
-QString frmTechSupport::SupportEmail()
-{
-    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Support"), QStringLiteral("SupportEmail"),
-                                 QStringLiteral("support@zorvane.example"));
-}
+QString frmTechSupport::SupportEmail() { return ::SupportEmail(); }
 
-QString frmTechSupport::WebPage()
+QString frmTechSupport::WebPage() { return SupportWebPage(); }
+
+QString frmTechSupport::MessageText()
 {
-    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Support"), QStringLiteral("WebPage"),
-                                 QStringLiteral("https://zorvane.example"));
+    // The second line names only what the settings give: no address is shipped.
+    const QString email = SupportEmail();
+    const bool web = !WebPage().isEmpty();
+    const QString first = QStringLiteral("For Technical assistance contact Zorvane");
+    if (!email.isEmpty())
+        return first + QStringLiteral("\r\n  at ") + email + (web ? QStringLiteral(" or at our website.") : QStringLiteral("."));
+    if (web)
+        return first + QStringLiteral("\r\n  at our website.");
+    return first + QLatin1Char('.');
 }
 
 frmTechSupport::frmTechSupport(QWidget* owner) : QDialog(owner)
@@ -56,8 +61,11 @@ frmTechSupport::frmTechSupport(QWidget* owner) : QDialog(owner)
     QFont f = lblMainMessage->font();
     f.setPointSize(12);
     lblMainMessage->setFont(f);
-    lblMainMessage->setText(QStringLiteral("For Technical assistance contact Zorvane\r\n  at ") + SupportEmail() +
-                            QStringLiteral(" or at our website."));
+    lblMainMessage->setText(MessageText());
+    if (WebPage().isEmpty()) {
+        cmdvandrik->setEnabled(false);
+        cmdvandrik->setToolTip(QStringLiteral("No web page address is set (the setting Support/WebPage)."));
+    }
 }
 
 frmTechSupport::~frmTechSupport()

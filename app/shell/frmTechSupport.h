@@ -20,6 +20,8 @@ public:
     // Product data, from the settings of the program (section "Support").
     static QString SupportEmail();
     static QString WebPage();
+    // The window's message, naming the addresses the settings give.
+    static QString MessageText();
 
     QLabel* lblMainMessage = nullptr;
     QPushButton* cmdvandrik = nullptr;

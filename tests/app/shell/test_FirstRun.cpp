@@ -19,6 +19,7 @@
 #include "app/shell/TitleArt.h"
 #include "app/shell/ToolIcons.h"
 #include "app/shell/frmAbout.h"
+#include "app/shell/frmTechSupport.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmMain.h"
 #include "tests/app/shell/FMJobFile.h"
@@ -489,6 +490,48 @@ TEST_F(FirstRunTest, WebpageSaysWhenTheBrowserCannotOpenIt)
     ASSERT_EQ(boxes->asked().size(), 1u);
     EXPECT_EQ(boxes->asked()[0].text, "Could not open no-such-scheme-zz://nowhere in the web browser.");
     EXPECT_EQ(w.menuItem("mnuHelpOnLine")->text(), "Orbalyx Webpage");
+}
+
+// The program ships no address of its maker: the About notices, the
+// support window and Help's web page name only what the settings give, and
+// say where none is set rather than naming a stand-in.
+TEST_F(FirstRunTest, TheMakersAddressesAreThoseTheSettingsGiveAndNoneIsShipped)
+{
+    frmMain& w = Main(0);
+    struct Case {
+        const char* email;
+        const char* web;
+        const char* message;
+    } cases[] = {
+        {"", "", "For Technical assistance contact Zorvane."},
+        {"help@radio.test", "", "For Technical assistance contact Zorvane\r\n  at help@radio.test."},
+        {"", "https://radio.test/", "For Technical assistance contact Zorvane\r\n  at our website."},
+        {"help@radio.test", "https://radio.test/", "For Technical assistance contact Zorvane\r\n  at help@radio.test or at our website."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.email) + " / " + c.web);
+        // Nothing set is no key at all, as in a fresh settings file.
+        for (const auto& [key, value] : {std::pair{"SupportEmail", c.email}, std::pair{"WebPage", c.web}})
+            if (*value)
+                store->SaveSetting(Globals().AppTitle, "Support", key, value);
+            else
+                store->DeleteSetting(Globals().AppTitle, "Support", key);
+        frmTechSupport support(nullptr);
+        EXPECT_EQ(support.lblMainMessage->text(), QString::fromLatin1(c.message));
+        EXPECT_EQ(support.cmdvandrik->isEnabled(), *c.web != 0);
+        frmAbout about(nullptr);
+        about.ShowAbout();
+        const QString notices = about.lblDisclaimer->text();
+        EXPECT_FALSE(notices.contains(".example")) << notices.toStdString();
+        EXPECT_EQ(notices.contains("help@"), *c.email != 0) << notices.toStdString();
+        EXPECT_EQ(notices.contains("radio.test/"), *c.web != 0) << notices.toStdString();
+        about.Unload();
+    }
+    store->DeleteSetting(Globals().AppTitle, "Support", "WebPage");
+    boxes->Clear();
+    w.menuItem("mnuHelpOnLine")->trigger();
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, "No web page address is set for the program (the setting Support/WebPage).");
 }
 
 TEST_F(FirstRunTest, WindowMenuTilesAndCascadesTheChildWindows)
