@@ -1,9 +1,10 @@
 # The rooms each target may read, for the check of what was compiled
 # (cmake/IncludeCheck.cmake). A room is a folder that makes a target; a file
 # of the tree lies in the room of the nearest such folder above it. A target
-# may read its own room, the rooms of the files it compiles, and the rooms of
-# every target of this tree it links, directly or through them: a room reads
-# another's headers only by linking it. A test or benchmark also reads the
+# may read its own room and the rooms of every target of this tree it links,
+# directly or through them: a room reads another's headers only by linking
+# it. A test program that builds other rooms' sources again (and says so,
+# ORBALYX_BUILDS_ROOMS_AGAIN) also reads the rooms of the sources it compiles. A test or benchmark also reads the
 # suite's fixtures, in whichever test folder they lie. The plan's list "Reads
 # not yet linked" names the few files a room reads without linking their room
 # until they move. Written once every target exists, to
@@ -199,8 +200,8 @@ endfunction()
 # under its path from the top of the tree, so an include keeps its spelling),
 # and that folder is the only one of the tree on the include path: a library
 # gives its room's folder to whatever links it, a program or test has its own,
-# a test or benchmark also the suite's fixtures, a target compiling another
-# room's sources that room's. The top of the tree is on no target's path. So
+# a test or benchmark also the suite's fixtures, a test program that builds
+# other rooms' sources again those rooms'. The top of the tree is on no target's path. So
 # an include of a room the target does not link finds nothing, however the
 # build files spell it; a header of a nested room lies in that room's folder,
 # not in its parent's. A room of the plan's reads not yet linked has the files

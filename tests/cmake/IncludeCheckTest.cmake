@@ -8,8 +8,11 @@
 # flags, a variable unset after use, a call by name, a file pulled in by
 # include(), a response file, a generator expression, the preprocessor's own
 # option; a precompiled header of its own; the upper room's folder on the
-# include path), fails, naming the object and the header. Each step gives up
-# after a bound.
+# include path; a link in the lower room to the upper header; a copy of it
+# made into the build; an include folder outside the tree leading into it;
+# a header listed among the sources), fails, naming the target, the header
+# and what forced it; a build folder outside the tree is judged as one inside
+# it. Each step gives up after a bound.
 
 cmake_minimum_required(VERSION 3.25)
 
