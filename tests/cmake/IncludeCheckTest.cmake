@@ -127,6 +127,27 @@ if(NOT rc EQUAL 0 OR NOT text MATCHES "lie in their targets' rooms")
   message(SEND_ERROR "the staged fixture was refused (${rc}):\n${text}")
   math(EXPR failures "${failures} + 1")
 endif()
+# An object whose list is stale (its object written since the list was
+# taken, as after a build of other targets) is refused by the whole check and
+# passed over by the check of what was built (ONLY_BUILT, scripts/build after
+# some targets); the rest are still judged there.
+file(GLOB stale_objects "${WORK}/staged/build/up/CMakeFiles/up.dir/*.o")
+file(TOUCH ${stale_objects})
+foreach(row IN ITEMS "OFF|1|up/CMakeFiles/up\\.dir/[^ ]+: its list of headers is stale"
+                     "ON|0|lie in their targets' rooms \\(1 objects not built now are passed over\\)")
+  string(REPLACE "|" ";" parts "${row}")
+  list(GET parts 0 only)
+  list(GET parts 1 want_rc)
+  list(GET parts 2 want)
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DBUILD=${WORK}/staged/build" "-DONLY_BUILT=${only}"
+                          -P "${SOURCE}/cmake/IncludeCheck.cmake"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  string(REGEX REPLACE "[ \n\t]+" " " flat "${out}${err}")
+  if(NOT rc EQUAL want_rc OR NOT flat MATCHES "${want}")
+    message(SEND_ERROR "a stale list with ONLY_BUILT=${only} was judged wrongly (${rc}):\n${out}${err}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
 # An upward include, written in the source or forced by the build files, and
 # a header of a nested room through its parent's link: the header is found
 # on no path of the target, so its compile fails.
