@@ -4,8 +4,9 @@
 # may read its own room and the rooms of every target of this tree it links,
 # directly or through them: a room reads another's headers only by linking
 # it. A test program that builds other rooms' sources again (and says so,
-# ORBALYX_BUILDS_ROOMS_AGAIN) also reads the rooms of the sources it compiles. A test or benchmark also reads the
-# suite's fixtures, in whichever test folder they lie. The plan's list "Reads
+# ORBALYX_BUILDS_ROOMS_AGAIN) also reads the rooms of the sources it
+# compiles. A test or benchmark also reads the suite's fixtures, in
+# whichever test folder they lie. The plan's list "Reads
 # not yet linked" names the few files a room reads without linking their room
 # until they move. Written once every target exists, to
 # <build>/include_rooms.cmake.
@@ -201,10 +202,12 @@ endfunction()
 # and that folder is the only one of the tree on the include path: a library
 # gives its room's folder to whatever links it, a program or test has its own,
 # a test or benchmark also the suite's fixtures, a test program that builds
-# other rooms' sources again those rooms'. The top of the tree is on no target's path. So
-# an include of a room the target does not link finds nothing, however the
-# build files spell it; a header of a nested room lies in that room's folder,
-# not in its parent's. A room of the plan's reads not yet linked has the files
+# other rooms' sources again those rooms'. The top of the tree is on no
+# target's path. So an include by its path from the top of a room the target
+# does not link finds nothing, in a source or forced by the build files; a
+# header of a nested room lies in that room's folder, not in its parent's.
+# (Other spellings, a link or a copy reach the file; the check after the
+# build refuses them.) A room of the plan's reads not yet linked has the files
 # it reads in its own folder.
 function(orbalyx_stage_rooms)
   _orbalyx_rooms_gather()
