@@ -1,10 +1,12 @@
 # The rooms each target may read, for the check of what was compiled
 # (cmake/IncludeCheck.cmake). A room is a folder that makes a target; a file
 # of the tree lies in the room of the nearest such folder above it. A target
-# may read its own room, the rooms of the files it compiles, and the rooms of
-# every target of this tree it links, directly or through them: a room reads
-# another's headers only by linking it. A test or benchmark also reads the
-# suite's fixtures, in whichever test folder they lie. The plan's list "Reads
+# may read its own room and the rooms of every target of this tree it links,
+# directly or through them: a room reads another's headers only by linking
+# it. A test program that builds other rooms' sources again (and says so,
+# ORBALYX_BUILDS_ROOMS_AGAIN) also reads the rooms of the sources it
+# compiles. A test or benchmark also reads the suite's fixtures, in
+# whichever test folder they lie. The plan's list "Reads
 # not yet linked" names the few files a room reads without linking their room
 # until they move. Written once every target exists, to
 # <build>/include_rooms.cmake.
@@ -27,18 +29,37 @@ function(_orbalyx_room_of rel rooms out_var)
   set(${out_var} "${best}" PARENT_SCOPE)
 endfunction()
 
-# The rooms (of `rooms`) of the files of the tree that target `t` compiles,
-# wherever they lie; files of the build and outside the tree have none.
+# The rooms (of `rooms`) of the files of the tree that target `t` compiles
+# from rooms other than its own, for a target that builds them again under
+# other definitions (a test program with ORBALYX_BUILDS_ROOMS_AGAIN set, as
+# the moved-range programs have it); none for any other target. Only a
+# source the compiler is given counts: a header listed among the sources
+# (for an IDE) is compiled by nothing and opens no room, nor does a file
+# made by the build or one outside the tree.
 function(_orbalyx_rooms_of_sources t rooms out_var)
   set(out "")
-  get_target_property(srcs "${t}" SOURCES)
+  get_target_property(again "${t}" ORBALYX_BUILDS_ROOMS_AGAIN)
+  if(NOT again)
+    set(${out_var} "" PARENT_SCOPE)
+    return()
+  endif()
   get_target_property(dir "${t}" SOURCE_DIR)
+  file(RELATIVE_PATH own "${CMAKE_SOURCE_DIR}" "${dir}")
+  if(NOT own MATCHES "^tests(/|$)")
+    message(FATAL_ERROR "Include rooms: ${t} (${own}) builds other rooms' sources again; only a test "
+                        "program may, and ${t} should link the rooms instead")
+  endif()
+  get_target_property(srcs "${t}" SOURCES)
   foreach(s IN LISTS srcs)
     if(s MATCHES "^\\$<")
       continue()
     endif()
     if(NOT IS_ABSOLUTE "${s}")
       set(s "${dir}/${s}")
+    endif()
+    _orbalyx_compiled("${t}" "${s}" compiled)
+    if(NOT compiled)
+      continue()
     endif()
     file(RELATIVE_PATH srel "${CMAKE_SOURCE_DIR}" "${s}")
     file(RELATIVE_PATH brel "${CMAKE_BINARY_DIR}" "${s}")
@@ -52,6 +73,25 @@ function(_orbalyx_rooms_of_sources t rooms out_var)
     endif()
   endforeach()
   set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
+
+# Whether target `t` gives source `s` to the compiler: a file of a compiled
+# language (by its LANGUAGE, or else its extension), not left out as a header
+# unless a batch of this build compiles it (cmake/Orbalyx.cmake, orbalyx_unity).
+function(_orbalyx_compiled t s out_var)
+  get_property(lang SOURCE "${s}" TARGET_DIRECTORY "${t}" PROPERTY LANGUAGE)
+  get_property(only SOURCE "${s}" TARGET_DIRECTORY "${t}" PROPERTY HEADER_FILE_ONLY)
+  get_property(batch SOURCE "${s}" TARGET_DIRECTORY "${t}" PROPERTY ORBALYX_BATCH)
+  set(yes FALSE)
+  if(lang MATCHES "^(C|CXX)$")
+    set(yes TRUE)
+  elseif(NOT lang AND s MATCHES "\\.(c|cc|cpp|cxx|c\\+\\+|C)$")
+    set(yes TRUE)
+  endif()
+  if(only AND NOT batch)
+    set(yes FALSE)
+  endif()
+  set(${out_var} ${yes} PARENT_SCOPE)
 endfunction()
 
 # The targets whose objects are judged (`built`, each with its room in
@@ -101,7 +141,10 @@ function(orbalyx_write_include_rooms)
   file(REAL_PATH "${CMAKE_SOURCE_DIR}" top)
   _orbalyx_rooms_gather()
   set(text "# The rooms each target may read (cmake/IncludeRooms.cmake); written by the configure.\n")
-  string(APPEND text "set(ORBALYX_TOP \"${top}\")\nset(ORBALYX_ROOMS \"${rooms}\")\n")
+  # The top as the build spells it too: a compiler names a file by the path it
+  # was given, which may pass through a link to the checkout.
+  string(APPEND text "set(ORBALYX_TOP \"${top}\")\nset(ORBALYX_TOP_GIVEN \"${CMAKE_SOURCE_DIR}\")\n"
+                     "set(ORBALYX_ROOMS \"${rooms}\")\n")
   foreach(t IN LISTS built)
     string(MAKE_C_IDENTIFIER "${t}" k)
     set(own "${_room_${k}}")
@@ -158,11 +201,13 @@ endfunction()
 # under its path from the top of the tree, so an include keeps its spelling),
 # and that folder is the only one of the tree on the include path: a library
 # gives its room's folder to whatever links it, a program or test has its own,
-# a test or benchmark also the suite's fixtures, a target compiling another
-# room's sources that room's. The top of the tree is on no target's path. So
-# an include of a room the target does not link finds nothing, however the
-# build files spell it; a header of a nested room lies in that room's folder,
-# not in its parent's. A room of the plan's reads not yet linked has the files
+# a test or benchmark also the suite's fixtures, a test program that builds
+# other rooms' sources again those rooms'. The top of the tree is on no
+# target's path. So an include by its path from the top of a room the target
+# does not link finds nothing, in a source or forced by the build files; a
+# header of a nested room lies in that room's folder, not in its parent's.
+# (Other spellings, a link or a copy reach the file; the check after the
+# build refuses them.) A room of the plan's reads not yet linked has the files
 # it reads in its own folder.
 function(orbalyx_stage_rooms)
   _orbalyx_rooms_gather()

@@ -72,7 +72,7 @@ bool CommandStateHolds(CommandState state, bool jobOpen, bool jobMapLoaded)
 bool CommandRuleHolds(const CommandRule& rule, const EnableFacts& f)
 {
     const unsigned mode = f.mode == 1 ? kAMMode : f.mode == 2 ? kTVMode : kFMMode;
-    if (!(rule.modes & mode))
+    if (!(rule.Modes() & mode))
         return false;
     const DerivedConditions c = DeriveConditions(f);
     switch (rule.view) {

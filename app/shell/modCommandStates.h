@@ -134,19 +134,23 @@ constexpr CommandModes operator|(CommandModes a, CommandModes b)
 // type to take, so it does not compile either. A rule is made only while
 // compiling (its constructor is consteval): modes cast from a number that
 // names none, or a bit no mode has, do not compile wherever the rule is
-// written, a table built as the program starts as much as a constant.
+// written, a table built as the program starts as much as a constant. Its
+// modes are read, never written: a rule copied into a variable cannot be
+// given none at run time (a whole rule put in its place is made as any is).
 struct CommandRule {
     CommandRule() = delete;
     template <class S, class V, class M>
         requires std::same_as<S, CommandState> && std::same_as<V, CommandView> && std::same_as<M, CommandModes>
-    consteval CommandRule(S s, V v, M m) : state(s), view(v), modes(NamedModes(m))
+    consteval CommandRule(S s, V v, M m) : state(s), view(v), modes_(NamedModes(m))
     {
     }
     CommandState state;
     CommandView view;
-    unsigned modes;
+    constexpr unsigned Modes() const { return modes_; }
 
 private:
+    unsigned modes_;
+
     static consteval unsigned NamedModes(CommandModes m)
     {
         const auto bits = static_cast<unsigned>(m);

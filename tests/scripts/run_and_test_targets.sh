@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/run asks the build for the program and what it uses (not the tests
 # or benchmarks) and starts the program with its arguments; scripts/test asks
-# for everything and runs the tests. Checked over stand-ins for cmake, ninja,
+# for everything and runs the tests. Each build ends with the include check,
+# on the objects built when only some targets were asked for. Checked over stand-ins for cmake, ninja,
 # ctest and the program that write down what they were asked.
 set -euo pipefail
 src="$1"
@@ -29,6 +30,7 @@ export LOG="$t/log" PATH="$t/bin:$PATH" ORBALYX_BUILD_DIR="$t/build" ORBALYX_JOB
 "$t/root/scripts/run" START=TV
 diff -u - "$LOG" <<EOF
 cmake --build $t/build --target orbalyx --target basemap_data -- -j2
+cmake -DBUILD=$t/build -DONLY_BUILT=ON -P $t/root/cmake/IncludeCheck.cmake
 orbalyx START=TV
 EOF
 
@@ -36,6 +38,7 @@ EOF
 out="$("$t/root/scripts/test" -R Jobs)"
 diff -u - "$LOG" <<EOF
 cmake --build $t/build -- -j2
+cmake -DBUILD=$t/build -P $t/root/cmake/IncludeCheck.cmake
 ctest --output-on-failure -j2 --timeout 600 -R Jobs
 EOF
 # It ends by saying how long each of its stages took.

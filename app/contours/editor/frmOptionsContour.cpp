@@ -74,6 +74,14 @@ void ShowChoice(QComboBox* box, const storedflags::Choice& c, int value)
             box->setCurrentIndex(i);
 }
 
+// Each stored tick shows what the engines take (one reader), and names its
+// flag for whoever walks the window to compare the two.
+void ShowFlag(QAbstractButton* b, const storedflags::Flag& f)
+{
+    b->setProperty(storedflags::kControlProperty, storedflags::Name(f));
+    b->setChecked(storedflags::Read(f));
+}
+
 }  // namespace
 
 frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
@@ -82,7 +90,27 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     const bool fm = Globals().gProgramMode == ModeFM;
     setWindowTitle(fm ? QStringLiteral("FM Contour Options") : QStringLiteral("TV Contour Options"));
     auto* grid = new QGridLayout(this);
+    BuildCalculation(grid);
+    if (fm)
+        BuildFmGroups(grid);
+    DeclareNumberBoxes();
+    BuildButtons(grid);
 
+    // Fill the working copy and the controls.
+    const QString app = Globals().AppTitle;
+    QStringList problems = options_.Load(Settings(), app, fm ? QStringLiteral("1") : QStringLiteral("0"));
+    problems << ShowTerrainChoices(app);
+    ShowCalculation();
+    if (fm)
+        ShowFmChoices();
+    loading_ = false;
+    if (!problems.isEmpty())
+        MsgBox(problems.join(QLatin1Char('\n')), vbOKOnly + vbExclamation, QStringLiteral("Contour Options Error"));
+}
+
+// The calculation and terrain groups, which both modes show.
+void frmOptionsContour::BuildCalculation(QGridLayout* grid)
+{
     auto* calc = Group(QStringLiteral("Calculation Settings:"), grid, 0, 0);
     cbxLimitFreespace = Add(calc, new QCheckBox(QStringLiteral("Limit Freespace to 1.61km.")));
     lbNumPoints = Add(calc, new QLabel(QStringLiteral("Number of data points:")));
@@ -104,68 +132,73 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     Add(terrain, new QLabel(QStringLiteral("HAAT Calculation:")));
     cboCalcMeth = Add(terrain, new QComboBox);
     cboCalcMeth->addItems({QStringLiteral("Slope Method"), QStringLiteral("FCC Method")});
+}
 
-    QGroupBox* defaults = nullptr;
-    if (fm) {
-        defaults = Group(QStringLiteral("Contour Defaults:"), grid, 1, 0);
-        optContour[2] = Add(defaults, new QRadioButton(QStringLiteral("Protected/Interfering Pair (Proposed)")));
-        cbxIncludeB = Add(defaults, new QCheckBox(QStringLiteral("Include Interfering for Class B")));
-        cbxIncludeB1 = Add(defaults, new QCheckBox(QStringLiteral("Include Interfering for Class B1")));
-        cbxIncludeO = Add(defaults, new QCheckBox(QStringLiteral("Include Interfering for Non-B's")));
-        optContour[0] = Add(defaults, new QRadioButton(QStringLiteral("Protected/Interfering Pair (Affected)")));
-        optContour[4] = Add(defaults, new QRadioButton(QStringLiteral("70dBu 60dBu 54dBu (F50:50)")));
-        optContour[5] = Add(defaults, new QRadioButton(QStringLiteral("Grade A/B [68dBu 47dBu (F50:50)]")));
-        optContour[3] = Add(defaults, new QRadioButton(QStringLiteral("User Defined")));
-        optContour[3]->setVisible(false);
-        ChkAsk = Add(defaults, new QCheckBox(QStringLiteral("Ask Before Adding Contour")));
+// The groups only the FM mode shows: the contour defaults, the census, the
+// contour's label, the conductivity source, the translators' zone, the colours.
+void frmOptionsContour::BuildFmGroups(QGridLayout* grid)
+{
+    auto* defaults = Group(QStringLiteral("Contour Defaults:"), grid, 1, 0);
+    optContour[2] = Add(defaults, new QRadioButton(QStringLiteral("Protected/Interfering Pair (Proposed)")));
+    cbxIncludeB = Add(defaults, new QCheckBox(QStringLiteral("Include Interfering for Class B")));
+    cbxIncludeB1 = Add(defaults, new QCheckBox(QStringLiteral("Include Interfering for Class B1")));
+    cbxIncludeO = Add(defaults, new QCheckBox(QStringLiteral("Include Interfering for Non-B's")));
+    optContour[0] = Add(defaults, new QRadioButton(QStringLiteral("Protected/Interfering Pair (Affected)")));
+    optContour[4] = Add(defaults, new QRadioButton(QStringLiteral("70dBu 60dBu 54dBu (F50:50)")));
+    optContour[5] = Add(defaults, new QRadioButton(QStringLiteral("Grade A/B [68dBu 47dBu (F50:50)]")));
+    optContour[3] = Add(defaults, new QRadioButton(QStringLiteral("User Defined")));
+    optContour[3]->setVisible(false);
+    ChkAsk = Add(defaults, new QCheckBox(QStringLiteral("Ask Before Adding Contour")));
 
-        auto* census = Group(QStringLiteral("Census:"), grid, 1, 1);
-        cbxUseSpreadCensusData = Add(census, new QCheckBox(QStringLiteral("Use Spread Census Data.")));
-        cbxUseHRCensusData = Add(census, new QCheckBox(QStringLiteral("Use Census Block Data [x].")));
-        const char* years[] = {"1990", "2000", "2010"};
-        for (int i = 0; i < 3; ++i)
-            optCurrentCensus[static_cast<std::size_t>(i)] = Add(census, new QRadioButton(QString::fromLatin1(years[i])));
-        optCurrentCensus[0]->setEnabled(false);
-        // A year whose census is not installed is greyed, as in the census
-        // block options.
-        for (std::size_t y = 1; y < 3; ++y)
-            optCurrentCensus[y]->setEnabled(storedflags::Offered(storedflags::kCurrentCensus, static_cast<int>(y)));
-        // Further census options have no window of their own: the button stays greyed.
-        cmdCensusOptions = Add(census, new QPushButton(QStringLiteral("More Census Options")));
-        cmdCensusOptions->setEnabled(false);
+    auto* census = Group(QStringLiteral("Census:"), grid, 1, 1);
+    cbxUseSpreadCensusData = Add(census, new QCheckBox(QStringLiteral("Use Spread Census Data.")));
+    cbxUseHRCensusData = Add(census, new QCheckBox(QStringLiteral("Use Census Block Data [x].")));
+    const char* years[] = {"1990", "2000", "2010"};
+    for (int i = 0; i < 3; ++i)
+        optCurrentCensus[static_cast<std::size_t>(i)] = Add(census, new QRadioButton(QString::fromLatin1(years[i])));
+    optCurrentCensus[0]->setEnabled(false);
+    // A year whose census is not installed is greyed, as in the census
+    // block options.
+    for (std::size_t y = 1; y < 3; ++y)
+        optCurrentCensus[y]->setEnabled(storedflags::Offered(storedflags::kCurrentCensus, static_cast<int>(y)));
+    // Further census options have no window of their own: the button stays greyed.
+    cmdCensusOptions = Add(census, new QPushButton(QStringLiteral("More Census Options")));
+    cmdCensusOptions->setEnabled(false);
 
-        auto* ident = Group(QStringLiteral("Contour ID:"), grid, 2, 0);
-        const char* ids[] = {"Facility Call Sign", "Class and Channel", "Application Status"};
-        for (int i = 0; i < 3; ++i)
-            cbxContourID[static_cast<std::size_t>(i)] = Add(ident, new QCheckBox(QString::fromLatin1(ids[i])));
+    auto* ident = Group(QStringLiteral("Contour ID:"), grid, 2, 0);
+    const char* ids[] = {"Facility Call Sign", "Class and Channel", "Application Status"};
+    for (int i = 0; i < 3; ++i)
+        cbxContourID[static_cast<std::size_t>(i)] = Add(ident, new QCheckBox(QString::fromLatin1(ids[i])));
 
-        auto* cond = Group(QStringLiteral("Conductivity Data Source:"), grid, 2, 1);
-        cboCond = Add(cond, new QComboBox);
-        cboCond->addItems({QStringLiteral("M3"), QStringLiteral("R2"), QStringLiteral("Constant"),
-                           QStringLiteral("User File")});
-        tbxConductivity = Add(cond, new QLineEdit);
-        Add(cond, new QLabel(QStringLiteral("mS/m")));
-        tbxUserConductivityFile = Add(cond, new QLineEdit);
+    auto* cond = Group(QStringLiteral("Conductivity Data Source:"), grid, 2, 1);
+    cboCond = Add(cond, new QComboBox);
+    cboCond->addItems({QStringLiteral("M3"), QStringLiteral("R2"), QStringLiteral("Constant"),
+                       QStringLiteral("User File")});
+    tbxConductivity = Add(cond, new QLineEdit);
+    Add(cond, new QLabel(QStringLiteral("mS/m")));
+    tbxUserConductivityFile = Add(cond, new QLineEdit);
 
-        auto* zone = Group(QStringLiteral("Proposed Translators:"), grid, 3, 0);
-        optZoneIA_Always = Add(zone, new QRadioButton(QStringLiteral("Always in Zone I-A or East of the Mississippi.")));
-        optZoneIA_Never = Add(zone, new QRadioButton(QStringLiteral("Never in Zone.")));
-        optZoneIA_Ask = Add(zone, new QRadioButton(QStringLiteral("Ask for Zone before Adding Contour.")));
+    auto* zone = Group(QStringLiteral("Proposed Translators:"), grid, 3, 0);
+    optZoneIA_Always = Add(zone, new QRadioButton(QStringLiteral("Always in Zone I-A or East of the Mississippi.")));
+    optZoneIA_Never = Add(zone, new QRadioButton(QStringLiteral("Never in Zone.")));
+    optZoneIA_Ask = Add(zone, new QRadioButton(QStringLiteral("Ask for Zone before Adding Contour.")));
 
-        auto* colours = Group(QString(), grid, 3, 1);
-        auto* row = new QWidget;
-        auto* h = new QHBoxLayout(row);
-        // Left to right: City, Protected, Co Chan, 1st Adj, 2-3 Adj, Manual.
-        const char* names[] = {"Co Chan", "1st Adj", "2-3 Adj", "Protected", "City", "Manual"};
-        for (int i : {4, 3, 0, 1, 2, 5}) {
-            auto* b = new QPushButton(QString::fromLatin1(names[i]));
-            b->setAutoFillBackground(true);
-            Shape1[static_cast<std::size_t>(i)] = b;
-            h->addWidget(b);
-        }
-        Add(colours, row);
+    auto* colours = Group(QString(), grid, 3, 1);
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    // Left to right: City, Protected, Co Chan, 1st Adj, 2-3 Adj, Manual.
+    const char* names[] = {"Co Chan", "1st Adj", "2-3 Adj", "Protected", "City", "Manual"};
+    for (int i : {4, 3, 0, 1, 2, 5}) {
+        auto* b = new QPushButton(QString::fromLatin1(names[i]));
+        b->setAutoFillBackground(true);
+        Shape1[static_cast<std::size_t>(i)] = b;
+        h->addWidget(b);
     }
+    Add(colours, row);
+}
 
+void frmOptionsContour::DeclareNumberBoxes()
+{
     // The number of points per radial: 47 CFR 73.313(d)(3) asks at least 50,
     // the radial records hold 300. A ground conductivity the AM contour
     // engine takes.
@@ -176,7 +209,10 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         tbxUserConductivityFile->setObjectName(QStringLiteral("tbxUserConductivityFile"));
         numberbox::Declare(tbxConductivity, QStringLiteral("Conductivity (mS/m)"), kAmConductivity_mSm);
     }
+}
 
+void frmOptionsContour::BuildButtons(QGridLayout* grid)
+{
     auto* buttons = new QVBoxLayout;
     cmdOK = new QPushButton(QStringLiteral("OK"));
     cmdOK->setDefault(true);
@@ -187,10 +223,12 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     grid->addLayout(buttons, 0, 2);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
 
-    // Fill the working copy and the controls.
-    const QString app = Globals().AppTitle;
-    QStringList problems = options_.Load(Settings(), app, fm ? QStringLiteral("1") : QStringLiteral("0"));
+// The installed terrain sources and the one in use; the faults to name.
+QStringList frmOptionsContour::ShowTerrainChoices(const QString& app)
+{
+    QStringList problems;
     terrain_ = TerrainChoices();
     // Each item holds the source code it stands for: the list is what is
     // installed, so an item's place says nothing of its source. A source
@@ -216,6 +254,11 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         cboTRes->setCurrentIndex(-1);
         problems << QStringLiteral("No Valid Terrain Data!");
     }
+    return problems;
+}
+
+void frmOptionsContour::ShowCalculation()
+{
     cboCalcMeth->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kConCalcMethod));
     cboCalcMeth->setCurrentIndex(storedflags::Read(storedflags::kConCalcMethod));
     ShowChoice(tbxRadials, storedflags::kConRadials, storedflags::Read(storedflags::kConRadials));
@@ -224,57 +267,50 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
                {{OptionRadialLen[0], 0}, {OptionRadialLen[1], 1}});
     const int points = options_.Int(QStringLiteral("Con_NumPoints"));
     tbxNumPoints->setText(points == 0 ? QString() : QString::number(points));
-    // Each stored tick shows what the engines take (one reader), and names
-    // its flag for whoever walks the window to compare the two.
-    const auto shows = [](QAbstractButton* b, const storedflags::Flag& f) {
-        b->setProperty(storedflags::kControlProperty, storedflags::Name(f));
-        b->setChecked(storedflags::Read(f));
-    };
-    shows(cbxLimitFreespace, storedflags::kConLimitFreespace);
-    if (fm) {
-        ShowChoice(storedflags::kConDefault, storedflags::Read(storedflags::kConDefault),
-                   {{optContour[0], 0}, {optContour[2], 2}, {optContour[3], 3}, {optContour[4], 4}, {optContour[5], 5}});
-        shows(cbxIncludeB, storedflags::kConIncludeB);
-        shows(cbxIncludeB1, storedflags::kConIncludeB1);
-        shows(cbxIncludeO, storedflags::kConIncludeOther);
-        shows(ChkAsk, storedflags::kConAsk);
-        shows(cbxUseSpreadCensusData, storedflags::kConSpreadCensus);
-        shows(cbxUseHRCensusData, storedflags::kConBlockCensus);
-        // No choice stored: the census in use, which the census module took
-        // from what is installed; OK stores what is shown.
-        ShowChoice(storedflags::kCurrentCensus, storedflags::Read(storedflags::kCurrentCensus),
-                   {{optCurrentCensus[0], 0}, {optCurrentCensus[1], 1}, {optCurrentCensus[2], 2}});
-        shows(cbxContourID[0], storedflags::kConIDName);
-        shows(cbxContourID[1], storedflags::kConIDChan);
-        shows(cbxContourID[2], storedflags::kConIDStatus);
-        ShowChoice(cboCond, storedflags::kCondSource, storedflags::Read(storedflags::kCondSource));
-        tbxConductivity->setText(QString::number(options_.Number(QStringLiteral("Cond_User")), 'f', 1));
-        tbxUserConductivityFile->setText(options_.Text(QStringLiteral("Cond_File")).trimmed());
-        for (auto [b, v] : {std::pair{optZoneIA_Always, 1}, std::pair{optZoneIA_Never, -1}, std::pair{optZoneIA_Ask, 0}})
-            b->setProperty(storedflags::kChoiceProperty,
-                           storedflags::Name(storedflags::kConTranslatorZone) + QLatin1Char('=') + QString::number(v));
-        switch (storedflags::Read(storedflags::kConTranslatorZone)) {
-        case -1: optZoneIA_Never->setChecked(true); break;
-        case 0: optZoneIA_Ask->setChecked(true); break;
-        case 1: optZoneIA_Always->setChecked(true); break;
-        default: break;
-        }
-        for (int i = 0; i < 6; ++i) {
-            ShowSwatch(i);
-            connect(Shape1[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] {
-                const QString key = QStringLiteral("Con_Color%1").arg(i);
-                std::int32_t c = options_.Int(key);
-                const std::int32_t chosen = modUtils::getColorDialog(c);
-                if (chosen < 0)
-                    return;
-                options_.SetText(key, QString::number(chosen));
-                ShowSwatch(i);
-            });
-        }
+    ShowFlag(cbxLimitFreespace, storedflags::kConLimitFreespace);
+}
+
+void frmOptionsContour::ShowFmChoices()
+{
+    ShowChoice(storedflags::kConDefault, storedflags::Read(storedflags::kConDefault),
+               {{optContour[0], 0}, {optContour[2], 2}, {optContour[3], 3}, {optContour[4], 4}, {optContour[5], 5}});
+    ShowFlag(cbxIncludeB, storedflags::kConIncludeB);
+    ShowFlag(cbxIncludeB1, storedflags::kConIncludeB1);
+    ShowFlag(cbxIncludeO, storedflags::kConIncludeOther);
+    ShowFlag(ChkAsk, storedflags::kConAsk);
+    ShowFlag(cbxUseSpreadCensusData, storedflags::kConSpreadCensus);
+    ShowFlag(cbxUseHRCensusData, storedflags::kConBlockCensus);
+    // No choice stored: the census in use, which the census module took
+    // from what is installed; OK stores what is shown.
+    ShowChoice(storedflags::kCurrentCensus, storedflags::Read(storedflags::kCurrentCensus),
+               {{optCurrentCensus[0], 0}, {optCurrentCensus[1], 1}, {optCurrentCensus[2], 2}});
+    ShowFlag(cbxContourID[0], storedflags::kConIDName);
+    ShowFlag(cbxContourID[1], storedflags::kConIDChan);
+    ShowFlag(cbxContourID[2], storedflags::kConIDStatus);
+    ShowChoice(cboCond, storedflags::kCondSource, storedflags::Read(storedflags::kCondSource));
+    tbxConductivity->setText(QString::number(options_.Number(QStringLiteral("Cond_User")), 'f', 1));
+    tbxUserConductivityFile->setText(options_.Text(QStringLiteral("Cond_File")).trimmed());
+    for (auto [b, v] : {std::pair{optZoneIA_Always, 1}, std::pair{optZoneIA_Never, -1}, std::pair{optZoneIA_Ask, 0}})
+        b->setProperty(storedflags::kChoiceProperty,
+                       storedflags::Name(storedflags::kConTranslatorZone) + QLatin1Char('=') + QString::number(v));
+    switch (storedflags::Read(storedflags::kConTranslatorZone)) {
+    case -1: optZoneIA_Never->setChecked(true); break;
+    case 0: optZoneIA_Ask->setChecked(true); break;
+    case 1: optZoneIA_Always->setChecked(true); break;
+    default: break;
     }
-    loading_ = false;
-    if (!problems.isEmpty())
-        MsgBox(problems.join(QLatin1Char('\n')), vbOKOnly + vbExclamation, QStringLiteral("Contour Options Error"));
+    for (int i = 0; i < 6; ++i) {
+        ShowSwatch(i);
+        connect(Shape1[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] {
+            const QString key = QStringLiteral("Con_Color%1").arg(i);
+            std::int32_t c = options_.Int(key);
+            const std::int32_t chosen = modUtils::getColorDialog(c);
+            if (chosen < 0)
+                return;
+            options_.SetText(key, QString::number(chosen));
+            ShowSwatch(i);
+        });
+    }
 }
 
 void frmOptionsContour::ShowSwatch(int i)

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,6 +55,13 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 private:
+    void BuildCalculation(QGridLayout* grid);
+    void BuildFmGroups(QGridLayout* grid);
+    void DeclareNumberBoxes();
+    void BuildButtons(QGridLayout* grid);
+    QStringList ShowTerrainChoices(const QString& app);
+    void ShowCalculation();
+    void ShowFmChoices();
     void ShowSwatch(int i);
     ContourOptions options_;
     std::vector<TerrainChoice> terrain_;

@@ -488,7 +488,7 @@ static_assert(CommandRule{CommandState::JobMap, CommandView::MapView, kAllModes}
 template <unsigned modes>
 consteval bool RuleMade()
 {
-    return CommandRule{CommandState::Always, CommandView::Any, static_cast<CommandModes>(modes)}.modes == modes;
+    return CommandRule{CommandState::Always, CommandView::Any, static_cast<CommandModes>(modes)}.Modes() == modes;
 }
 template <unsigned modes>
 concept RuleMadeAsAConstant = requires { typename std::integral_constant<bool, RuleMade<modes>()>; };
@@ -496,6 +496,12 @@ static_assert(RuleMadeAsAConstant<kAMMode>);
 static_assert(RuleMadeAsAConstant<kAllModes>);
 static_assert(!RuleMadeAsAConstant<0>);
 static_assert(!RuleMadeAsAConstant<8>);
+// A rule made is kept as made: its modes cannot be emptied, or set to a bit
+// no mode has, in a copy held in a variable at run time.
+template <class R>
+concept ModesWritable = requires(R& r) { r.modes = 0u; } || requires(R& r) { r.Modes() = 0u; };
+static_assert(!ModesWritable<CommandRule>);
+static_assert(commandrules::kFMTV.Modes() == (kFMMode | kTVMode));
 static_assert(!RowLeavesItsRuleOut<CommandRow>);
 static_assert(!RowGivesAnEmptyRule<CommandRow>);
 static_assert(RowNamesItsRule<CommandRow>);
