@@ -288,11 +288,12 @@ TEST_F(JobLeftovers, AJobShowsWhatItShowsInAFreshProgram)
             for (const QString& line : after)
                 if (!fresh.contains(line))
                     onlyAfter << line;
-            EXPECT_TRUE(onlyFresh.isEmpty() && onlyAfter.isEmpty())
-                << "in a fresh program:\n  " << onlyFresh.join(QStringLiteral("\n  ")).toStdString()
-                << "\nafter the other job:\n  " << onlyAfter.join(QStringLiteral("\n  ")).toStdString();
-            EXPECT_EQ(fresh.join(QLatin1Char('\n')).toStdString(), after.join(QLatin1Char('\n')).toStdString())
-                << "the same texts in another order";
+            if (!onlyFresh.isEmpty() || !onlyAfter.isEmpty())
+                ADD_FAILURE() << "in a fresh program:\n  " << onlyFresh.join(QStringLiteral("\n  ")).toStdString()
+                              << "\nafter the other job:\n  " << onlyAfter.join(QStringLiteral("\n  ")).toStdString();
+            else
+                EXPECT_EQ(fresh.join(QLatin1Char('\n')).toStdString(), after.join(QLatin1Char('\n')).toStdString())
+                    << "the same texts in another order";
         }
     }
 }
