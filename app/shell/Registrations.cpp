@@ -1212,6 +1212,7 @@ void InstallJobWindowHooks()
         // sets only what it has.
         ResetMapJobState();
         modStationList::ResetForNewJob();
+        modPanelState::ResetPanelJobState();
         jobview::OpenJobWindows(mode);
         MakeRoomForThePanel(mode);
         if (mapLoad)
