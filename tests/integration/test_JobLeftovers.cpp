@@ -15,12 +15,15 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -156,6 +159,21 @@ QStringList JobLeftovers::Shown(frmMain& w) const
         out << QStringLiteral("no Job Control");
     if (frmDispJobMap* map = frmDispJobMap::Instance()) {
         out << QStringLiteral("map title: ") + map->windowTitle();
+        // The map as Job Control's Refresh Map paints it afresh, the job's
+        // site, labels and stations: its size and a digest of its pixels.
+        if (frmDispJobControl* panel = frmDispJobControl::Instance()) {
+            QImage& picture = map->Map1->image;
+            picture.fill(Qt::black);
+            panel->cmdRefreshMap->click();
+            const bool painted = WaitFor([&] { return picture.pixel(2, 2) != QColor(Qt::black).rgb(); }, 20000);
+            Settle(500);
+            const QByteArray pixels(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
+            out << QStringLiteral("map picture: %1 x %2, %3")
+                       .arg(picture.width())
+                       .arg(picture.height())
+                       .arg(painted ? QString::fromLatin1(QCryptographicHash::hash(pixels, QCryptographicHash::Md5).toHex())
+                                    : QStringLiteral("not painted"));
+        }
         // The pointer's place and the time are no part of the job.
         for (int i = 1; i <= 12; ++i)
             if (i != 2 && i != 3)
@@ -247,6 +265,7 @@ TEST_F(JobLeftovers, AJobShowsWhatItShowsInAFreshProgram)
         QDir(settings).mkpath(QFileInfo(rel).path());
         ASSERT_TRUE(QFile::copy(file, QDir(settings).filePath(rel)));
     }
+    QDir(path(QString())).mkpath(QStringLiteral("tmp"));
     int run = 0;
     auto shownAfter = [&](const QStringList& jobs) -> QStringList {
         const QString shown = path(QStringLiteral("shown%1.txt").arg(++run));
@@ -255,6 +274,9 @@ TEST_F(JobLeftovers, AJobShowsWhatItShowsInAFreshProgram)
         env.insert(QString::fromLatin1(kOpenEnv), jobs.join(QLatin1Char('|')));
         env.insert(QString::fromLatin1(kSettingsEnv), settings);
         env.insert(QString::fromLatin1(kShownEnv), shown);
+        // A folder of its own for the path-loss server's socket: a server
+        // another program of this user runs is no part of the job.
+        env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JobLeftovers.OneProgram")});
