@@ -192,5 +192,7 @@ void ResetPanelState()
     gHooks = PanelHooks{};
 }
 
+void ResetPanelJobState() { static_cast<PanelJobState&>(gPanel) = PanelJobState{}; }
+
 
 }  // namespace modPanelState

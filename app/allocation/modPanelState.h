@@ -64,10 +64,11 @@ inline constexpr std::int32_t kUnderlayUser = 8;
 inline constexpr std::int32_t kUnderlayTopo = 16;
 inline constexpr std::int32_t kUnderlayCoverage = 32;
 
-struct PanelState {
-    // --- the panel is loaded (a job is open); requests are dropped otherwise
-    bool loaded = false;
-
+// What the panel holds of the open job: its choices, rows, range and the
+// station table's selection. One value per job, made anew whole as each job
+// opens (ResetPanelJobState), so a value one service's load sets and
+// another's does not is never the last job's.
+struct PanelJobState {
     // --- station choices (mirrors of rows of LbAffected1 / LbAffected2) ---------
     bool gShowLI = true, gShowCP = true, gShowAP = true, gShowAD = true, gShowVA = true;
     bool gShowDE = false, gShowSTA = true;
@@ -78,7 +79,7 @@ struct PanelState {
     std::int32_t gAnalysisFlags = 0;
     std::int32_t gUnderlaySel = kUnderlayNone;
     int gCoverageMode = 0;          // 0 none, 1 coverage, 2 best server, 3 interference
-    int gFieldMeasRow = 0;          // row of "Field Measurements" in LbAnalysisA (FM 6, AM 1)
+    int gFieldMeasRow = -1;         // row of "Field Measurements" in LbAnalysisA (FM 6, AM 1, TV none)
 
     // --- the rows and their selection, per list ------------------------------------
     std::array<QStringList, kListCount> rows;
@@ -98,10 +99,17 @@ struct PanelState {
     std::int32_t gCurAppID = 0;
     QString gPopupSource;           // origin tag of the open pop-up
     QString gNewCallsign;           // the call sign a hide/unhide leaves for the table
+    QString gPropJobName;           // propagation file of the coverage underlay ("" none)
+};
+
+// The panel's state: the open job's (above) and what stays from one job to
+// the next.
+struct PanelState : PanelJobState {
+    // --- the panel is loaded (a job is open); requests are dropped otherwise
+    bool loaded = false;
 
     // --- other panel globals --------------------------------------------------------
     QString gNCEScanFile;           // NCE scan database chosen from "NCE Scan"
-    QString gPropJobName;           // propagation file of the coverage underlay ("" none)
     QString gTopoDiskFolder;        // folder of the current topographic disk
     bool ReduceRadii = false;       // separation radii taken 0.5 km smaller
 
@@ -135,6 +143,8 @@ struct TickedLists {
 };
 TickedLists TickedListsOf(const PanelState& p, int mode);
 void ResetPanelState();
+// The open job's part made anew, as a job opens.
+void ResetPanelJobState();
 
 // What the panel window answers for lower folders. Every member is optional.
 struct PanelHooks {

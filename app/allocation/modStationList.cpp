@@ -126,6 +126,12 @@ void ResetForTests()
     g_host = Host{};
 }
 
+void ResetForNewJob()
+{
+    static_cast<ProposedStation&>(g_state) = ProposedStation{};
+    g_view = JobView{};
+}
+
 QString FMCreateSql(const QString& table, bool withFacType)
 {
     return CreateSql(table, kFMColumns, withFacType ? nullptr : "fac_type");

@@ -112,18 +112,24 @@ inline constexpr int kAMStatusFlag0 = 0;     // LbAffected1 items 0..8  -> flags
 inline constexpr int kAMRelationFlag0 = 9;   // LbAffected2 items 0..3  -> flags 9..12
 inline constexpr int kAMHoursFlag0 = 13;     // LbAffected2 items 4..10 -> flags 13..19
 
-// Program-wide state of the lists.
-struct State {
+// The open job's proposed station as the lists last built it: one value per
+// job, made anew whole as a job opens (ResetForNewJob), so what an FM build
+// set is not an AM or TV job's.
+struct ProposedStation {
     FMStation_Type gJobFMStation;
     TVStation_Type gJobTVStation;
     AMStation_Type gJobAMStation;
     NeighbourChannels neighbours;
-    bool SettingStation = false;
     // The proposed station of the last complete FM (all three) or TV
     // (gProposedChan) build.
     std::int16_t gProposedChan = 0;
     QString gProposedClass;
     QString gProposedIClass;
+};
+
+// Program-wide state of the lists.
+struct State : ProposedStation {
+    bool SettingStation = false;
     std::array<bool, 20> gAMFilterFlags{};
     // frmDispJobMap.NewDataCurrent: false from the start of a build until a
     // complete one; the map draws nothing while it is false.
@@ -137,6 +143,9 @@ JobView& View();
 void SetHost(Host host);
 const Host& CurrentHost();
 void ResetForTests();
+// A job opens: its view (JobView) and proposed station made anew, whole,
+// before its windows fill them.
+void ResetForNewJob();
 
 // --- entry points --------------------------------------------------------
 

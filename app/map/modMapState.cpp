@@ -14,6 +14,7 @@ MapPanelLink gPanel;
 
 MapStateData& MapState() { return gState; }
 void ResetMapState() { gState = MapStateData{}; }
+void ResetMapJobState() { static_cast<MapJobState&>(gState) = MapJobState{}; }
 
 MapPanelLink& MapPanel() { return gPanel; }
 void ResetMapPanel() { gPanel = MapPanelLink{}; }

@@ -42,7 +42,12 @@ enum MapMouseMode : int {
     MouseContour = 5,
 };
 
-struct MapStateData {
+// What the map holds of the open job itself: its site, class, frequency,
+// centres and the points picked on its map. One value per job: it is made
+// anew, whole, as each job opens (ResetMapJobState), so a value one service
+// sets and another does not (an FM class, a TV service text) is never the
+// last job's in the next.
+struct MapJobState {
     // --- the job and its site ------------------------------------------------
     QString JobName;           // path of the open job database (.tdb)
     QString SourceMasterDB;    // station master database the job was built from
@@ -63,6 +68,22 @@ struct MapStateData {
     int RDQcc = 0;                 // 1-based position of the current centre; 0 while empty
     bool RDQre = false;            // an undo/redo move is being replayed
 
+    // --- points picked on the job's map ------------------------------------------
+    double gMouseDownLat = 0, gMouseDownLon = 0;  // last press on the map (close-up centre)
+    double gMouseUpLat = 0, gMouseUpLon = 0;      // last measure or line release
+    double gPopupLat = 0, gPopupLon = 0;          // point of the last map pop-up
+    // The point picked for recentring (right-click, one-click site); none
+    // until picked, cleared when the recentre window closes. A real point
+    // may lie on the equator or the prime meridian, so 0 is no marker.
+    std::optional<std::pair<double, double>> gClickPoint;   // lat, lon
+    int gJobChannel = 0;           // JobChan copied at each map pop-up
+    QString gJobClass;             // JobClass copied at each map pop-up
+    std::vector<clsLatLon> gGPSTrail;   // GPS trail points (new with each map window)
+};
+
+// The map window's state: the open job's (above) and what the window keeps
+// from one job to the next (its scale table, toggles, the mouse).
+struct MapStateData : MapJobState {
     // --- the scale -------------------------------------------------------------
     // Scale denominator in use (status bar panel 9 shows it "#,###,###"); 0
     // until the first rescale.
@@ -100,17 +121,7 @@ struct MapStateData {
     // inverted again (the check mark of the menu item), until toggled off.
     bool gMapInvertWanted = false;
     int gMapMouseMode = MouseMeasure;
-    double gMouseDownLat = 0, gMouseDownLon = 0;  // last press on the map (close-up centre)
-    double gMouseUpLat = 0, gMouseUpLon = 0;      // last measure or line release
-    double gPopupLat = 0, gPopupLon = 0;          // point of the last map pop-up
-    // The point picked for recentring (right-click, one-click site); none
-    // until picked, cleared when the recentre window closes. A real point
-    // may lie on the equator or the prime meridian, so 0 is no marker.
-    std::optional<std::pair<double, double>> gClickPoint;   // lat, lon
-    int gJobChannel = 0;           // JobChan copied at each map pop-up
-    QString gJobClass;             // JobClass copied at each map pop-up
     bool gManualResizePending = false;  // a fixed map size is being applied
-    std::vector<clsLatLon> gGPSTrail;   // GPS trail points (new with each map window)
 
     // The open job's database while the map window is loaded.
     std::shared_ptr<db::Database> gJobDB;
@@ -120,6 +131,8 @@ MapStateData& MapState();
 // Everything back to a fresh program (tests; a new map window resets the
 // window's own part through NewMapWindowState()).
 void ResetMapState();
+// The open job's part made anew, as a job opens.
+void ResetMapJobState();
 
 // The proposed channel of the current program mode, taken live from the job
 // control panel: FM and TV its channel control, AM its frequency text as a

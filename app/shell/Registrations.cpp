@@ -66,6 +66,7 @@
 #include "app/jobview/modStationTables.h"
 #include "app/map/CityBoundaries.h"
 #include "app/map/GpsOverlay.h"
+#include "app/map/modMapState.h"
 #include "app/map/RegisteredTowersReport.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/map/windows/frmDispZoom.h"
@@ -1206,6 +1207,12 @@ void KeepTheJobsWindowsApart(int mode)
 void InstallJobWindowHooks()
 {
     JobMap().loadJobWindows = [mapLoad = JobMap().loadJobWindows](int mode) {
+        // What the windows hold of a job starts from nothing for each job,
+        // whatever job, service or window came before: each service's load
+        // sets only what it has.
+        ResetMapJobState();
+        modStationList::ResetForNewJob();
+        modPanelState::ResetPanelJobState();
         jobview::OpenJobWindows(mode);
         MakeRoomForThePanel(mode);
         if (mapLoad)

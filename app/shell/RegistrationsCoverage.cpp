@@ -61,13 +61,15 @@ bool MapLoaded() { return JobMap().isLoaded && JobMap().isLoaded(); }
 
 // The Propagation menu is offered in FM and TV mode (the server is started
 // from it when it is not running); the start/halt item follows the server.
-void ApplyMenus()
+// `mode` is the mode the program is in or, on the mode button, going to: the
+// switch's steps run before the program's mode is the new one.
+void ApplyMenus(int mode)
 {
     frmMain* w = MainForm();
     if (!w)
         return;
     if (QMenu* m = w->menu(QStringLiteral("mnuManagePropagation")))
-        m->menuAction()->setVisible(Globals().gProgramMode != ModeAM);
+        m->menuAction()->setVisible(mode != ModeAM);
     const CoverageState& cov = Overlays().coverage;
     if (QAction* a = w->menuItem(QStringLiteral("mnuToolsExportCoverage_COV")))
         a->setEnabled(!cov.gCovStations.empty() || !cov.gBstStations.empty() || !cov.gIntStations.empty());
@@ -75,6 +77,8 @@ void ApplyMenus()
         if (QAction* a = w->menuItem(QString::fromLatin1(item)))
             a->setEnabled(!cov.gCovStations.empty());
 }
+
+void ApplyMenus() { ApplyMenus(Globals().gProgramMode); }
 
 // Attached, or started and attached; a message when no server can be reached.
 bool EnsureServer()
@@ -320,42 +324,64 @@ QPointer<QTimer>& RefreshTimer()
     return timer;
 }
 
-// Attaches to a server already running and refreshes its state every 5 s.
-void StartClient()
+// The client has looked for a running server in this program (the refresh
+// timer is made anew with each main window, and this with it).
+bool& ClientAttached()
 {
-    ApplyMenus();
-    if (Globals().gProgramMode == ModeAM)
+    static bool attached = false;
+    return attached;
+}
+
+// Attaches to a server already running and shows its state: once, the first
+// time the program is in a mode with the Propagation menu, at start-up or on
+// the mode button.
+void AttachClient(int mode)
+{
+    if (mode == ModeAM || ClientAttached() || !RefreshTimer())
         return;
+    ClientAttached() = true;
     modQuellbox::InitQuellbox(false);
     modQuellbox::RefreshQuellbox();
     modQuellbox::NewMissingTerrainNotice();   // what was logged before this run is not said again
     ShowServerState();
+}
+
+// The refresh of the server's state every 5 s is made whatever mode the
+// program starts in: a program started in AM may be switched to FM or TV and
+// run a study there, and the menu follows the server only through it.
+void StartClient()
+{
+    ApplyMenus();
     frmMain* w = MainForm();
-    if (!w || RefreshTimer())
+    if (!w)
         return;
-    auto* timer = new QTimer(w);
-    timer->setInterval(5000);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        try {
-            if (Globals().gProgramMode == ModeAM)
-                return;
-            modQuellbox::RefreshQuellbox();
-            // Missing terrain under a grid the server computed is said once.
-            if (const auto notice = modQuellbox::NewMissingTerrainNotice())
-                MsgBox(*notice, vbOKOnly + vbInformation);
-            ApplyMenus();
-            // The start/halt item follows the server: a queue worked to its
-            // end, or a server that is gone, gives back the queue and the manager.
-            SetRunStopItems(modQuellbox::State().mQuellboxState == QLatin1String("Processing")
-                                ? QStringLiteral("Halt Processing")
-                                : QStringLiteral("Start Processing"));
-            HandleServerLoss();
-        } catch (...) {
-            Trap("RefreshQuellbox");
-        }
-    });
-    timer->start();
-    RefreshTimer() = timer;
+    if (!RefreshTimer()) {
+        auto* timer = new QTimer(w);
+        timer->setInterval(5000);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            try {
+                if (Globals().gProgramMode == ModeAM)
+                    return;
+                modQuellbox::RefreshQuellbox();
+                // Missing terrain under a grid the server computed is said once.
+                if (const auto notice = modQuellbox::NewMissingTerrainNotice())
+                    MsgBox(*notice, vbOKOnly + vbInformation);
+                ApplyMenus();
+                // The start/halt item follows the server: a queue worked to its
+                // end, or a server that is gone, gives back the queue and the manager.
+                SetRunStopItems(modQuellbox::State().mQuellboxState == QLatin1String("Processing")
+                                    ? QStringLiteral("Halt Processing")
+                                    : QStringLiteral("Start Processing"));
+                HandleServerLoss();
+            } catch (...) {
+                Trap("RefreshQuellbox");
+            }
+        });
+        timer->start();
+        RefreshTimer() = timer;
+        ClientAttached() = false;
+    }
+    AttachClient(Globals().gProgramMode);
 }
 
 QPointer<frmKeyCoverage>& KeyWindow()
@@ -669,5 +695,8 @@ void RegisterCoverage()
     // The server this program started ends with it; one it found running stays.
     RegisterShutdownStep(QStringLiteral("Quellbox"), [] { modQuellbox::ReleaseQuellbox(); });
     RegisterStartupStep(kHookSplash, QStringLiteral("PathLossClient"), [] { StartPathLossClient(); });
-    RegisterModeChangeStep(QStringLiteral("PathLossMenus"), [](int) { ApplyMenus(); });
+    RegisterModeChangeStep(QStringLiteral("PathLossMenus"), [](int mode) {
+        ApplyMenus(mode);
+        AttachClient(mode);
+    });
 }

@@ -669,6 +669,26 @@ void frmMain::SyncButton(const QString& key)
     a->setVisible(b->visible);
     if (a->isCheckable())
         a->setChecked(b->pressed);
+    if (key == QLatin1String("PgmMode"))
+        ExplainModeButton();
+}
+
+void frmMain::ExplainModeButton()
+{
+    QAction* a = toolAction(QStringLiteral("PgmMode"));
+    const ToolButtonModel* b = toolbar_.Find(QStringLiteral("PgmMode"));
+    if (!a || !b)
+        return;
+    // A grey button does nothing when pressed: its tip (a grey button still
+    // shows one) and the status bar as the pointer rests on it say what to
+    // do first, as the Help's roads that begin with the mode button say.
+    QString tip = b->tooltip;
+    if (!a->isEnabled())
+        tip += CommandRuleHolds(*CommandRuleOf(QStringLiteral("PgmMode")), CurrentFacts())
+                   ? QStringLiteral(": the mode changes once the work in progress has ended")
+                   : QStringLiteral(": close the job first (File > Close Job), then press to change the mode");
+    a->setToolTip(tip);
+    a->setStatusTip(tip);
 }
 
 QAction* frmMain::toolAction(const QString& key) const
@@ -890,8 +910,10 @@ void frmMain::My_Buttons()
             }
         }
         // The mode command acts only with no job open, and not while busy.
-        if (QAction* a = toolAction(QStringLiteral("PgmMode")))
+        if (QAction* a = toolAction(QStringLiteral("PgmMode"))) {
             a->setEnabled(CommandRuleHolds(*CommandRuleOf(QStringLiteral("PgmMode")), f) && !g.gBusy);
+            ExplainModeButton();
+        }
     } catch (...) {
         Trap("My_Buttons", line);
     }

@@ -284,6 +284,8 @@ private:
     // The stored layout onto the toolbar model as built (no actions touched).
     void ApplySavedToolbarLayout();
     void SyncButton(const QString& key);
+    // The mode button's tip: its mode, and while it is grey, why.
+    void ExplainModeButton();
     void ApplyCaption(const MenuCaptionChange& change);
     void ResetModeHiddenItems();
     bool OpenForm(const QString& formName, const QString& what, FormShow how = FormShow::Modeless,

@@ -63,6 +63,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -475,6 +476,28 @@ void frmMain::BuildWindowMenu()
     });
 }
 
+namespace {
+
+// A job's windows in one order whatever opened them first: the map, Job
+// Control, the station table, then the others by their titles. The Window
+// menu numbers them so and Ctrl+F6 walks them so, so the number of a window
+// is learnt once (the order the desktop lists its windows in changes from one
+// program to the next).
+int JobWindowRank(const QWidget* window)
+{
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(window);
+    const QString name = sub && sub->widget() ? sub->widget()->objectName() : window->objectName();
+    if (name == QLatin1String("frmDispJobMap"))
+        return 0;
+    if (name == QLatin1String("frmDispJobControl"))
+        return 1;
+    if (name.startsWith(QLatin1String("FrmDispGridOnly")))
+        return 2;
+    return 3;
+}
+
+}  // namespace
+
 QList<QWidget*> frmMain::KeyedJobWindows() const
 {
     QList<QWidget*> out;
@@ -485,6 +508,10 @@ QList<QWidget*> frmMain::KeyedJobWindows() const
         if (t != this && t->isVisible() && t->parentWidget() == this && t->windowType() == Qt::Tool &&
             !qobject_cast<QMenu*>(t))
             out << t;
+    std::stable_sort(out.begin(), out.end(), [](const QWidget* a, const QWidget* b) {
+        const int ra = JobWindowRank(a), rb = JobWindowRank(b);
+        return ra != rb ? ra < rb : a->windowTitle() < b->windowTitle();
+    });
     return out;
 }
 

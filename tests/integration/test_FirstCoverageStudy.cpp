@@ -19,6 +19,7 @@
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
+#include "app/database/windows/frmNewJob.h"
 #include "app/terrain/modPropagation.h"
 #include "components/propmanager/PropJob.h"
 #include "components/propmanager/windows/frmPropManager.h"
@@ -46,6 +47,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QApplication>
 #include <QFile>
@@ -408,6 +412,77 @@ protected:
     bool hereQuit = false;
     QObject modalLooks;
 };
+
+
+// The coverage road in each mode that has it, whatever mode the program
+// started in: started with START=<mode>, the mode button pressed to the
+// road's mode, the Help's study from the new job to Start Processing, and the
+// menu back on "Start Processing" with "Path Loss Queue..." and "Propagation
+// Manager..." to take once the queue is worked, and the status bar naming the
+// server.
+struct ModeRoad {
+    int start;
+    int road;
+};
+
+void PrintTo(const ModeRoad& c, std::ostream* os)
+{
+    *os << "started in mode " << c.start << ", the road in mode " << c.road;
+}
+
+class CoverageInEveryMode : public FirstCoverageStudy, public ::testing::WithParamInterface<ModeRoad> {};
+
+const char* ModeWord(int mode) { return mode == ModeFM ? "FM" : mode == ModeTV ? "TV" : "AM"; }
+
+TEST_P(CoverageInEveryMode, TheCoverageRoadRunsToItsEnd)
+{
+    const ModeRoad c = GetParam();
+    ServeWithWindowsHere();
+    if (std::optional<int> ended = Main({QStringLiteral("START=") + QLatin1String(ModeWord(c.start))})) {
+        FAIL() << "start-up ended the program with " << *ended;
+    }
+    frmMain* w = MainForm();
+    ASSERT_NE(w, nullptr);
+    w->resize(1280, 760);
+    w->show();
+    ASSERT_EQ(Globals().gProgramMode, c.start);
+    for (int k = 0; k < 3 && Globals().gProgramMode != c.road; ++k) {
+        // The bar is made anew for each mode: the button is looked up each time.
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+        auto* button = bar ? qobject_cast<QToolButton*>(bar->widgetForAction(w->pgmModeButton())) : nullptr;
+        ASSERT_NE(button, nullptr);
+        button->click();
+        Settle(300);
+    }
+    ASSERT_EQ(Globals().gProgramMode, c.road);
+    ASSERT_NE(w->menu(QStringLiteral("mnuManagePropagation")), nullptr);
+    EXPECT_TRUE(w->menu(QStringLiteral("mnuManagePropagation"))->menuAction()->isVisible()) << "no Propagation menu";
+    // A TV job of the same site: channel 250 is an FM channel.
+    integration::TypedSite site = kRainierSite;
+    if (c.road == ModeTV)
+        site.channel = 30;
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(FillTypedJob(*wizard, site));
+    BuildWizardJob(*wizard, path(QStringLiteral("jobs/Rainier") + (c.road == ModeTV ? ".tvj" : ".fmj")));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    QueueFromTheQueueWindow(*w);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(ProcessTheQueue(*w, QStringLiteral("Rainier")).isEmpty());
+    EXPECT_TRUE(w->menuItem(QStringLiteral("mnuPropQueue"))->isEnabled());
+    EXPECT_TRUE(w->menuItem(QStringLiteral("mnuPropCover"))->isEnabled());
+    const auto* server = w->findChild<QLabel*>(QStringLiteral("lblPathLossServer"));
+    ASSERT_NE(server, nullptr) << "the status bar does not show the server";
+    EXPECT_EQ(server->text(), QStringLiteral("Path-loss server: idle"));
+}
+
+INSTANTIATE_TEST_SUITE_P(StartAndRoadModes, CoverageInEveryMode,
+                         ::testing::Values(ModeRoad{ModeFM, ModeFM}, ModeRoad{ModeFM, ModeTV},
+                                           ModeRoad{ModeTV, ModeTV}, ModeRoad{ModeTV, ModeFM},
+                                           ModeRoad{ModeAM, ModeFM}, ModeRoad{ModeAM, ModeTV}),
+                         [](const ::testing::TestParamInfo<ModeRoad>& i) {
+                             return std::string("Started") + ModeWord(i.param.start) + "Road" + ModeWord(i.param.road);
+                         });
 
 }  // namespace
 

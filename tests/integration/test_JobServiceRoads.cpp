@@ -106,5 +106,41 @@ TEST_F(JobServiceRoads, AJobOfAnotherServiceOpensInItsOwnMode)
     }
 }
 
+
+// The Help's TV and AM roads begin with the mode button, which does nothing
+// while a job is open: the grey button's tip (and the status bar's text as the
+// pointer rests on it) says what the Help says to do first, the road it names
+// is in the menu bar, and once it is taken the button changes the mode.
+TEST_F(JobServiceRoads, AGreyModeButtonSaysToCloseTheJobFirst)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, {QStringLiteral("Lisbon"), QStringLiteral("N44:12:41.0"),
+                                               QStringLiteral("W071:54:37.0"), 237}));
+    auto button = [w] {
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+        return bar ? qobject_cast<QToolButton*>(bar->widgetForAction(w->pgmModeButton())) : nullptr;
+    };
+    ASSERT_NE(button(), nullptr);
+    EXPECT_FALSE(button()->isEnabled());
+    for (const char* section : {"## A first TV job", "## A first AM job"}) {
+        SCOPED_TRACE(section);
+        const QString said = DocumentCapture(QStringLiteral("doc/help/README.md"), QString::fromLatin1(section),
+                                             QStringLiteral("its tip says \"([^\"]+)\""),
+                                             QStringLiteral("step 1's grey mode button"));
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_TRUE(button()->toolTip().contains(said)) << button()->toolTip().toStdString();
+        EXPECT_TRUE(w->pgmModeButton()->statusTip().contains(said)) << w->pgmModeButton()->statusTip().toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("File > ") + w->menuItem(QStringLiteral("mnuFileCloseJob"))->text().remove(QLatin1Char('&'))))
+            << said.toStdString();
+    }
+    w->menuItem(QStringLiteral("mnuFileCloseJob"))->trigger();
+    Settle(300);
+    ASSERT_NE(button(), nullptr);
+    EXPECT_TRUE(button()->isEnabled());
+    EXPECT_EQ(button()->toolTip(), QStringLiteral("FM Mode"));
+    EXPECT_NE(ClickModeButton(*w), ModeFM);
+}
+
 }  // namespace
 }  // namespace integration

@@ -608,10 +608,8 @@ void frmDispJobControl::LoadSteps()
                             PanelList::LbUnderlayA, PanelList::LbUnderlayB, PanelList::LbAffected1,
                             PanelList::LbAffected2})
             FillList(w);
-        if (mode == ModeFM)
-            p.gFieldMeasRow = 6;
-        else if (mode == ModeAM)
-            p.gFieldMeasRow = 1;
+        // The TV panel lists no field measurements: no row of its list is one.
+        p.gFieldMeasRow = mode == ModeFM ? 6 : mode == ModeAM ? 1 : -1;
         if (const QString key = SignalContoursKey();
             !key.isEmpty() && Get(QString::fromLatin1(kJobMapSection), key, QStringLiteral("0")) == QLatin1String("1")) {
             const int row = SignalContoursRow(mode);
