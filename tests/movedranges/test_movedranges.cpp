@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(MovedModelRanges, TheModelsRangesAreMovedInTheAppsReaders)
+TEST(MovedModelRanges, TheModelsRangesAreMovedInThisBuild)
 {
     EXPECT_EQ(itm::kRefractivity_N, (valuerange::Range{250, 410}));
     EXPECT_EQ(itm::kFrequency_MHz, (valuerange::Range{25, 19000}));
