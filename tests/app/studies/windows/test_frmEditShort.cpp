@@ -202,43 +202,18 @@ TEST_F(EditShort, ABadHeightOrPowerIsRefusedNamingTheBoxAndNothingIsCommitted)
     EXPECT_EQ(Col(100000001, "vert_erp").toString(), QStringLiteral("<no row>"));
 }
 
-// A site below its average terrain (a valley) has a HAAT below nothing, and
-// one below the sea an AMSL below nothing: each typed with its minus as the
-// user types it, the change is offered for the commit.
-TEST_F(EditShort, AHeightBelowTheTerrainOrTheSeaIsTakenAsTyped)
-{
-    struct Case {
-        const char* box;
-        const char* typed;
-    } cases[] = {{"HAAT", "-20"}, {"AMSL", "-5"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
-        frmEditShort d(db, 57);
-        QLineEdit* box = std::string(c.box) == "HAAT" ? d.txtHAAT : d.txtAMSL;
-        box->selectAll();
-        for (const QChar ch : QString::fromLatin1(c.typed)) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(box, &key);
-        }
-        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
-        msg->Clear();
-        msg->QueueAnswer(vbNo);
-        d.cmdReplace_Click();
-        ASSERT_FALSE(msg->asked().empty());
-        EXPECT_EQ(msg->asked()[0].text, QStringLiteral("Commit Modified Data to this Job?"));
-    }
-}
-
 // The height boxes take digits, a point and a leading minus as the window builds them; declared
 // as number boxes they keep every key typed, so "1e1" stays whole (not 11), "1000 m" uncut, and
-// the reading takes the number typed or refuses the text typed by the box's name.
+// the reading takes the number typed or refuses the text typed by the box's name. A site below
+// its average terrain (a valley) has a HAAT below nothing, and one below the sea an AMSL below
+// nothing: typed with its minus, the change is offered for the commit.
 TEST_F(EditShort, EveryKeyTypedIntoAHeightBoxStaysForItsReading)
 {
     struct Case {
         const char* box;
         const char* typed;
         std::optional<double> read;   // nullopt: refused by the box's name
-    } cases[] = {{"HAAT", "1e1", 10.0}, {"HAAT", "-5", -5.0}, {"HAAT", "1000 m", std::nullopt},
+    } cases[] = {{"HAAT", "1e1", 10.0}, {"HAAT", "-5", -5.0}, {"HAAT", "-20", -20.0}, {"HAAT", "1000 m", std::nullopt},
                  {"AMSL", "1e1", 10.0}, {"AMSL", "-5", -5.0}, {"AMSL", "1000 m", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
@@ -256,7 +231,13 @@ TEST_F(EditShort, EveryKeyTypedIntoAHeightBoxStaysForItsReading)
             ASSERT_EQ(msg->asked().size(), 1u);
             EXPECT_TRUE(msg->asked()[0].text.startsWith(QString::fromLatin1(c.box) + " (m) \"" + c.typed + "\""))
                 << msg->asked()[0].text.toStdString();
+            continue;
         }
+        msg->Clear();
+        msg->QueueAnswer(vbNo);
+        d.cmdReplace_Click();
+        ASSERT_FALSE(msg->asked().empty());
+        EXPECT_EQ(msg->asked()[0].text, QStringLiteral("Commit Modified Data to this Job?"));
     }
 }
 
