@@ -47,6 +47,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace modStationList {
 
@@ -131,6 +132,9 @@ struct State {
     bool NewDataCurrent = false;
     // A build of tempdisplay or TempCloseUpDisplay is running.
     bool building = false;
+    // The set-aside rows last told of (job and rows): a redraw of the same
+    // job with the same rows tells nothing again.
+    QString toldSetAside;
 };
 
 State& Current();
@@ -151,7 +155,9 @@ enum class BuildOutcome { Complete, Refused, Failed };
 // Rebuilds tempdisplay for the current mode on the job connection. Refused
 // (nothing done) while another build runs. A failure is logged under
 // "frmDispJobControl:NewDataFM:<step>" (NewDataTV, NewDataAM) and shown with
-// its reason.
+// its reason. Rows a complete build set aside for a value it cannot take are
+// named to the user once per job (SetAsideMessage) and logged; the list holds
+// the rest.
 BuildOutcome NewData(db::Database& job);
 
 // --- the builders -----------------------------------------------------------
@@ -165,10 +171,29 @@ public:
 // Drops the table when it exists, retrying a refused drop for about a second.
 void DropWorkTable(db::Database& job, const QString& table);
 
-// The step a builder had reached when it failed (for the trap's location).
+// A station row a builder could not use and left out of the list: the
+// station (its call sign, else its application id), the field, the value as
+// stored and why.
+struct SetAsideRow {
+    QString station;
+    QString field;
+    QString value;
+    QString why;
+    // "WEIQ: station_channel NULL is empty".
+    QString Text() const;
+};
+
+// The step a builder had reached when it failed (for the trap's location),
+// and the rows it set aside.
 struct BuildProgress {
     int step = 0;
+    std::vector<SetAsideRow> setAside;
 };
+
+// What the user is told of the rows a complete build set aside: the job's
+// file, each row (the first ten, then how many more) and that the rest of
+// the list stands. Empty for none.
+QString SetAsideMessage(const QString& jobName, const std::vector<SetAsideRow>& rows);
 
 // One FM-set table (tempdisplay or TempCloseUpDisplay) for the proposed FM
 // station, measured from the origin. Returns the rows added.
