@@ -157,6 +157,17 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
         table.Update();
         ++rows;
     }
+    // An engineering row whose application row is gone (or whose key no
+    // longer matches one) is no station the query can see: it is named, not
+    // silently missing from the list.
+    db::Statement orphans = job.Prepare(QStringLiteral(
+        "SELECT t.application_id, t.facility_id, NULL AS fac_callsign FROM tv_eng_data t WHERE NOT EXISTS "
+        "(SELECT 1 FROM application a WHERE a.application_id = t.application_id) ORDER BY t.rowid;"));
+    const Row orphan(orphans);
+    while (orphans.Step())
+        progress.setAside.push_back({StationNamed(orphan, callsign), QStringLiteral("application_id"),
+                                     source::ShownValue(orphan.Value(QStringLiteral("application_id"))),
+                                     QStringLiteral("has no application row")});
     progress.step = 6;
     tx.Commit();
     return rows;
