@@ -226,6 +226,20 @@ protected:
             EXPECT_LE(st.GetInt(1), 69) << "application " << st.GetInt(0);
             EXPECT_LE(std::abs(st.GetDouble(2)), 90.0) << "application " << st.GetInt(0);
             EXPECT_LE(std::abs(st.GetDouble(3)), 180.0) << "application " << st.GetInt(0);
+            // ... and the one its row holds as numbers, not one made up for
+            // a value that is none.
+            db::Statement src = job.Prepare(QStringLiteral(
+                "SELECT station_channel, biased_lat - 90.0, 180.0 - biased_long FROM tv_eng_data WHERE application_id = "
+                "?1 AND typeof(station_channel) IN ('integer', 'real') AND typeof(biased_lat) IN ('integer', 'real') "
+                "AND typeof(biased_long) IN ('integer', 'real');"));
+            src.Bind(1, st.GetInt(0));
+            if (!src.Step()) {
+                ADD_FAILURE() << "application " << st.GetInt(0) << " is listed, but its row holds no such numbers";
+                continue;
+            }
+            EXPECT_EQ(src.GetInt(0), st.GetInt(1));
+            EXPECT_NEAR(src.GetDouble(1), st.GetDouble(2), 1e-9);
+            EXPECT_NEAR(src.GetDouble(2), st.GetDouble(3), 1e-9);
         }
         for (const Station& s : kStations) {
             if (s.app == changed.app) {
