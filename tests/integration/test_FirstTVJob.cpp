@@ -868,3 +868,50 @@ TEST_F(FirstTVJob, AnEditedChannelInTheJobCostsItsRowNotTheJob)
         EXPECT_EQ(calls.size(), listed - 1) << calls.join(" ").toStdString();
     }
 }
+
+// The TV station database's working copy cut to half its length while the
+// program runs (as a full disk or another program leaves it), then a Basic
+// search: the damaged file is named with what to do, not the error trap's
+// internal text; doing what it says (Tools > Select Database... on the same
+// station database) makes the search work again.
+TEST_F(FirstTVJob, ASearchOfADamagedWorkingCopyNamesItAndSaysWhatToDo)
+{
+    frmMain* w = StartWithShippedTV();
+    if (!w)
+        GTEST_SKIP() << "no shipped TV database";
+    const QString work = DbState().gTVWorkDBPath;
+    const QString packed = DbState().gTVDBPath;
+    {
+        QFile f(work);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    auto search = [&] {
+        w->RunItem("SrchBasic");
+        frmSrchBasic* form = frmSrchBasic::Loaded();
+        ASSERT_NE(form, nullptr);
+        form->CallSign->setText("WLED");
+        form->cmdButton_Click(2);
+        QCoreApplication::processEvents();
+    };
+    boxes->Clear();
+    ASSERT_NO_FATAL_FAILURE(search());
+    const QString said = Asked().join(QStringLiteral(" | "));
+    for (const char* trap : {"Error Number", "Attempt to Continue", "PRAGMA", "frmTVDispData"})
+        EXPECT_FALSE(said.contains(QLatin1String(trap))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(work) + QStringLiteral(" (%1 bytes)").arg(QFileInfo(work).size())))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("is damaged"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Tools > Select Database..."))) << said.toStdString();
+    EXPECT_EQ(boxes->asked().size(), 1u) << said.toStdString();
+
+    // As the box says: the same station database chosen again.
+    boxes->Clear();
+    w->RunItem(QStringLiteral("SearchDB"), packed);
+    ASSERT_EQ(DbState().gTVDBPath, packed);
+    ASSERT_NO_FATAL_FAILURE(search());
+    EXPECT_EQ(Asked(), QStringList());
+    frmDispData* results = frmDispData::Loaded(frmDispData::Service::TV);
+    ASSERT_NE(results, nullptr);
+    EXPECT_GT(results->Adodc1->rowCount(), 0);
+}
