@@ -166,8 +166,14 @@ public:
             sources_.Begin(st);
             while (!table_.Abandoned() && st.Step()) {
                 sources_.Row();
-                const FMListPlace& place = rule_.TV6Row(s, row, extra, places_);
-                table_.Add(s, &place);
+                const FMListPlace* place = nullptr;
+                try {
+                    place = &rule_.TV6Row(s, row, extra, places_);
+                } catch (const source::BadValue& bad) {
+                    setAside(row, bad);
+                    continue;
+                }
+                table_.Add(s, place);
                 next_.Skip();  // it reads tv6x_data too
                 made();
             }

@@ -309,8 +309,9 @@ const FMListPlace& FMListRule::TV6Row(FMStation_Type& s, const Row& row, TV6Extr
     s.chan_adj = 5;
     s.station_channel = 6;  // every row of tv6_data is a channel 6 station
     s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
-    const FMListPlace& place = places.Set(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
-                                          jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
+    const FMListPlace& place =
+        places.Set(s, PlaceDegrees(row.Double(QStringLiteral("lat")), row.Find(QStringLiteral("lat")), 90.0, true),
+                   PlaceDegrees(row.Double(QStringLiteral("lon")), row.Find(QStringLiteral("lon")), 180.0, false));
     s.zone_index =
         QString::fromStdString(row.NoNull(QStringLiteral("fac_zone"))).trimmed() == QLatin1String("1") ? 0 : 1;
     s.comm_city = row.Text(QStringLiteral("comm_city"));

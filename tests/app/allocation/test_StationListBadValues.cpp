@@ -88,6 +88,28 @@ protected:
         modStationList::ChangeStationData();
     }
 
+    // A row of the table with every column filled: the given values, plain
+    // ones by declared type for the rest.
+    static void Insert(db::Database& d, const std::vector<TableDef>& tables, const QString& table,
+                       const std::map<QString, QVariant>& given)
+    {
+        const TableDef* t = FindTable(tables, table);
+        ASSERT_NE(t, nullptr) << table.toStdString();
+        QStringList names, marks;
+        QVariantList values;
+        for (const ColumnDef& c : t->columns) {
+            names << c.name;
+            marks << QStringLiteral("?%1").arg(names.size());
+            const auto it = given.find(c.name);
+            values << (it != given.end() ? it->second : PlainOf(c.type));
+        }
+        db::Statement st = d.Prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(table, names.join(','), marks.join(',')));
+        for (int i = 0; i < values.size(); ++i)
+            st.Bind(i + 1, values[i]);
+        st.Step();
+    }
+
     QString Pristine() const { return tmp.filePath(QStringLiteral("pristine.tdb")); }
 
     // Every row with every column filled: plain values by type, then the
@@ -98,21 +120,7 @@ protected:
         for (const TableDef& t : TVJobTables())
             d.Exec(t.CreateSql());
         auto insert = [&d](const QString& table, const std::map<QString, QVariant>& given) {
-            const TableDef* t = FindTable(TVJobTables(), table);
-            ASSERT_NE(t, nullptr) << table.toStdString();
-            QStringList names, marks;
-            QVariantList values;
-            for (const ColumnDef& c : t->columns) {
-                names << c.name;
-                marks << QStringLiteral("?%1").arg(names.size());
-                const auto it = given.find(c.name);
-                values << (it != given.end() ? it->second : PlainOf(c.type));
-            }
-            db::Statement st = d.Prepare(
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(table, names.join(','), marks.join(',')));
-            for (int i = 0; i < values.size(); ++i)
-                st.Bind(i + 1, values[i]);
-            st.Step();
+            Insert(d, TVJobTables(), table, given);
         };
         insert(QStringLiteral("information"), {{"CDate", QStringLiteral("2024-01-02")},
                                                {"TChan", kJobChannel},
@@ -149,9 +157,10 @@ protected:
 
     // The column's value in the station's row of that table (by the key the
     // table has for it); false when the file's schema cannot hold it.
-    static bool Change(db::Database& d, const QString& table, const QString& column, const Station& s, const QVariant& v)
+    static bool Change(db::Database& d, const QString& table, const QString& column, const Station& s, const QVariant& v,
+                       const std::vector<TableDef>& tables = TVJobTables())
     {
-        const TableDef* t = FindTable(TVJobTables(), table);
+        const TableDef* t = FindTable(tables, table);
         const QStringList names = t->ColumnNames();
         QString where = QStringLiteral("rowid = (SELECT min(rowid) FROM %1)").arg(table);
         if (names.contains(QStringLiteral("application_id")))
@@ -168,9 +177,10 @@ protected:
         return true;
     }
     // The station's row of the table gone (a row without its key).
-    static void Remove(db::Database& d, const QString& table, const Station& s)
+    static void Remove(db::Database& d, const QString& table, const Station& s,
+                       const std::vector<TableDef>& tables = TVJobTables())
     {
-        const QStringList names = FindTable(TVJobTables(), table)->ColumnNames();
+        const QStringList names = FindTable(tables, table)->ColumnNames();
         if (names.contains(QStringLiteral("application_id")))
             d.Execute(QStringLiteral("DELETE FROM %1 WHERE application_id = ?1;").arg(table), s.app);
         else if (names.contains(QStringLiteral("facility_id")))
@@ -316,4 +326,175 @@ TEST_F(TVBadValueWalk, EveryColumnOfTheSchemaWithEachBadValueCostsAtMostItsRow)
     }
     // Every declared column of every table met its values.
     EXPECT_GT(cases, 1000);
+}
+
+namespace badvalues {
+
+// The FM job's stations: three FM stations (with their owners), a channel 6
+// TV station and an AM station.
+struct FMStation {
+    int app;
+    const char* table;
+    int channel;
+    double km;
+    double bearing;
+    const char* call;
+};
+// (Channel 253, with channel 6 chosen, lists the channel 6 station:
+// 47 CFR 73.207(c).)
+const FMStation kFMStations[] = {{1001, "fm_data", 253, 50, 0, "KONE"},
+                                 {1002, "fm_data", 254, 60, 90, "KTWO"},
+                                 {1003, "fm_data", 251, 40, 200, "KTRI"},
+                                 {1004, "tv6_data", 6, 70, 300, "KSIX"},
+                                 {1005, "am_data", 0, 20, 120, "KAMX"}};
+
+// The same walk over an FM job's schema (FMJobTables): the job check, the
+// station list with channel 6 chosen, and the close-up list.
+class FMBadValueWalk : public TVBadValueWalk {
+protected:
+    void SetUp() override
+    {
+        StationListTest::SetUp();
+        db::Database d(Pristine());
+        for (const TableDef& t : FMJobTables())
+            d.Exec(t.CreateSql());
+        Insert(d, FMJobTables(), QStringLiteral("information"),
+               {{"CDate", QStringLiteral("2024-01-02")}, {"TChan", 253}, {"TLat", kSiteLat}, {"TLon", -kSiteLon},
+                {"TClass", QStringLiteral("A")}, {"OffSetN", 0}, {"OffSetW", 0}, {"ScanRange", 100}});
+        for (const FMStation& s : kFMStations) {
+            const Point at = Place(kSiteLat, kSiteLon, s.km, s.bearing);
+            const std::map<QString, QVariant> place{{"application_id", s.app},
+                                                    {"party_id", s.app},
+                                                    {"lat", LatUnits(at.lat)},
+                                                    {"lon", LonUnits(at.lon)},
+                                                    {"fac_callsign", QString::fromLatin1(s.call)}};
+            auto row = place;
+            if (QLatin1String(s.table) == QLatin1String("fm_data")) {
+                row.insert({{"station_channel", s.channel}, {"station_class", QStringLiteral("A")},
+                            {"border_code", QStringLiteral(" ")}, {"app_service", QStringLiteral("FM")},
+                            {"asd_service", QStringLiteral("FM")}, {"fm_dom_status", QStringLiteral("LIC")},
+                            {"intl_class", QStringLiteral("A")}, {"horiz_erp", 6.0}, {"haat_horiz_rc_mtr", 100.0}});
+            } else if (QLatin1String(s.table) == QLatin1String("tv6_data")) {
+                row.insert({{"fac_zone", QStringLiteral("1")}});
+                Insert(d, FMJobTables(), QStringLiteral("tv6x_data"),
+                       {{"application_id", s.app}, {"vsd_service", QStringLiteral("DT")}, {"effective_erp", 10.0}});
+            } else {
+                row.insert({{"ant_mode", QStringLiteral("DAN")}});
+            }
+            Insert(d, FMJobTables(), QString::fromLatin1(s.table), row);
+            Insert(d, FMJobTables(), QStringLiteral("party"), {{"party_id", s.app}, {"party_name", QStringLiteral("Plains Radio")}});
+        }
+        d.Close();
+        ProposeFM(kSiteLat, kSiteLon, 253, QStringLiteral("A"), QStringLiteral("A"));
+        modStationList::View().tv6Selected = true;
+    }
+
+    void WalkFM(const std::string& what, const FMStation& changed)
+    {
+        SCOPED_TRACE(what);
+        msg->Clear();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([this](int) { ++endCalls; });
+        modStationList::Current().toldSetAside.clear();
+        JobFiles().repairedAtOpen.clear();
+        const bool accepted = ValidJobFile(JobPath());
+        job.Open(JobPath());
+        const BuildOutcome list = modStationList::NewData(job);
+        View().gCntrLat = kSiteLat + 0.2;
+        View().gCntrLon = kSiteLon;
+        const BuildOutcome closeUp = modCloseUp::NewFMCloseupData(job);
+
+        QStringList said;
+        for (const auto& a : msg->asked())
+            said << a.text;
+        const QString all = said.join(QStringLiteral(" | "));
+        for (const char* trap : {"Error Number", "Attempt to Continue", "could not be built", "Invalid use of Null"})
+            EXPECT_FALSE(all.contains(QLatin1String(trap))) << all.toStdString();
+        EXPECT_EQ(modErrorTrap::ErrorRate(), 0) << "the error trap ran; " << all.toStdString();
+        EXPECT_EQ(endCalls, 0);
+        if (!accepted) {
+            EXPECT_TRUE(all.contains(QStringLiteral("Invalid or Damaged Jobfile!"))) << all.toStdString();
+        }
+        EXPECT_EQ(list, BuildOutcome::Complete) << all.toStdString();
+        EXPECT_EQ(closeUp, BuildOutcome::Complete) << all.toStdString();
+
+        // Listed: by its key, or by its call sign where the key was changed.
+        std::set<int> listed;
+        QStringList calls;
+        db::Statement st = job.Prepare(
+            QStringLiteral("SELECT application_id, station_channel, lat, lon, service, fac_callsign FROM tempdisplay;"));
+        while (st.Step()) {
+            listed.insert(st.GetInt(0));
+            calls << st.GetText(5).trimmed();
+            EXPECT_LE(std::abs(st.GetDouble(2)), 90.0) << "application " << st.GetInt(0);
+            EXPECT_LE(std::abs(st.GetDouble(3)), 180.0) << "application " << st.GetInt(0);
+            if (st.GetText(4) == QLatin1String("FM")) {
+                EXPECT_GE(st.GetInt(1), 200) << "application " << st.GetInt(0);
+                EXPECT_LE(st.GetInt(1), 300) << "application " << st.GetInt(0);
+            }
+        }
+        for (const FMStation& s : kFMStations) {
+            if (s.app == changed.app) {
+                if (!listed.count(s.app) && !calls.contains(QLatin1String(s.call))) {
+                    const bool named = all.contains(QLatin1String(s.call)) ||
+                                       all.contains(QStringLiteral("application '%1'").arg(s.app));
+                    EXPECT_TRUE(named) << "the changed station is neither listed nor named: " << all.toStdString();
+                }
+                continue;
+            }
+            EXPECT_TRUE(listed.count(s.app)) << s.call << " is not listed; " << all.toStdString();
+        }
+        job.Close();
+    }
+};
+
+}  // namespace badvalues
+
+using badvalues::FMBadValueWalk;
+
+TEST_F(FMBadValueWalk, EveryColumnOfTheSchemaWithEachBadValueCostsAtMostItsRow)
+{
+    using namespace badvalues;
+    int walked = 0;
+    for (const TableDef& t : FMJobTables()) {
+        if (t.name == QLatin1String("markers") || t.name == QLatin1String("places"))
+            continue;  // the map's own layers
+        for (const FMStation& s : kFMStations) {
+            // Each station's own rows: its table, its channel 6 extras, its
+            // owner; the job's information row once.
+            const bool own = t.name == QLatin1String(s.table) || t.name == QLatin1String("party") ||
+                             (t.name == QLatin1String("tv6x_data") && QLatin1String(s.table) == QLatin1String("tv6_data")) ||
+                             (t.name == QLatin1String("information") && s.app == kFMStations[0].app);
+            if (!own)
+                continue;
+            const Station key{s.app, s.app, s.channel, s.km, s.bearing, s.call};
+            for (const ColumnDef& c : t.columns) {
+                for (const Bad& b : BadValues()) {
+                    QFile::remove(JobPath());
+                    ASSERT_TRUE(QFile::copy(Pristine(), JobPath()));
+                    {
+                        db::Database d(JobPath(), db::OpenMode::ReadWrite);
+                        if (!Change(d, t.name, c.name, key, b.value, FMJobTables()))
+                            continue;
+                    }
+                    ++walked;
+                    WalkFM((t.name + QLatin1Char('.') + c.name).toStdString() + " " + b.name + " in " + s.call, s);
+                    if (HasFatalFailure())
+                        return;
+                }
+            }
+            // The station's owner gone (its own row gone is no station).
+            if (t.name != QLatin1String("party"))
+                continue;
+            QFile::remove(JobPath());
+            ASSERT_TRUE(QFile::copy(Pristine(), JobPath()));
+            {
+                db::Database d(JobPath(), db::OpenMode::ReadWrite);
+                Remove(d, t.name, key, FMJobTables());
+            }
+            ++walked;
+            WalkFM(std::string("party row missing for ") + s.call, s);
+        }
+    }
+    EXPECT_GT(walked, 500);
 }
