@@ -114,7 +114,10 @@ void AfterCompleteBuild(const char* procedure)
 // The rows set aside, told once per job and set of rows, and logged.
 void TellSetAside(const std::string& procedure, const std::vector<SetAsideRow>& rows)
 {
-    const QString text = SetAsideMessage(g_view.JobName, rows);
+    // The job file the user opened, where the list is the open job's.
+    const auto& g = Globals();
+    const QString job = !g.gJobFilePath.isEmpty() && g.gJobDBPath == g_view.JobName ? g.gJobFilePath : g_view.JobName;
+    const QString text = SetAsideMessage(job, rows);
     if (text.isEmpty() || text == g_state.toldSetAside)
         return;
     g_state.toldSetAside = text;

@@ -855,6 +855,10 @@ TEST_F(FirstTVJob, AnEditedChannelInTheJobCostsItsRowNotTheJob)
                                  "but the station at its site"})
             EXPECT_FALSE(said.contains(QLatin1String(trap))) << said.toStdString();
         EXPECT_TRUE(said.contains(QLatin1String(c.named))) << said.toStdString();
+        // ... in a box that names the job file the user opened.
+        const QStringList named = Asked().filter(QLatin1String(c.named));
+        ASSERT_EQ(named.size(), 1) << said.toStdString();
+        EXPECT_TRUE(named[0].startsWith(job + QStringLiteral("\r\n"))) << named[0].toStdString();
         EXPECT_EQ(JobChan(), 30);
         ASSERT_NE(frmDispJobControl::Instance(), nullptr);
         EXPECT_EQ(frmDispJobControl::Instance()->Cbo_TVService->currentText(), QStringLiteral("Digital TV"));
