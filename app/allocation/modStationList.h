@@ -25,7 +25,11 @@
 //     build simply stops;
 //   - while a build runs the busy flag is set and a second build is refused,
 //     so no tick or command can drop the table under a running build;
-//   - every value from the panel or the database goes into SQL bound.
+//   - every value from the panel or the database goes into SQL bound;
+//   - a station row holding a value the list cannot take (a Null, a text in a
+//     number column, a channel or a place no station has, an engineering row
+//     without its application) costs that row only: it is left out, and the
+//     user is told its call sign, field and value once per job.
 //
 // Coordinates: the FM-side job tables (fm_data, tv6_data, am_data) hold
 // 1/14400 degree with longitude positive WEST, the TV job's tables biased
