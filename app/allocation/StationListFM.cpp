@@ -27,6 +27,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace modStationList {
 namespace fmlist {
@@ -115,8 +116,9 @@ private:
 class FMListMaking {
 public:
     FMListMaking(const FMListRule& rule, const FMKeptRows& last, QString keptSetting, RowStore& table,
-                 SourceDigest& sources)
+                 SourceDigest& sources, std::vector<SetAsideRow>& setAside)
         : rule_(rule),
+          setAside_(setAside),
           last_(last),
           keptSetting_(keptSetting),
           table_(table),
@@ -145,8 +147,14 @@ public:
             sources_.Begin(st);
             const FMSourceValues value(row, sources_);
             while (nextToMake(st)) {
-                const FMListPlace& place = rule_.FMRow(s, value, c, places_);
-                keep(table_.Add(s, &place), s, true);
+                const FMListPlace* place = nullptr;
+                try {
+                    place = &rule_.FMRow(s, value, c, places_);
+                } catch (const source::BadValue& bad) {
+                    setAside(row, bad);
+                    continue;
+                }
+                keep(table_.Add(s, place), s, true);
             }
         }
         step = 9;
@@ -158,8 +166,14 @@ public:
             sources_.Begin(st);
             while (!table_.Abandoned() && st.Step()) {
                 sources_.Row();
-                const FMListPlace& place = rule_.TV6Row(s, row, extra, places_);
-                table_.Add(s, &place);
+                const FMListPlace* place = nullptr;
+                try {
+                    place = &rule_.TV6Row(s, row, extra, places_);
+                } catch (const source::BadValue& bad) {
+                    setAside(row, bad);
+                    continue;
+                }
+                table_.Add(s, place);
                 next_.Skip();  // it reads tv6x_data too
                 made();
             }
@@ -172,8 +186,14 @@ public:
             sources_.Begin(st);
             const FMSourceValues value(row, sources_);
             while (nextToMake(st)) {
-                const FMListPlace& place = rule_.AMRow(s, value, c, places_);
-                keep(table_.Add(s, &place), s, false);
+                const FMListPlace* place = nullptr;
+                try {
+                    place = &rule_.AMRow(s, value, c, places_);
+                } catch (const source::BadValue& bad) {
+                    setAside(row, bad);
+                    continue;
+                }
+                keep(table_.Add(s, place), s, false);
             }
         }
     }
@@ -192,6 +212,16 @@ private:
     {
         table_.Whole();
         ++rows_;
+    }
+    // A source row with a value the list cannot take: left out and named
+    // (its call sign, else its application id), not the end of the list. It
+    // is not kept, so the next build reads it again.
+    void setAside(const Row& row, const source::BadValue& bad)
+    {
+        QString station = QString::fromStdString(row.NoNull(QStringLiteral("fac_callsign"))).trimmed();
+        if (station.isEmpty())
+            station = QStringLiteral("application %1").arg(source::ShownValue(row.Value(QStringLiteral("application_id"))));
+        setAside_.push_back({station, bad.field(), bad.value(), bad.why()});
     }
     // A row the last build made from these source values: its copy, measured
     // from this origin.
@@ -237,6 +267,7 @@ private:
     }
 
     const FMListRule& rule_;
+    std::vector<SetAsideRow>& setAside_;
     const FMKeptRows& last_;
     const QString keptSetting_;
     RowStore& table_;
@@ -440,7 +471,7 @@ public:
           rule_(proposed, build.o, build.czAsC0),
           table_(build.create, build.o.table),
           sources_(build.digests.setting),
-          making_(rule_, build.last, build.keptSetting, table_, sources_)
+          making_(rule_, build.last, build.keptSetting, table_, sources_, build.progress.setAside)
     {
     }
     FMListRewrite(const FMListRewrite&) = delete;

@@ -1,5 +1,7 @@
 #include "app/allocation/StationListFMRows.h"
 
+#include <cmath>
+
 #include "app/allocation/JobCoordinates.h"
 #include "app/allocation/TableAppender.h"
 #include "app/allocation/modMinSep.h"
@@ -26,6 +28,24 @@ std::string Trimmed(std::string text)
     text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), space));
     return text;
 }
+
+namespace {
+
+// A job-table coordinate (1/14400 degree, longitude positive west) as decimal
+// degrees east positive; one beyond the poles or the antimeridian is no
+// place, and its row is set aside.
+double PlaceDegrees(double units, const Row::Column& c, double limit, bool latitude)
+{
+    const double deg = latitude ? jobcoords::LatDegrees(units) : jobcoords::LonDegrees(units);
+    if (!std::isfinite(deg) || std::fabs(deg) > limit)
+        throw source::BadValue(c.name, QStringLiteral("'%1'").arg(units, 0, 'g', 12),
+                               latitude ? QStringLiteral("is not a latitude (1/14400 degree, -90 to 90)")
+                                        : QStringLiteral("is not a longitude (1/14400 degree, -180 to 180)"),
+                               6);
+    return deg;
+}
+
+}  // namespace
 
 FMColumns::FMColumns(const Row& r)
     : application_id(r.Find(QStringLiteral("application_id"))),
@@ -240,12 +260,17 @@ const FMListPlace& FMListRule::FMRow(FMStation_Type& s, const FMSourceValues& va
     s.application_id = value.Int32(c.application_id);
     s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
     s.station_channel = value.Int16(c.station_channel);
+    // FM channels 200 (88.0 MHz) to 300 (107.9 MHz), 47 CFR 73.201; any
+    // other number is no FM station's.
+    if (s.station_channel < 200 || s.station_channel > 300)
+        throw source::BadValue(QStringLiteral("station_channel"), QStringLiteral("'%1'").arg(s.station_channel),
+                               QStringLiteral("is not an FM channel (200 to 300)"), 6);
     s.chan_adj = stationlist::ChannelRelation(proposed_.station_channel, s.station_channel);
     s.adjacency = relationText_(s.chan_adj);
     s.station_class_num = ClassStrToNum(FMClassText(value, c, o_.classCStarRule));
     s.intl_class_num = ClassStrToNum(value.NoNull(c.intl_class));
-    const FMListPlace& place =
-        places.Set(s, jobcoords::LatDegrees(value.Double(c.lat)), jobcoords::LonDegrees(value.Double(c.lon)));
+    const FMListPlace& place = places.Set(s, PlaceDegrees(value.Double(c.lat), c.lat, 90.0, true),
+                                          PlaceDegrees(value.Double(c.lon), c.lon, 180.0, false));
     s.fac_callsign = Trimmed(value.Text(c.fac_callsign));
     s.rule_73_215_req_ind = Trimmed(value.NoNull(c.rule_73_215_req_ind));
     s.comm_city = value.NoNull(c.comm_city);
@@ -284,8 +309,9 @@ const FMListPlace& FMListRule::TV6Row(FMStation_Type& s, const Row& row, TV6Extr
     s.chan_adj = 5;
     s.station_channel = 6;  // every row of tv6_data is a channel 6 station
     s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
-    const FMListPlace& place = places.Set(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
-                                          jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
+    const FMListPlace& place =
+        places.Set(s, PlaceDegrees(row.Double(QStringLiteral("lat")), row.Find(QStringLiteral("lat")), 90.0, true),
+                   PlaceDegrees(row.Double(QStringLiteral("lon")), row.Find(QStringLiteral("lon")), 180.0, false));
     s.zone_index =
         QString::fromStdString(row.NoNull(QStringLiteral("fac_zone"))).trimmed() == QLatin1String("1") ? 0 : 1;
     s.comm_city = row.Text(QStringLiteral("comm_city"));
@@ -312,8 +338,8 @@ const FMListPlace& FMListRule::AMRow(FMStation_Type& s, const FMSourceValues& va
     s.fac_callsign = value.Text(c.fac_callsign);
     s.comm_city = value.Text(c.comm_city);
     s.comm_state = value.Text(c.comm_state);
-    const FMListPlace& place =
-        places.Set(s, jobcoords::LatDegrees(value.Double(c.lat)), jobcoords::LonDegrees(value.Double(c.lon)));
+    const FMListPlace& place = places.Set(s, PlaceDegrees(value.Double(c.lat), c.lat, 90.0, true),
+                                          PlaceDegrees(value.Double(c.lon), c.lon, 180.0, false));
     Measure(s);
     s.radius_207 = (!s.ant_mode.empty() && s.ant_mode[0] == 'D') ? 3.2 : 0.8;
     s.radius_215 = s.radius_207;

@@ -9,6 +9,22 @@
 
 namespace modStationList::source {
 
+BadValue::BadValue(const QString& field, const QString& value, const QString& why, int code, const QString& message)
+    : db::DbError(message.isEmpty() ? QStringLiteral("%1 %2 %3").arg(field, value, why) : message, code),
+      field_(field), value_(value), why_(why)
+{
+}
+
+QString ShownValue(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    QString t = v.toString();
+    if (t.size() > 40)
+        t = t.left(40) + QStringLiteral("...");
+    return QStringLiteral("'") + t + QStringLiteral("'");
+}
+
 Row::Row(db::Statement& st) : st_(st)
 {
     for (int i = st.ColumnCount() - 1; i >= 0; --i) {
@@ -55,10 +71,12 @@ double Row::Double(const Column& c) const
         return *d;
     const QVariant v = value(c);
     if (v.isNull())
-        throw db::DbError(QStringLiteral("Invalid use of Null: %1").arg(c.name), 94);
+        throw BadValue(c.name, ShownValue(v), QStringLiteral("is empty"), 94,
+                       QStringLiteral("Invalid use of Null: %1").arg(c.name));
     const textnumber::Reading r = stationlist::FieldNumber(v);
     if (!r.ok())
-        throw stationlist::FieldNotANumber(c.name, v, r.fault);
+        throw BadValue(c.name, ShownValue(v), QString::fromStdString(textnumber::Said(r.fault)), 13,
+                       QString::fromUtf8(stationlist::FieldNotANumber(c.name, v, r.fault).what()));
     return r.value;
 }
 
@@ -66,7 +84,8 @@ std::int32_t Row::Int32(const Column& c) const
 {
     const double d = std::nearbyint(Double(c));
     if (d < std::numeric_limits<std::int32_t>::min() || d > std::numeric_limits<std::int32_t>::max())
-        throw db::DbError(QStringLiteral("Overflow: %1").arg(c.name), 6);
+        throw BadValue(c.name, ShownValue(value(c)), QStringLiteral("is too large"), 6,
+                       QStringLiteral("Overflow: %1").arg(c.name));
     return static_cast<std::int32_t>(d);
 }
 
@@ -74,7 +93,8 @@ std::int16_t Row::Int16(const Column& c) const
 {
     const double d = std::nearbyint(Double(c));
     if (d < std::numeric_limits<std::int16_t>::min() || d > std::numeric_limits<std::int16_t>::max())
-        throw db::DbError(QStringLiteral("Overflow: %1").arg(c.name), 6);
+        throw BadValue(c.name, ShownValue(value(c)), QStringLiteral("is too large"), 6,
+                       QStringLiteral("Overflow: %1").arg(c.name));
     return static_cast<std::int16_t>(d);
 }
 
@@ -99,7 +119,8 @@ std::string Row::Text(const Column& c) const
         return std::move(*t);
     const QVariant v = value(c);
     if (v.isNull())
-        throw db::DbError(QStringLiteral("Invalid use of Null: %1").arg(c.name), 94);
+        throw BadValue(c.name, ShownValue(v), QStringLiteral("is empty"), 94,
+                       QStringLiteral("Invalid use of Null: %1").arg(c.name));
     return v.toString().toStdString();
 }
 
@@ -117,6 +138,24 @@ std::string Row::NoNull(const Column& c) const
         return std::move(*t);
     const QVariant v = value(c);
     return v.isNull() ? std::string() : v.toString().toStdString();
+}
+
+std::int32_t Row::IntIn(const QString& column, std::int32_t lo, std::int32_t hi, const QString& rangeText) const
+{
+    const Column c = Find(column);
+    const std::int32_t n = Int32(c);
+    if (n < lo || n > hi)
+        throw BadValue(c.name, ShownValue(value(c)), rangeText, 6);
+    return n;
+}
+
+double Row::DoubleIn(const QString& column, double lo, double hi, const QString& rangeText) const
+{
+    const Column c = Find(column);
+    const double d = Double(c);
+    if (!std::isfinite(d) || d < lo || d > hi)
+        throw BadValue(c.name, ShownValue(value(c)), rangeText, 6);
+    return d;
 }
 
 Measure MeasureFrom(const GeoCalc& geo, double originLat, double originLon, double lat, double lon)

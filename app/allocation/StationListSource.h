@@ -3,6 +3,7 @@
 // by column name and measuring a station from the list's origin. (The units
 // and longitude sign of the job tables' lat/lon are JobCoordinates.h.)
 
+#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/GeoCalc.h"
 
@@ -15,6 +16,30 @@
 #include <string>
 
 namespace modStationList::source {
+
+// A value of a source row the list cannot take: the field, the value as it
+// is stored ("NULL" for none) and why, in the user's words. The list sets
+// the row aside and names it; it still is a DbError (its code 94 for a
+// Null, 13 for no number, 6 for a value out of range) for a reader that
+// takes one bad value as the end of its work.
+class BadValue : public db::DbError {
+public:
+    // `message` is what() (the reader's own words as before); empty gives
+    // "<field> <value> <why>".
+    BadValue(const QString& field, const QString& value, const QString& why, int code, const QString& message = {});
+    const QString& field() const { return field_; }
+    const QString& value() const { return value_; }
+    const QString& why() const { return why_; }
+
+private:
+    QString field_;
+    QString value_;
+    QString why_;
+};
+
+// A stored value as the user is shown it: NULL, or the text quoted (cut
+// after 40 characters).
+QString ShownValue(const QVariant& v);
 
 // The current row of a stepped statement, columns by name (without case; the
 // first of two equal names wins). Indexes are looked up once.
@@ -39,7 +64,8 @@ public:
     bool IsNull(const QString& column) const { return Value(column).isNull(); }
 
     // Required values: a Null, or a text that is not one number as a whole
-    // (stationlist::FieldNumber), throws, naming the column and the text.
+    // (stationlist::FieldNumber), throws BadValue, naming the column and the
+    // text.
     double Double(const QString& column) const { return Double(Find(column)); }
     std::int32_t Int32(const QString& column) const { return Int32(Find(column)); }
     std::int16_t Int16(const QString& column) const { return Int16(Find(column)); }
@@ -57,6 +83,11 @@ public:
     std::string Text(const Column& c) const;
     std::optional<double> OptDouble(const Column& c) const;
     std::string NoNull(const Column& c) const;
+    // A required whole number within lo..hi; outside it throws BadValue with
+    // `rangeText` as the why ("is not a TV channel (2 to 69)").
+    std::int32_t IntIn(const QString& column, std::int32_t lo, std::int32_t hi, const QString& rangeText) const;
+    // A required number within lo..hi (a coordinate).
+    double DoubleIn(const QString& column, double lo, double hi, const QString& rangeText) const;
 
 private:
     int index(const QString& column) const;

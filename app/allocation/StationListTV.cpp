@@ -5,6 +5,7 @@
 #include "app/allocation/StationListSource.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
+#include "app/core/TVChannels.h"
 #include "app/core/modErrorTrap.h"
 #include "platform/db/DbError.h"
 
@@ -24,8 +25,29 @@ std::int16_t ZoneNumber(const Row& row)
     bool ok = false;
     const int n = z.toInt(&ok);
     if (!ok || n < -32768 || n > 32767)
-        throw db::DbError(QStringLiteral("Type mismatch: fac_zone \"%1\"").arg(z), 13);
+        throw source::BadValue(QStringLiteral("fac_zone"), source::ShownValue(z), QStringLiteral("is not a zone number"),
+                               13, QStringLiteral("Type mismatch: fac_zone \"%1\"").arg(z));
     return static_cast<std::int16_t>(n);
+}
+
+// How a row is named to the user: its facility's call sign, else the
+// application's, else its application id as stored.
+QString StationNamed(const Row& row, db::Statement& callsign)
+{
+    const QVariant facility = row.Value(QStringLiteral("facility_id"));
+    if (!facility.isNull()) {
+        callsign.Reset();
+        callsign.Bind(1, facility);
+        const bool found = callsign.Step() && !callsign.IsNull(0);
+        const QString name = found ? callsign.GetText(0).trimmed() : QString();
+        callsign.Reset();
+        if (!name.isEmpty())
+            return name;
+    }
+    const QString own = QString::fromStdString(row.NoNull(QStringLiteral("fac_callsign"))).trimmed();
+    if (!own.isEmpty())
+        return own;
+    return QStringLiteral("application %1").arg(source::ShownValue(row.Value(QStringLiteral("application_id"))));
 }
 
 }  // namespace
@@ -66,20 +88,32 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
     int rows = 0;
     while (st.Step()) {
         stationlist::ClearTVStation(s);
-        // Biased degrees: latitude + 90, longitude + 180 with west positive.
-        s.lat83 = row.Double(QStringLiteral("biased_lat")) - 90.0;
-        s.lon83 = 180.0 - row.Double(QStringLiteral("biased_long"));
+        // The values the list measures and judges by: one that cannot be
+        // taken (a Null, a text in a number column, a channel or a place no
+        // station has) costs its row, which is named, not the list.
+        try {
+            s.application_id = row.Int32(QStringLiteral("application_id"));
+            s.facility_id = row.Int32(QStringLiteral("facility_id"));
+            s.station_channel = static_cast<std::int16_t>(
+                row.IntIn(QStringLiteral("station_channel"), kFirstTVChannel, kLastTVChannel,
+                          QStringLiteral("is not a TV channel (%1 to %2)").arg(kFirstTVChannel).arg(kLastTVChannel)));
+            // Biased degrees: latitude + 90, longitude + 180 with west positive.
+            s.lat83 = row.DoubleIn(QStringLiteral("biased_lat"), 0.0, 180.0,
+                                   QStringLiteral("is not a biased latitude (0 to 180)")) - 90.0;
+            s.lon83 = 180.0 - row.DoubleIn(QStringLiteral("biased_long"), 0.0, 360.0,
+                                           QStringLiteral("is not a biased longitude (0 to 360)"));
+        } catch (const source::BadValue& bad) {
+            progress.setAside.push_back({StationNamed(row, callsign), bad.field(), bad.value(), bad.why()});
+            continue;
+        }
         const auto m = source::MeasureFrom(geo, originLat, originLon, s.lat83, s.lon83);
         s.target_bearing = m.bearing;
         s.offset_up = m.north_km;
         s.offset_right = m.west_km;
         s.target_distance = m.distance_km;
-        s.station_channel = row.Int16(QStringLiteral("station_channel"));
         s.chan_adj = static_cast<std::int16_t>(std::abs(proposedChannel - s.station_channel));
         s.D2A_clearance = s.target_distance - modMinSep::LookupTVMinSep(1, s.chan_adj);
         s.target_clearance = s.target_distance - modMinSep::LookupTVMinSep(0, s.chan_adj);
-        s.application_id = row.Int32(QStringLiteral("application_id"));
-        s.facility_id = row.Int32(QStringLiteral("facility_id"));
         // Descriptive values: a Null shows as empty (or 0) instead of ending
         // the whole list.
         s.vsd_service = row.NoNull(QStringLiteral("app_service"));
@@ -87,7 +121,12 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
         s.comm_city = row.NoNull(QStringLiteral("comm_city"));
         s.comm_state = row.NoNull(QStringLiteral("comm_state"));
         s.tv_dom_status = row.NoNull(QStringLiteral("tv_dom_status"));
-        s.fac_zone = ZoneNumber(row);
+        try {
+            s.fac_zone = ZoneNumber(row);
+        } catch (const source::BadValue& bad) {
+            progress.setAside.push_back({StationNamed(row, callsign), bad.field(), bad.value(), bad.why()});
+            continue;
+        }
         if (auto v = row.OptDouble(QStringLiteral("rcamsl_horiz_mtr"))) s.rcamsl_horiz_mtr = static_cast<float>(*v);
         if (auto v = row.OptDouble(QStringLiteral("effective_erp"))) s.effective_erp = static_cast<float>(*v);
 
@@ -118,6 +157,17 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
         table.Update();
         ++rows;
     }
+    // An engineering row whose application row is gone (or whose key no
+    // longer matches one) is no station the query can see: it is named, not
+    // silently missing from the list.
+    db::Statement orphans = job.Prepare(QStringLiteral(
+        "SELECT t.application_id, t.facility_id, NULL AS fac_callsign FROM tv_eng_data t WHERE NOT EXISTS "
+        "(SELECT 1 FROM application a WHERE a.application_id = t.application_id) ORDER BY t.rowid;"));
+    const Row orphan(orphans);
+    while (orphans.Step())
+        progress.setAside.push_back({StationNamed(orphan, callsign), QStringLiteral("application_id"),
+                                     source::ShownValue(orphan.Value(QStringLiteral("application_id"))),
+                                     QStringLiteral("has no application row")});
     progress.step = 6;
     tx.Commit();
     return rows;

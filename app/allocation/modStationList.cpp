@@ -112,7 +112,43 @@ void AfterCompleteBuild(const char* procedure)
     }
 }
 
+// The rows set aside, told once per job and set of rows, and logged.
+void TellSetAside(const std::string& procedure, const std::vector<SetAsideRow>& rows)
+{
+    // The job file the user opened, where the list is the open job's.
+    const auto& g = Globals();
+    const QString job = !g.gJobFilePath.isEmpty() && g.gJobDBPath == g_view.JobName ? g.gJobFilePath : g_view.JobName;
+    const QString text = SetAsideMessage(job, rows);
+    if (text.isEmpty() || text == g_state.toldSetAside)
+        return;
+    g_state.toldSetAside = text;
+    for (const SetAsideRow& r : rows)
+        modErrorTrap::WriteErrorLog("frmDispJobControl:" + procedure + ": row set aside: " + r.Text().toStdString());
+    MsgBox(text, vbOKOnly + vbInformation);
+}
+
 }  // namespace
+
+QString SetAsideRow::Text() const
+{
+    return QStringLiteral("%1: %2 %3 %4").arg(station, field, value, why);
+}
+
+QString SetAsideMessage(const QString& jobName, const std::vector<SetAsideRow>& rows)
+{
+    if (rows.empty())
+        return {};
+    constexpr std::size_t kNamed = 10;
+    QString text = jobName + QStringLiteral("\r\nThese stations of the job hold a value the station list cannot use; "
+                                            "they are left out of the list and the map, the other stations are "
+                                            "listed:");
+    for (std::size_t i = 0; i < rows.size() && i < kNamed; ++i)
+        text += QStringLiteral("\r\n") + rows[i].Text();
+    if (rows.size() > kNamed)
+        text += QStringLiteral("\r\n... and %1 more (the error log names them all)").arg(rows.size() - kNamed);
+    return text + QStringLiteral("\r\nCorrect the station's row (or build the job again from the station "
+                                 "database) to list it.");
+}
 
 State& Current() { return g_state; }
 JobView& View() { return g_view; }
@@ -311,6 +347,7 @@ BuildOutcome NewData(db::Database& job)
             detail::ReportFailure(procedure, progress, std::current_exception());
             return;
         }
+        TellSetAside(procedure, progress.setAside);
         AfterCompleteBuild(procedure.c_str());
         if (mode != ModeAM)
             g_state.gProposedChan = g_view.JobChan;

@@ -25,7 +25,11 @@
 //     build simply stops;
 //   - while a build runs the busy flag is set and a second build is refused,
 //     so no tick or command can drop the table under a running build;
-//   - every value from the panel or the database goes into SQL bound.
+//   - every value from the panel or the database goes into SQL bound;
+//   - a station row holding a value the list cannot take (a Null, a text in a
+//     number column, a channel or a place no station has, an engineering row
+//     without its application) costs that row only: it is left out, and the
+//     user is told its call sign, field and value once per job.
 //
 // Coordinates: the FM-side job tables (fm_data, tv6_data, am_data) hold
 // 1/14400 degree with longitude positive WEST, the TV job's tables biased
@@ -47,6 +51,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace modStationList {
 
@@ -136,6 +141,9 @@ struct State : ProposedStation {
     bool NewDataCurrent = false;
     // A build of tempdisplay or TempCloseUpDisplay is running.
     bool building = false;
+    // The set-aside rows last told of (job and rows): a redraw of the same
+    // job with the same rows tells nothing again.
+    QString toldSetAside;
 };
 
 State& Current();
@@ -159,7 +167,9 @@ enum class BuildOutcome { Complete, Refused, Failed };
 // Rebuilds tempdisplay for the current mode on the job connection. Refused
 // (nothing done) while another build runs. A failure is logged under
 // "frmDispJobControl:NewDataFM:<step>" (NewDataTV, NewDataAM) and shown with
-// its reason.
+// its reason. Rows a complete build set aside for a value it cannot take are
+// named to the user once per job (SetAsideMessage) and logged; the list holds
+// the rest.
 BuildOutcome NewData(db::Database& job);
 
 // --- the builders -----------------------------------------------------------
@@ -173,10 +183,29 @@ public:
 // Drops the table when it exists, retrying a refused drop for about a second.
 void DropWorkTable(db::Database& job, const QString& table);
 
-// The step a builder had reached when it failed (for the trap's location).
+// A station row a builder could not use and left out of the list: the
+// station (its call sign, else its application id), the field, the value as
+// stored and why.
+struct SetAsideRow {
+    QString station;
+    QString field;
+    QString value;
+    QString why;
+    // "WEIQ: station_channel NULL is empty".
+    QString Text() const;
+};
+
+// The step a builder had reached when it failed (for the trap's location),
+// and the rows it set aside.
 struct BuildProgress {
     int step = 0;
+    std::vector<SetAsideRow> setAside;
 };
+
+// What the user is told of the rows a complete build set aside: the job's
+// file, each row (the first ten, then how many more) and that the rest of
+// the list stands. Empty for none.
+QString SetAsideMessage(const QString& jobName, const std::vector<SetAsideRow>& rows);
 
 // One FM-set table (tempdisplay or TempCloseUpDisplay) for the proposed FM
 // station, measured from the origin. Returns the rows added.

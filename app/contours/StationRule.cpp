@@ -185,8 +185,15 @@ QString GetApplicationStatus(const StationRecord& station)
         if (!station.Fm.Found)
             return QString();
         const std::optional<QString>& status = station.Fm.DomStatus.value;
-        if (!status)
-            throw db::DbError(QStringLiteral("Invalid use of Null"), 94);
+        if (!status) {
+            // An empty status in the job's row is no status (as a row not
+            // found is), named in the log: a value of the file, nothing to
+            // ask the user about.
+            modErrorTrap::WriteErrorLog("modSrch:GetApplicationStatus: fm_data application " +
+                                        std::to_string(station.Key) + " (" + station.DbPath.toStdString() +
+                                        "): fm_dom_status is empty (NULL)");
+            return QString();
+        }
         return *status;
     } catch (...) {
         bool ask = true;

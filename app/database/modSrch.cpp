@@ -571,8 +571,15 @@ QString FMValue(std::int32_t applicationId, QString& path, const char* column, c
                                      QStringLiteral(" FROM fm_data WHERE application_id = ?1"));
         st.Bind(1, static_cast<qint64>(applicationId));
         if (st.Step()) {
-            if (st.IsNull(0))
-                throw std::runtime_error("Invalid use of Null");
+            // An empty field is no answer (as no row is), and the row is
+            // named in the log: it is a value of the file, not a fault of
+            // the program to ask about.
+            if (st.IsNull(0)) {
+                modErrorTrap::WriteErrorLog("modSrch: " + std::string(procedure) + ": " + path.toStdString() +
+                                            ": fm_data application " + std::to_string(applicationId) + ": " +
+                                            column + " is empty (NULL)");
+                return result;
+            }
             result = st.GetText(0);
         }
     } catch (...) {

@@ -92,10 +92,30 @@ QString initialFolder(const std::string& dialogKey)
 
 // The antenna pattern database and description file of an FM database: the
 // same name with its last three characters replaced by "pat" and "fam".
+// A pattern file of no bytes (as a builder wrote one for inputs without
+// patterns) is no pattern database: it holds no record to read.
+bool holdsPatterns(const QString& file) { return QFileInfo(file).size() > 0; }
+
 void findPatternFiles(const QString& dbName)
 {
     auto& g = Globals();
     QString pattern = dbName.left(dbName.size() - 3) + QStringLiteral("pat");
+    const QString kContour = QStringLiteral("Contour"), kKey = QStringLiteral("Con_PatternDatabase");
+    if (QFileInfo(pattern).isFile() && !holdsPatterns(pattern)) {
+        // The database came without patterns: nothing to match and nothing
+        // to ask for. A setting that names such a file (an earlier run took
+        // it) goes, so the contours read the program's own pattern file.
+        modErrorTrap::WriteErrorLog(("Antenna patterns: " + QDir::toNativeSeparators(pattern) +
+                                     QStringLiteral(" is empty (0 bytes): it holds no patterns and is not used as "
+                                                    "the pattern database"))
+                                        .toStdString());
+        for (const QString& key : {kKey, QStringLiteral("Con_AntDescript")}) {
+            const QString kept = Settings().GetSetting(g.AppTitle, kContour, key, QString());
+            if (!kept.isEmpty() && QFileInfo(kept).isFile() && !holdsPatterns(kept))
+                Settings().DeleteSetting(g.AppTitle, kContour, key);
+        }
+        return;
+    }
     if (!QFileInfo(pattern).isFile()) {
         MsgBox(QStringLiteral("Matching antenna pattern file not found.\r\n"
                               "When this window closes, another window will open \r\n"

@@ -25,6 +25,9 @@ struct JobTVStation {
     std::int32_t applicationId = 0;
     std::int32_t facilityId = 0;
     int channel = 0;
+    // The row's channel is no TV channel (a Null, 0, 99, a text): `channel`
+    // is then the job's own, which the row is taken to be on.
+    bool channelLost = false;
     QString service;                     // vsd_service ("DT", "LD", "TX", "DC", "CA")
     double lat = 0, lon = 0;             // NAD 83, east positive
     std::optional<float> rcamsl_m;       // radiation centre above mean sea level
@@ -35,8 +38,9 @@ struct JobTVStation {
 // The job's own station at its information row's site (TLat, TLon positive
 // west) and channel (TChan), or at `site` (latitude, longitude east
 // positive) when given. Empty when no row of that channel lies within reach
-// or the job has no information row. Throws on a database that cannot be
-// read.
+// or the job has no information row. A row at the site whose channel is
+// no TV channel counts as on the job's channel (channelLost) where no row on
+// that channel lies there. Throws on a database that cannot be read.
 std::optional<JobTVStation> FindJobTVStation(db::Database& job,
                                              std::optional<std::pair<double, double>> site = std::nullopt);
 // The station at the job's site whatever channel the job studies now: the

@@ -151,19 +151,21 @@ protected:
         return ShowProgram();
     }
     // Basic search for WLED, "Build This Job" on WLED-TV: the wizard it opens.
-    frmNewJob* WledWizard(frmMain& w)
+    frmNewJob* WledWizard(frmMain& w) { return StationWizard(w, QStringLiteral("WLED"), QStringLiteral("WLED-TV")); }
+    // Basic search for `typed`, "Build This Job" on the row of `callsign`.
+    frmNewJob* StationWizard(frmMain& w, const QString& typed, const QString& callsign)
     {
         w.RunItem("SrchBasic");
         frmSrchBasic* search = frmSrchBasic::Loaded();
         if (!search)
             return nullptr;
-        search->CallSign->setText("WLED");
+        search->CallSign->setText(typed);
         search->cmdButton_Click(2);
         frmDispData* results = frmDispData::Loaded(frmDispData::Service::TV);
         if (!results)
             return nullptr;
         for (int i = 0; i < results->Adodc1->rowCount(); ++i)
-            if (results->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == "WLED-TV")
+            if (results->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == callsign)
                 return BuildThisJobFrom(w, *results, i, QStringLiteral("frmTVDispData"));
         return nullptr;
     }
@@ -778,4 +780,142 @@ TEST_F(FirstTVJob, ADatabaseRowTheJobCheckRefusesIsNamedAndBuildsNoJob)
     const QStringList said = Asked();
     ASSERT_FALSE(said.isEmpty());
     EXPECT_TRUE(said.join(" | ").contains(QStringLiteral("'NaN' is not a number"))) << said.join(" | ").toStdString();
+}
+
+namespace {
+
+// The call signs of the job's station table as it shows them.
+QStringList StationTableCalls()
+{
+    QStringList calls;
+    FrmDispGridOnly* table = stationgrid::gTVGrid().data();
+    if (!table)
+        return calls;
+    for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+        calls << table->Adodc1->value(r, QStringLiteral("Callsign")).toString().trimmed();
+    return calls;
+}
+
+}  // namespace
+
+// WEIQ's job (channel 30, a full-power digital station) open, its working
+// database edited by another program: WEIQ's channel set to Null, then 0,
+// then 99; the job saved with Ctrl+S, closed and opened again each time. The
+// job opens in its saved service with its station list and map: the row is
+// named (call sign, field, value) and left out, nothing says the job's
+// station is on another channel, and no error trap shows.
+TEST_F(FirstTVJob, AnEditedChannelInTheJobCostsItsRowNotTheJob)
+{
+    frmMain* w = StartWithShippedTV();
+    if (!w)
+        GTEST_SKIP() << "no shipped TV database";
+    modMapping::InitDrawOrder(QStringLiteral("TV"));
+    frmNewJob* wizard = StationWizard(*w, QStringLiteral("WEIQ"), QStringLiteral("WEIQ"));
+    ASSERT_NE(wizard, nullptr);
+    const QString job = path("jobs/WEIQ.tvj");
+    FinishWizard(*wizard, job);
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    ASSERT_TRUE(WaitFor([] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }, 60000));
+    ASSERT_EQ(JobChan(), 30);
+    ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+    ASSERT_EQ(frmDispJobControl::Instance()->Cbo_TVService->currentText(), QStringLiteral("Digital TV"));
+    ASSERT_TRUE(StationTableCalls().contains(QStringLiteral("WEIQ"))) << StationTableCalls().join(" ").toStdString();
+    const qsizetype listed = StationTableCalls().size();
+    QAction* save = w->menuItem(QStringLiteral("mnuFileSaveJob"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+
+    const struct {
+        QVariant channel;
+        const char* named;
+    } cases[] = {{QVariant(), "WEIQ: station_channel NULL is empty"},
+                 {QVariant(0), "WEIQ: station_channel '0' is not a TV channel (2 to 69)"},
+                 {QVariant(99), "WEIQ: station_channel '99' is not a TV channel (2 to 69)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        {
+            // Another program's connection to the open job's working file.
+            db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+            other.Execute(QStringLiteral("UPDATE tv_eng_data SET station_channel = ?1 WHERE application_id = 1406915"),
+                          c.channel);
+        }
+        boxes->Clear();
+        save->trigger();
+        Settle(300);
+        w->RunItem(QStringLiteral("CloseJob"));
+        Settle(300);
+        ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+        dialogs->Queue(job);
+        w->menuItem(QStringLiteral("mnuFileOpenJob"))->trigger();
+        ASSERT_TRUE(WaitFor([] { return !Globals().gJobDBPath.isEmpty(); }, 60000)) << Asked().join(" | ").toStdString();
+        WaitFor([] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }, 60000);
+        Settle(500);
+        const QString said = Asked().join(QStringLiteral(" | "));
+        for (const char* trap : {"Error Number", "Attempt to Continue", "could not be built", "Invalid use of Null",
+                                 "but the station at its site"})
+            EXPECT_FALSE(said.contains(QLatin1String(trap))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.named))) << said.toStdString();
+        // ... in a box that names the job file the user opened.
+        const QStringList named = Asked().filter(QLatin1String(c.named));
+        ASSERT_EQ(named.size(), 1) << said.toStdString();
+        EXPECT_TRUE(named[0].startsWith(job + QStringLiteral("\r\n"))) << named[0].toStdString();
+        EXPECT_EQ(JobChan(), 30);
+        ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+        EXPECT_EQ(frmDispJobControl::Instance()->Cbo_TVService->currentText(), QStringLiteral("Digital TV"));
+        EXPECT_EQ(MapState().JobClass, QStringLiteral("Digital TV"));
+        // The map draws (its list is complete) and the table holds every
+        // other station.
+        EXPECT_TRUE(modStationList::Current().NewDataCurrent);
+        ASSERT_NE(frmDispJobMap::Instance(), nullptr);
+        const QStringList calls = StationTableCalls();
+        EXPECT_FALSE(calls.contains(QStringLiteral("WEIQ"))) << calls.join(" ").toStdString();
+        EXPECT_EQ(calls.size(), listed - 1) << calls.join(" ").toStdString();
+    }
+}
+
+// The TV station database's working copy cut to half its length while the
+// program runs (as a full disk or another program leaves it), then a Basic
+// search: the damaged file is named with what to do, not the error trap's
+// internal text; doing what it says (Tools > Select Database... on the same
+// station database) makes the search work again.
+TEST_F(FirstTVJob, ASearchOfADamagedWorkingCopyNamesItAndSaysWhatToDo)
+{
+    frmMain* w = StartWithShippedTV();
+    if (!w)
+        GTEST_SKIP() << "no shipped TV database";
+    const QString work = DbState().gTVWorkDBPath;
+    const QString packed = DbState().gTVDBPath;
+    {
+        QFile f(work);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    auto search = [&] {
+        w->RunItem("SrchBasic");
+        frmSrchBasic* form = frmSrchBasic::Loaded();
+        ASSERT_NE(form, nullptr);
+        form->CallSign->setText("WLED");
+        form->cmdButton_Click(2);
+        QCoreApplication::processEvents();
+    };
+    boxes->Clear();
+    ASSERT_NO_FATAL_FAILURE(search());
+    const QString said = Asked().join(QStringLiteral(" | "));
+    for (const char* trap : {"Error Number", "Attempt to Continue", "PRAGMA", "frmTVDispData"})
+        EXPECT_FALSE(said.contains(QLatin1String(trap))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(work) + QStringLiteral(" (%1 bytes)").arg(QFileInfo(work).size())))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("is damaged"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Tools > Select Database..."))) << said.toStdString();
+    EXPECT_EQ(boxes->asked().size(), 1u) << said.toStdString();
+
+    // As the box says: the same station database chosen again.
+    boxes->Clear();
+    w->RunItem(QStringLiteral("SearchDB"), packed);
+    ASSERT_EQ(DbState().gTVDBPath, packed);
+    ASSERT_NO_FATAL_FAILURE(search());
+    EXPECT_EQ(Asked(), QStringList());
+    frmDispData* results = frmDispData::Loaded(frmDispData::Service::TV);
+    ASSERT_NE(results, nullptr);
+    EXPECT_GT(results->Adodc1->rowCount(), 0);
 }

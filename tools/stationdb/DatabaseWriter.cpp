@@ -590,19 +590,31 @@ WriteResult WriteDatabases(const StationSet& set, const WriteOptions& o)
         QFile::remove(plain);
     };
 
+    QStringList stale;
     if (!set.fm.empty()) {
         database("fmd", [&](db::Database& d) { writeFM(d, set, parties, o, result.rows); });
-        // The pattern database beside it, in ascending antenna number.
-        std::vector<std::array<std::uint8_t, antpat::kRecordSize>> records;
-        QByteArray descriptions;
-        for (const auto& [number, p] : set.patterns) {
-            records.push_back(antpat::PackAntPatRecord(number, p.field));
-            const auto d = antpat::PackAntDescript(number, p.make.toStdString(), p.model.toStdString());
-            descriptions.append(reinterpret_cast<const char*>(d.data()), static_cast<qsizetype>(d.size()));
+        // The pattern database beside it, in ascending antenna number. Inputs
+        // without patterns (a query file holds none) give none: an empty
+        // .pat beside the database would be taken by the program as its
+        // pattern database. A .pat and .fam of an earlier build under this
+        // name would be taken as this database's, so they go with the new
+        // database in place.
+        if (set.patterns.empty()) {
+            for (const char* ext : {".pat", ".fam"})
+                stale << joinPath(o.folder, o.dateName + QLatin1String(ext));
+            result.rows.emplace_back("pat patterns (none in the input: no .pat or .fam written)", 0L);
+        } else {
+            std::vector<std::array<std::uint8_t, antpat::kRecordSize>> records;
+            QByteArray descriptions;
+            for (const auto& [number, p] : set.patterns) {
+                records.push_back(antpat::PackAntPatRecord(number, p.field));
+                const auto d = antpat::PackAntDescript(number, p.make.toStdString(), p.model.toStdString());
+                descriptions.append(reinterpret_cast<const char*>(d.data()), static_cast<qsizetype>(d.size()));
+            }
+            antpat::WritePatternFile(stage(o.dateName + QStringLiteral(".pat")), records);
+            FileTools::WriteFileAtomic(stage(o.dateName + QStringLiteral(".fam")), descriptions);
+            result.rows.emplace_back("pat patterns", static_cast<long>(set.patterns.size()));
         }
-        antpat::WritePatternFile(stage(o.dateName + QStringLiteral(".pat")), records);
-        FileTools::WriteFileAtomic(stage(o.dateName + QStringLiteral(".fam")), descriptions);
-        result.rows.emplace_back("pat patterns", static_cast<long>(set.patterns.size()));
     }
     if (!set.tv.empty()) {
         database("tvd", [&](db::Database& d) { writeTV(d, set, parties, o, result.rows); });
@@ -666,6 +678,8 @@ WriteResult WriteDatabases(const StationSet& set, const WriteOptions& o)
         FileTools::MoveFile(part, finalPath, true);
         result.files.push_back(finalPath.toStdString());
     }
+    for (const QString& file : stale)
+        QFile::remove(file);
     staged.keep = true;
     return result;
 }

@@ -6,6 +6,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/ui/windows/GridColumns.h"
+#include "app/database/DamagedDatabase.h"
 #include "app/database/SearchFields.h"
 #include "app/database/SearchPrint.h"
 #include "app/database/windows/frmNewJob.h"
@@ -15,6 +16,7 @@
 #include "app/jobview/windows/modStationGrid.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -160,9 +162,24 @@ std::vector<DispField_Type>& frmDispData::fields() const
 
 void frmDispData::Trap(const char* procedure, int line)
 {
+    const std::string where = objectName().toStdString() + ":" + procedure + ":" + std::to_string(line);
+    // A damaged file is no fault of the program: it is named with what to
+    // do, and logged, without the trap's question.
+    const bool ofJob = resultFromJob_ && !Globals().gJobFilePath.isEmpty();
+    const QString packed = ofJob ? QString() : service_ == Service::TV ? DbState().gTVDBPath : Globals().gFMDBPath;
+    if (const auto text = damageddb::DamagedSearchText(std::current_exception(), ofJob ? Globals().gJobFilePath : SearchDBPath,
+                                                       packed)) {
+        try {
+            std::rethrow_exception(std::current_exception());
+        } catch (const std::exception& e) {
+            modErrorTrap::WriteErrorLog(where + ": damaged database " + SearchDBPath.toStdString() + ": " + e.what());
+        }
+        MsgBox(*text, vbOKOnly + vbExclamation,
+               service_ == Service::TV ? QStringLiteral("TV Database Error") : QStringLiteral("FM Database Error"));
+        return;
+    }
     bool show = true;
-    modErrorTrap::ErrTrap(objectName().toStdString() + ":" + procedure + ":" + std::to_string(line), show,
-                          std::current_exception());
+    modErrorTrap::ErrTrap(where, show, std::current_exception());
 }
 
 // The database's file name, as the search windows show it: its whole path,

@@ -427,9 +427,9 @@ TEST_F(FMListTest, AFailedBuildKeepsThePreviousListAndTellsTheUserWhy)
     ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("A"), QStringLiteral("A"));
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
 
-    // A station without a channel cannot be listed.
-    job.Execute(QStringLiteral("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign) "
-                               "VALUES (2, 1, 576000, 1411200, 'KBAD');"));
+    // A job table without a column the list reads (another program renamed
+    // it) is no list at all.
+    job.Exec(QStringLiteral("ALTER TABLE fm_data RENAME COLUMN station_channel TO chan;"));
     EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Failed);
     ASSERT_EQ(msg->asked().size(), 1u);
     EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("The station list could not be built.")));
@@ -437,13 +437,48 @@ TEST_F(FMListTest, AFailedBuildKeepsThePreviousListAndTellsTheUserWhy)
     EXPECT_EQ(msg->asked()[0].buttons & 0xf, vbOKOnly);  // nothing offers to end the program
     QFile log(QString::fromStdString(modErrorTrap::ErrorLogPath().string()));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("frmDispJobControl:NewDataFM:7"));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains("frmDispJobControl:NewDataFM:")) << logged.toStdString();
     EXPECT_FALSE(modStationList::Current().NewDataCurrent);
     EXPECT_EQ(endCalls, 0);
     EXPECT_FALSE(Globals().gBusy);
     auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);  // the last complete list, whole
     EXPECT_EQ(rows.count(QStringLiteral("KONE")), 1u);
+}
+
+// A station whose row holds a value the list cannot take (no channel, a
+// channel no FM station has, a place beyond the poles) is left out and
+// named once, with its field and value; the rest of the list is built.
+TEST_F(FMListTest, AStationWithAValueTheListCannotTakeIsNamedAndLeftOut)
+{
+    AddFM({1, QStringLiteral("KONE"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 50, 0)});
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("A"), QStringLiteral("A"));
+    job.Execute(QStringLiteral("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign) "
+                               "VALUES (2, 1, 576000, 1411200, 'KBAD');"));
+    job.Execute(QStringLiteral("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, "
+                               "station_channel, station_class) VALUES (3, 1, 576000, 1411200, 'KNIN', 99, 'A');"));
+    job.Execute(QStringLiteral("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, "
+                               "station_channel, station_class) VALUES (4, 1, 1400000, 1411200, 'KPOL', 241, 'A');"));
+    EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_TRUE(modStationList::Current().NewDataCurrent);
+    ASSERT_EQ(msg->asked().size(), 1u);
+    const QString said = msg->asked()[0].text;
+    EXPECT_TRUE(said.contains(QStringLiteral("KBAD: station_channel NULL is empty"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("KNIN: station_channel '99' is not an FM channel (200 to 300)")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("KPOL: lat '1400000' is not a latitude"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Error Number"))) << said.toStdString();
+    EXPECT_EQ(endCalls, 0);
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.count(QStringLiteral("KONE")), 1u);
+    // The same rows again (the map's next redraw): said once.
+    msg->Clear();
+    EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_TRUE(msg->asked().empty());
+    EXPECT_EQ(Rows().size(), 1u);
 }
 
 TEST_F(FMListTest, ADropThatKeepsFailingIsReportedAndTheProgramGoesOn)

@@ -224,3 +224,21 @@ TEST_F(StationReadTest, AStationThatCannotBeReadIsReportedOnce)
 }
 
 }  // namespace
+
+// A job row whose status another program emptied is a station of no status,
+// as the contours ask it: no error trap asks about it.
+TEST_F(StationReadTest, AnEmptyStatusIsNoStatusAndAsksNothing)
+{
+    {
+        db::Database d(jobDb);
+        d.Execute(QStringLiteral("INSERT INTO fm_data (application_id, fm_dom_status, station_class, fac_callsign, lat,"
+                                 " lon, station_channel) VALUES (81, NULL, 'A', 'KNUL', 587520, 1548000, 253),"
+                                 " (82, 'LIC', 'A', 'KLIC', 587520, 1548000, 254)"));
+    }
+    msg->Clear();
+    modErrorTrap::ResetForTests();
+    EXPECT_EQ(GetApplicationStatus(ReadStationRecord(81, jobDb)), QString());
+    EXPECT_EQ(GetApplicationStatus(ReadStationRecord(82, jobDb)), QStringLiteral("LIC"));
+    EXPECT_TRUE(msg->asked().empty()) << msg->asked().front().text.toStdString();
+    EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
+}

@@ -369,9 +369,11 @@ TEST_F(JobsTest, PatternFilesBesideTheDatabaseAreRecorded)
 {
     makeFMStations(path("good.db"));
     StationDbPacker::Pack(path("good.db"), path("db/2011_Jan_05.FMD"));
-    for (const char* n : {"db/2011_Jan_05.pat", "db/2011_Jan_05.fam"}) {
+    // One record each: a pattern (454 bytes) and its description (67).
+    for (const auto& [n, bytes] : {std::pair{"db/2011_Jan_05.pat", 454}, std::pair{"db/2011_Jan_05.fam", 67}}) {
         QFile f(path(n));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, '\0'));
     }
     QString name = path("db/2011_Jan_05.FMD");
     EXPECT_FALSE(GetFMDDialog(true, name).isEmpty());

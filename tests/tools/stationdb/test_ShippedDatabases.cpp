@@ -11,6 +11,7 @@
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/NewFMJob.h"
 #include "app/jobs/NewTVJob.h"
+#include "app/jobs/DbSelect.h"
 #include "app/database/modSrch.h"
 #include "app/jobview/modStationQuery.h"
 #include "app/jobs/ShippedDatabases.h"
@@ -26,6 +27,7 @@
 #include "tests/platform/tools/NadconPair.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QTextStream>
 
 #include <cmath>
@@ -206,15 +208,57 @@ TEST_F(ShippedTest, ARebuildFromTheCopiedSourcesGivesTheSameTablesAndFiles)
             EXPECT_EQ(s, r);
         }
     }
+    // The query rows give no pattern values: no pattern database is written
+    // for them (an empty one would be taken as the database's).
+    for (const char* ext : {"pat", "fam"})
+        EXPECT_FALSE(QFileInfo::exists(path("rebuild-" + kDate + "/" + kDate + "." + ext))) << ext;
+}
+
+// The builder run as the user runs it on a query file, into a folder that
+// holds the empty pattern files an earlier build of the same name wrote:
+// it writes the FM database, no pattern files, says so, and takes the old
+// empty ones away. The program, choosing that database, takes no empty file
+// as its pattern database (nor keeps a setting that names one) and asks for
+// none.
+TEST_F(ShippedTest, AQueryFileBuildWritesNoEmptyPatternDatabaseAndTheProgramAdoptsNone)
+{
+    const QString out = path("built");
+    QDir().mkpath(out);
+    const QString date = QStringLiteral("2024_Jun_03");
     for (const char* ext : {"pat", "fam"}) {
-        QFile s(shipped(ext)), r(path("rebuild-" + kDate + "/" + kDate + "." + ext)), fcc(kData + "/fcc." + ext);
-        ASSERT_TRUE(s.open(QIODevice::ReadOnly) && r.open(QIODevice::ReadOnly) && fcc.open(QIODevice::ReadOnly));
-        const QByteArray bytes = r.readAll();
-        EXPECT_EQ(s.readAll(), bytes);
-        EXPECT_EQ(fcc.readAll(), bytes);
-        // The query rows give no pattern values: valid files without a record.
-        EXPECT_EQ(bytes.size(), 0);
+        QFile f(out + "/" + date + "." + ext);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    QProcess tool;
+    tool.start(QStringLiteral(STATIONDB_EXE),
+               {"--date", date, "--out", out, "--query", QString::fromStdString(queryFile())});
+    ASSERT_TRUE(tool.waitForFinished(180000)) << "the builder did not end";
+    const QString said = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError());
+    ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(tool.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out + "/" + date + ".fmd"));
+    for (const char* ext : {"pat", "fam"})
+        EXPECT_FALSE(QFileInfo::exists(out + "/" + date + "." + ext)) << ext << " " << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("no .pat or .fam written"))) << said.toStdString();
+
+    // An earlier run took the empty file of another such build.
+    auto& g = Globals();
+    const QString stale = path("old.pat");
+    {
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Settings().SaveSetting(g.AppTitle, "Contour", "Con_PatternDatabase", stale);
+    {
+        QFile f(out + "/" + date + ".pat");   // beside the new database, as the old builder left it
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    msg->Clear();
+    QString chosen = out + "/" + date + ".fmd";
+    ASSERT_FALSE(GetFMDDialog(true, chosen).isEmpty());
+    EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_PatternDatabase", QString()), QString());
+    EXPECT_TRUE(shown().isEmpty()) << shown().join("\n").toStdString();
+    EXPECT_TRUE(dialogs->asked().empty());
 }
 
 // Reading the other FM services and the older layout changed nothing in what
@@ -590,12 +634,12 @@ TEST_F(ShippedTest, AFreshUserFolderGetsTheShippedDatabasesWithNoQuestion)
         EXPECT_EQ(g.gFMDBPath, path("db/" + c.opened));
         EXPECT_EQ(g.gDataFile, c.opened);
         if (c.userFmd.isEmpty()) {
+            // The shipped FM database's pattern files hold no pattern (0
+            // bytes): none is taken as the pattern database.
             for (const char* ext : {"pat", "fam"})
                 EXPECT_TRUE(QFileInfo::exists(path("db/" + kDate + "." + ext))) << ext;
-            EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_PatternDatabase", QString()),
-                      path("db/" + kDate + ".pat"));
-            EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_AntDescript", QString()),
-                      path("db/" + kDate + ".fam"));
+            EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_PatternDatabase", QString()), QString());
+            EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_AntDescript", QString()), QString());
         }
     }
     // A folder that already holds a database of each service gets nothing.

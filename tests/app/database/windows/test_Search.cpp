@@ -502,6 +502,17 @@ TEST_F(SearchTest, LookupByKeyShowsThatRecord)
     EXPECT_EQ(p, DbState().gFMWorkDBPath);   // the path used is handed back
     EXPECT_EQ(modSrch::GetApplicationStatus(12, p), "LIC");
     EXPECT_EQ(modSrch::GetApplicationFID(99, p), "");
+    // A row whose field is empty (another program set it to Null) has no
+    // answer either, and the error trap does not ask about it.
+    {
+        db::Database d(DbState().gFMWorkDBPath, db::OpenMode::ReadWrite);
+        d.Exec("UPDATE fm_data SET fm_dom_status = NULL, facility_id = NULL WHERE application_id = 12");
+    }
+    msg->Clear();
+    EXPECT_EQ(modSrch::GetApplicationStatus(12, p), "");
+    EXPECT_EQ(modSrch::GetApplicationFID(12, p), "");
+    EXPECT_TRUE(msg->asked().empty()) << msg->asked().front().text.toStdString();
+    EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
     Globals().gBusy = true;
     QString untouched;
     EXPECT_EQ(modSrch::GetApplicationFID(12, untouched), "");
