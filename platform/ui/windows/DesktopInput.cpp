@@ -117,6 +117,29 @@ void DemoteDestroyers(QWidget* dialog)
         }
 }
 
+// A control that takes typed characters as its text or its search (a box,
+// a spin box, a combo box, a list's type-ahead).
+bool TakesTypedText(const QObject* o)
+{
+    return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
+           qobject_cast<const QTextEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o) ||
+           qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractItemView*>(o);
+}
+
+// Alt with a character is an access key: one that matches none of the
+// window's reaches the control holding the focus as a plain key, and a box
+// would type its letter ("51.1n" for a user's Alt+N towards a Next that has
+// none). It is taken here and does nothing. Ctrl+Alt is AltGr on some
+// desktops, which types the characters it makes, and is left alone; a
+// menu's own letters come to the menu, which is no box.
+bool AccessKeyMissed(const QObject* o, const QKeyEvent* k)
+{
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mods != Qt::AltModifier || k->text().isEmpty() || !k->text().at(0).isPrint())
+        return false;
+    return TakesTypedText(o);
+}
+
 // The place of a pop-up asked for by the keyboard, while its right click
 // is being handed to the control.
 std::optional<QPoint>& KeyboardPopupAt()
@@ -470,6 +493,8 @@ protected:
                    RightClickForKeyboard(qobject_cast<QWidget*>(o), c->modifiers());
         }
         case QEvent::KeyPress: {
+            if (AccessKeyMissed(o, static_cast<QKeyEvent*>(e)))
+                return true;
             // Return handed on to a dialog by a box presses its default
             // button: one that destroys (its caption changed since it was
             // shown) is not pressed, and no longer the default.

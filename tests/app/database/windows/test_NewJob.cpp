@@ -523,6 +523,48 @@ TEST_F(NewJobTest, ACentreTypedBoxByBoxLandsInTheBoxesTyped)
     }
 }
 
+// Alt with a letter on the centre page, as a user tries for a button: Alt+Q,
+// which no control has, types nothing into the seconds box (it typed "q",
+// and Alt+N, when Next had no access key, "n": "51.1n"); Alt+N goes on to the
+// next page with the centre typed, and Alt+B comes back.
+TEST_F(NewJobTest, AnAltLetterNeverTypesIntoTheCentreAndAltNGoesOn)
+{
+    frmNewJob* w = frmNewJob::Load();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->optSelectionMethod_Click(1);
+    QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    QTest::keyClick(from, Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return WizardState().CurFrame == 1; }, 5000));
+    ASSERT_EQ(QApplication::focusWidget(), w->tbxJName);
+    QTest::keyClicks(w->tbxJName, QStringLiteral("Watertown"));
+    QVXLatLon* ll = w->QVXLatLon1;
+    ll->Clear();
+    QLineEdit* const boxes[] = {ll->txtLatD, ll->txtLatM, ll->txtLatS, ll->txtLonD, ll->txtLonM, ll->txtLonS};
+    const char* const parts[] = {"44", "53", "51.1", "97", "6", "52"};
+    for (int i = 0; i < 6; ++i) {
+        for (int t = 0; t < 10 && QApplication::focusWidget() != boxes[i]; ++t)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), boxes[i]) << "box " << i;
+        QTest::keyClicks(boxes[i], QString::fromLatin1(parts[i]));
+        if (i == 2) {
+            QTest::keyClick(boxes[i], Qt::Key_Q, Qt::AltModifier);
+            EXPECT_EQ(boxes[i]->text(), QStringLiteral("51.1"));
+        }
+    }
+    ll->txtLatS->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(ll->txtLatS, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(ll->txtLatS->text(), QStringLiteral("51.1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return WizardState().CurFrame == 2; }, 5000));
+    EXPECT_NEAR(WizardState().CenterLat, 44 + 53 / 60.0 + 51.1 / 3600.0, 1e-9);
+    EXPECT_NEAR(WizardState().CenterLon, -(97 + 6 / 60.0 + 52 / 3600.0), 1e-9);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return WizardState().CurFrame == 1; }, 5000));
+    w->close();
+    QApplication::processEvents();
+}
+
 // The centre copied whole from a station list ("40 48 12.5 N") and pasted with Ctrl+V into the
 // degrees box the Tab selected, over N 31 37 22.56: Next builds the job at the place pasted, not at
 // N 40 37 22.56 (the paste cut to the box's two digits, the rest dropped without a word).
