@@ -426,8 +426,22 @@ void QVXLatLon::RefuseKey(QLineEdit* box, const QString& text)
     const QString name = declared ? declared->boxName : BoxName(which);
     const valuerange::Range range = declared ? declared->range : BoxRange(which);
     refusal_ = QStringLiteral("\"%1\" is not taken: %2 takes %3.").arg(text, name, valuerange::Wanted(range));
+    refusedBox_ = box;
     QApplication::beep();
     QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), refusal_, box);
+}
+
+void QVXLatLon::ClearRefusal(const QLineEdit* taken)
+{
+    // A good value taken into the refused box (typed, pasted, or a whole
+    // place spread over the boxes, `taken` null) ends the refusal: its words
+    // left over the box would say the value now shown is refused.
+    if (refusal_.isEmpty() || (taken && taken != refusedBox_))
+        return;
+    if (QToolTip::isVisible() && QToolTip::text() == refusal_)
+        QToolTip::hideText();
+    refusal_.clear();
+    refusedBox_ = nullptr;
 }
 
 std::array<QLineEdit*, 6> QVXLatLon::ShownBoxes() const
@@ -660,6 +674,7 @@ void QVXLatLon::BoxChanged(Box which)
         // A place is read whole as it comes whole (a paste, the box left); keys typed one by one
         // are not spread while the typist is still writing ("1e" on the way to "1e1", "40 4").
         if (keyBox_ != box && SpreadWrittenPlace(which, trimmed)) {
+            ClearRefusal(nullptr);
             inUpdate_ = false;
             return;
         }
@@ -706,6 +721,7 @@ void QVXLatLon::BoxChanged(Box which)
             // What a decimal comma typed later gives back when the box was not entered by the
             // focus: the text as taken, not the part rounded.
             box->setProperty("qvxTakenText", box->text());
+            ClearRefusal(box);
             raise();
             box->setCursorPosition(std::min(p, static_cast<int>(box->text().size())));
             // A full box hands the keys on to the next one, never from the last back to the first,

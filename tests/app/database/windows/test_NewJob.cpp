@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 
 #include <cstring>
 
@@ -563,6 +564,54 @@ TEST_F(NewJobTest, AnAltLetterNeverTypesIntoTheCentreAndAltNGoesOn)
     EXPECT_TRUE(QTest::qWaitFor([] { return WizardState().CurFrame == 1; }, 5000));
     w->close();
     QApplication::processEvents();
+}
+
+// A refusal said beside a centre box is gone once a good value is put there: "75" minutes
+// typed is refused with its words beside the box, then the box's text selected and "53"
+// pasted (or "12" typed over it) is taken, and no refusal is left over it (its words stayed
+// shown over the good value, and the box kept saying it was refused).
+TEST_F(NewJobTest, ARefusalsWordsGoOnceAGoodValueIsPastedOrTyped)
+{
+    struct Case {
+        const char* box;
+        const char* refused;
+        const char* good;
+        bool pasted;
+    };
+    const Case cases[] = {{"txtLatM", "75", "53", true}, {"txtLonS", "4a", "12", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        frmNewJob* w = frmNewJob::Load();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->optSelectionMethod_Click(1);
+        w->btnNext_Click();
+        QVXLatLon* ll = w->QVXLatLon1;
+        ll->Clear();
+        auto* box = ll->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, QString::fromLatin1(c.refused));
+        const QString refusal = ll->LastRefusal();
+        ASSERT_FALSE(refusal.isEmpty());
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), refusal);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (c.pasted) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.good));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(box, QString::fromLatin1(c.good));
+        }
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.good));
+        EXPECT_EQ(ll->LastRefusal(), QString());
+        // The words fade out as the desktop's tips do.
+        EXPECT_TRUE(QTest::qWaitFor([&refusal] { return !QToolTip::isVisible() || QToolTip::text() != refusal; }, 5000))
+            << QToolTip::text().toStdString();
+        w->close();
+        QApplication::processEvents();
+    }
 }
 
 // The centre copied whole from a station list ("40 48 12.5 N") and pasted with Ctrl+V into the
