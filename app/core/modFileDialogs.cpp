@@ -316,7 +316,11 @@ QStringList GetXFRDialog(const QString& mode)
                  "Data Transfer File (*.xfr)|*.xfr", ".xfr"};
     FileDialogOptions o;
     try {
-        o = Options(k, Remembered(key));
+        // Saved and read where the job's other files are, or where the
+        // user last chose for them.
+        o = Options(k, open ? OrJobFolder(Remembered(key)) : SaveStart(Remembered(key)));
+        if (!open)
+            o.fileName = JobNamed(QString::fromLatin1(k.extension));
     } catch (...) {
         Trap(kName, std::current_exception());
         return {};

@@ -345,6 +345,29 @@ void ExpectOpenedInFront(const QString& where, const std::vector<QPointer<QWidge
                   << " came up without the keys: they go to " << NameOf(active).toStdString();
 }
 
+// Every file question an input asks starts in a folder of the user's files:
+// the job's, the Jobs folder, or one chosen for that kind of file before. An
+// empty start is wherever the program was started from, and a start that is
+// no folder opens the desktop's own choice. A save question with a job open
+// proposes a name to write (the job's, a contour's).
+void ExpectFileQuestionsAtHome(const QString& where, const ScriptedDialogService& dialogs, std::size_t from)
+{
+    using Kind = ScriptedDialogService::Kind;
+    const auto& asked = dialogs.asked();
+    for (std::size_t i = from; i < asked.size(); ++i) {
+        const ScriptedDialogService::Asked& a = asked[i];
+        if (a.kind != Kind::SaveFile && a.kind != Kind::OpenFile && a.kind != Kind::OpenFiles)
+            continue;
+        const std::string question = where.toStdString() + ": the file question \"" + a.title.toStdString() + "\"";
+        if (a.initial.isEmpty() || !QFileInfo(a.initial).isDir())
+            ADD_FAILURE() << question << " starts in \"" << a.initial.toStdString()
+                          << "\", no folder of the user's (the job's is " << Globals().gJobDIR.toStdString() << ")";
+        else if (a.kind == Kind::SaveFile && a.fileName.isEmpty() && !Globals().gJobFilePath.isEmpty())
+            ADD_FAILURE() << question << " proposes no name for the file of the job "
+                          << QFileInfo(Globals().gJobFilePath).fileName().toStdString();
+    }
+}
+
 // The work area's windows shown now, to tell those an input opens.
 std::set<const QMdiSubWindow*> WorkAreaShown()
 {
@@ -1358,6 +1381,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         const crawljudge::Alive alive = crawljudge::AliveNow();
         const auto subs = w.mdiArea()->subWindowList();
         const std::set<const QMdiSubWindow*> areaShown = WorkAreaShown();
+        const std::size_t questionsBefore = dialogs->asked().size();
         visited.clear();
 
         // Windows shown modally are looked at from within their own loop.
@@ -1409,6 +1433,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
                 visited.insert(t);
                 Visit(t, where, byTitleBar);
             }
+        ExpectFileQuestionsAtHome(where, *dialogs, questionsBefore);
         // A job the command opened (a recent job, a new one) keeps its map:
         // closed, it would go down to an icon and take the job's commands off.
         for (QMdiSubWindow* s : w.mdiArea()->subWindowList()) {

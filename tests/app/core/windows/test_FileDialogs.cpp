@@ -97,7 +97,7 @@ TEST_F(FileDialogsTest, EachSaveWrapperAsksItsKindAndRemembersItsOwnFolder)
 
 // With a job open, every save question nothing was remembered for starts in
 // the job's folder and proposes the job's name with its kind's extension (the
-// CSV, text and bitmap questions started wherever the program was started,
+// CSV, text, bitmap and transfer questions started wherever the program was started,
 // with no name); a folder remembered for the kind, while it exists, still wins.
 TEST_F(FileDialogsTest, ASaveQuestionStartsInTheOpenJobsFolderWithTheJobsName)
 {
@@ -120,6 +120,7 @@ TEST_F(FileDialogsTest, ASaveQuestionStartsInTheOpenJobsFolderWithTheJobsName)
         {GetBMPDialog, "frmMain/GetBMPDialog", "KWAT 94.5.bmp"},
         {GetKMLDialog, "frmMain/GetKMLDialog", "KWAT 94.5.kml"},
         {GetCOVDialog, "frmMain/GetCOVDialog", "KWAT 94.5.cov"},
+        {[] { return GetXFRDialog(QStringLiteral("Save")).value(0); }, "frmMain/GetXFRDialog", "KWAT 94.5.xfr"},
         {[study] { return GetSaveToDialog(study); }, "frmMain/GetSaveToDialog", "KWAT 94.5.bin"},
     };
     for (const Case& c : cases) {
