@@ -63,7 +63,11 @@ QVXLatLon::QVXLatLon(QWidget* parent) : QWidget(parent)
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab after the six boxes (a keyboard user turns the
+        // hemisphere with Space), not between them, where a typist going
+        // box to box would meet them; never taken by a click, which leaves
+        // the focus in the box being typed.
+        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
     btnLatDir = button("btnLatDir", "N");
@@ -86,6 +90,8 @@ QVXLatLon::QVXLatLon(QWidget* parent) : QWidget(parent)
     setTabOrder(txtLatS, txtLonD);
     setTabOrder(txtLonD, txtLonM);
     setTabOrder(txtLonM, txtLonS);
+    setTabOrder(txtLonS, btnLatDir);
+    setTabOrder(btnLatDir, btnLonDir);
 
     SetGeometry(lblDeg, 360, 0, 300, 195);
     SetGeometry(lblMin, 960, 0, 255, 195);

@@ -143,18 +143,19 @@ std::set<const QWidget*> Round(QWidget* window, Qt::Key key, Qt::KeyboardModifie
     return reached;
 }
 
-// A choice of an exclusive set is reached with its set: the arrows move
-// between them, Tab only onto the one chosen.
+// A choice of an exclusive set (option buttons, or checkable buttons of an
+// exclusive group) is reached with its set: the arrows move between them,
+// Tab only onto the one chosen.
 bool SetReached(const QWidget* w, const std::set<const QWidget*>& reached)
 {
-    auto* r = qobject_cast<const QRadioButton*>(w);
-    if (!r)
+    auto* r = qobject_cast<const QAbstractButton*>(w);
+    if (!r || !r->isCheckable())
         return false;
     std::vector<const QAbstractButton*> set;
     if (QButtonGroup* g = r->group(); g && g->exclusive()) {
         for (const QAbstractButton* b : g->buttons())
             set.push_back(b);
-    } else if (r->autoExclusive() && r->parentWidget()) {
+    } else if (qobject_cast<const QRadioButton*>(r) && r->autoExclusive() && r->parentWidget()) {
         for (const QRadioButton* b : r->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
             if (b->autoExclusive())
                 set.push_back(b);
