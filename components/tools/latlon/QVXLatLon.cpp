@@ -68,6 +68,9 @@ QVXLatLon::QVXLatLon(QWidget* parent) : QWidget(parent)
         // box to box would meet them; never taken by a click, which leaves
         // the focus in the box being typed.
         b->setFocusPolicy(Qt::TabFocus);
+        // Never a dialog's default: Return typed in a host's box is the
+        // host's action, not a turn of the hemisphere.
+        b->setAutoDefault(false);
         return b;
     };
     btnLatDir = button("btnLatDir", "N");
