@@ -126,16 +126,36 @@ QString OrJobFolder(const QString& folder)
     return Globals().gJobDIR.isEmpty() ? folder : Globals().gJobDIR;
 }
 
-// A save question starting in the remembered folder (the job folder when
-// jobFallback is set and that folder is not known or gone).
-QString SaveRemembered(const Kind& k, const QString& title = QString(), bool jobFallback = false)
+// Where a save question starts: the folder remembered for its kind, else
+// (nothing remembered, or that folder gone) the open job's folder, the Jobs
+// folder without a job, as Print and Save start; never wherever the program
+// happened to be started from.
+QString SaveStart(const QString& remembered)
+{
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    if (!Globals().gJobFilePath.isEmpty())
+        return QFileInfo(Globals().gJobFilePath).absolutePath();
+    return Globals().gJobDIR.isEmpty() ? remembered : Globals().gJobDIR;
+}
+
+// The name a save question proposes: the open job's, with the kind's
+// extension ("" without a job).
+QString JobNamed(const QString& extension)
+{
+    if (Globals().gJobFilePath.isEmpty())
+        return QString();
+    return QFileInfo(Globals().gJobFilePath).completeBaseName() + extension;
+}
+
+// A save question starting in the remembered folder, else the job's (see
+// SaveStart), proposing the job's name.
+QString SaveRemembered(const Kind& k, const QString& title = QString())
 {
     FileDialogOptions o;
     try {
-        QString start = Remembered(MainKey(k.name));
-        if (jobFallback)
-            start = OrJobFolder(start);
-        o = Options(k, start, title);
+        o = Options(k, SaveStart(Remembered(MainKey(k.name))), title);
+        o.fileName = JobNamed(QString::fromLatin1(k.extension));
     } catch (...) {
         Trap(k.name, std::current_exception());
         return QString();
@@ -191,9 +211,9 @@ QString FolderPart(const QString& path)
 QString GetBMPDialog() { return SaveRemembered(kBMP); }
 QString GetMDBDialog() { return SaveRemembered(kMDB); }
 QString GetCSVDialog() { return SaveRemembered(kCSV); }
-QString GetKMLDialog() { return SaveRemembered(kKML, QString(), true); }
+QString GetKMLDialog() { return SaveRemembered(kKML); }
 QString GetLWCDialog() { return SaveRemembered(kLWC); }
-QString GetMLFDialog() { return SaveRemembered(kMLF, QString(), true); }
+QString GetMLFDialog() { return SaveRemembered(kMLF); }
 QString GetCOVDialog() { return SaveRemembered(kCOV); }
 QString GetTXTDialog(const QString& title) { return SaveRemembered(kTXT, title); }
 
@@ -202,6 +222,7 @@ QString GetMLineFDialog()
     FileDialogOptions o;
     try {
         o = Options(kMLineF, Globals().gJobDIR);
+        o.fileName = JobNamed(QString::fromLatin1(kMLineF.extension));
     } catch (...) {
         Trap(kMLineF.name, std::current_exception());
         return QString();
@@ -295,7 +316,11 @@ QStringList GetXFRDialog(const QString& mode)
                  "Data Transfer File (*.xfr)|*.xfr", ".xfr"};
     FileDialogOptions o;
     try {
-        o = Options(k, Remembered(key));
+        // Saved and read where the job's other files are, or where the
+        // user last chose for them.
+        o = Options(k, open ? OrJobFolder(Remembered(key)) : SaveStart(Remembered(key)));
+        if (!open)
+            o.fileName = JobNamed(QString::fromLatin1(k.extension));
     } catch (...) {
         Trap(kName, std::current_exception());
         return {};
@@ -389,8 +414,8 @@ QString AskSaveTo(FileDialogOptions prepared)
 QString GetSaveToDialog(FileDialogOptions prepared)
 {
     try {
-        prepared.initialFolder = Remembered(MainKey("GetSaveToDialog"));
-        prepared.fileName.clear();
+        prepared.initialFolder = SaveStart(Remembered(MainKey("GetSaveToDialog")));
+        prepared.fileName = JobNamed(prepared.defaultSuffix);
         if (!prepared.parent)
             prepared.parent = modUtilForm::MainWindow();
     } catch (...) {

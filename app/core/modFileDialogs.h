@@ -26,13 +26,16 @@ namespace modFileDialogs {
 QString MainKey(const char* wrapperName);
 
 // --- save questions (the overwrite question is the dialog's) ---------------
+// Each starts in the folder remembered for its kind, else (nothing
+// remembered, or that folder gone) in the open job's folder (the Jobs folder
+// without a job), and proposes the job's name with the kind's extension.
 QString GetBMPDialog();
 QString GetMDBDialog();
 QString GetCSVDialog();
-QString GetKMLDialog();   // remembered folder, else the job folder
+QString GetKMLDialog();
 QString GetLWCDialog();
-QString GetMLFDialog();   // remembered folder, else the job folder
-QString GetMLineFDialog();   // always starts in the job folder
+QString GetMLFDialog();
+QString GetMLineFDialog();   // always starts in the Jobs folder
 QString GetCOVDialog();
 // An empty title asks "Save to Text File".
 QString GetTXTDialog(const QString& title = QString());
@@ -73,8 +76,8 @@ QStringList GetXFRDialog(const QString& mode);
 QString GetPathLossDialog(const QString& defaultFile, bool multiSelect);
 
 // A save question prepared by the caller (title, filter, default suffix); the
-// start folder is always the one remembered under "frmMain/GetSaveToDialog"
-// and the proposed name is cleared.
+// start folder is the one remembered under "frmMain/GetSaveToDialog", else
+// the job's as above, and the proposed name the job's.
 QString GetSaveToDialog(FileDialogOptions prepared);
 // The same question started in the caller's folder with the caller's name
 // (a job's PDF in the job's folder); the folder saved to is remembered as

@@ -59,8 +59,10 @@ frmSelect::frmSelect(QWidget* parent) : QDialog(parent)
     lstSelected->setObjectName(QStringLiteral("lstSelected"));
     lstData->setSortingEnabled(true);
     lstSelected->setSortingEnabled(true);
-    cmdAdd = new QPushButton(QStringLiteral("Add"));
-    cmdRemove = new QPushButton(QStringLiteral("Remove"));
+    // Each with an access key: Remove is enabled only while the chosen list
+    // holds the focus, so Tab going forward passes it greyed.
+    cmdAdd = new QPushButton(QStringLiteral("&Add"));
+    cmdRemove = new QPushButton(QStringLiteral("&Remove"));
     cmdOK = new QPushButton(QStringLiteral("OK"));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"));
     cmdOK->setDefault(true);

@@ -237,6 +237,9 @@ void frmSetValues::cmdSaveAs_Click()
         o.initialFolder = State().FieldMeasFolder;
         o.filter = QStringLiteral("Binary File (*.val)|*.val");
         o.defaultSuffix = QStringLiteral("val");
+        // Named after the values being edited, the name the file gives them back.
+        if (!Working.Name.trimmed().isEmpty())
+            o.fileName = Working.Name.trimmed() + QStringLiteral(".val");
         o.confirmOverwrite = true;
         o.parent = this;
         const auto path = CurrentDialogService().GetSaveFileName(o);

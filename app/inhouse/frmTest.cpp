@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -302,6 +303,12 @@ void frmTest::BuildContourFrame()
     auto* ch = new QHBoxLayout(curve);
     optCurve[0] = new QRadioButton(QStringLiteral("50:50"), curve);
     optCurve[1] = new QRadioButton(QStringLiteral("50:10"), curve);
+    // A set of their own: left to Qt's own set of the frame's choices, which
+    // takes in the choices of every frame inside it, the list choices above
+    // took the Tab away from these whenever they held the focus.
+    auto* curves = new QButtonGroup(curve);
+    curves->addButton(optCurve[0]);
+    curves->addButton(optCurve[1]);
     optCurve[0]->setChecked(true);
     ch->addWidget(optCurve[0]);
     ch->addWidget(optCurve[1]);

@@ -10,6 +10,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QFileInfo>
+
 #include <QStringConverter>
 
 namespace externallist {
@@ -153,8 +155,17 @@ void mnuPUGridExternalListSave_Click()
 {
     try {
         FileDialogOptions o;
+        o.title = QStringLiteral("Save List To:");
         o.filter = QStringLiteral("Comma Separated Values (*.csv)|*.csv");
         o.defaultSuffix = QStringLiteral("csv");
+        // Beside the job it lists stations of, named after it (the question
+        // started wherever the program was started from, with no name).
+        if (const QString job = Globals().gJobFilePath; !job.isEmpty()) {
+            o.initialFolder = QFileInfo(job).absolutePath();
+            o.fileName = QFileInfo(job).completeBaseName() + QStringLiteral(".csv");
+        } else {
+            o.initialFolder = Globals().gJobDIR;
+        }
         const auto path = CurrentDialogService().GetSaveFileName(o);
         if (!path || path->isEmpty())
             return;

@@ -54,6 +54,9 @@ constexpr Choice kChoices[] = {
     {"OptSelDetail", "Detailed Report", "Selected Contour Detailed Report", 3},
 };
 
+// What a greyed Print waits for.
+constexpr char kPrintWaits[] = "Choose what to print under Print What:";
+
 void Trap(const char* procedure)
 {
     bool show = true;
@@ -104,12 +107,23 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     left->addLayout(row);
     top->addLayout(left);
     auto* buttons = new QVBoxLayout;
-    btnPrint = new QPushButton(QStringLiteral("Print"));
+    btnPrint = new QPushButton(QStringLiteral("&Print"));
     btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    // Print is the dialog's default: Return in a box prints once a choice is
+    // made (a default button greyed presses nothing). Neither button becomes
+    // the default by the focus passing over it.
     btnPrint->setAutoDefault(false);
+    btnPrint->setDefault(true);
     btnCancel->setAutoDefault(false);
     buttons->addWidget(btnPrint);
     buttons->addWidget(btnCancel);
+    // Print greyed as the dialog opens says what it waits for, on the
+    // button and beside it, where a keyboard user (whom Tab takes past a
+    // greyed button) reads it too.
+    lblPrintWaits = new QLabel(QString::fromUtf8(kPrintWaits));
+    lblPrintWaits->setObjectName(QStringLiteral("lblPrintWaits"));
+    lblPrintWaits->setWordWrap(true);
+    buttons->addWidget(lblPrintWaits);
     buttons->addStretch();
     top->addLayout(buttons);
 
@@ -139,8 +153,8 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     txtScale->setText(QString::number(stored.trimmed().toLongLong()));
     txtScale->installEventFilter(this);
     btnScale = new QPushButton(QStringLiteral("Current Scale"));
-    // Like Print and Cancel, no automatic default: the dialog has no default
-    // button, and Return in its boxes does not take the map's scale.
+    // No automatic default: Return in the scale box prints, it does not
+    // take the map's scale.
     btnScale->setAutoDefault(false);
     for (const Choice& c : kChoices) {
         // In AM mode the radial choice names the AM radials' content; it stays on
@@ -161,6 +175,8 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
                 other->setChecked(other == b);
             chosen_ = item;
             btnPrint->setEnabled(true);
+            btnPrint->setToolTip(QString());
+            lblPrintWaits->hide();
         });
         if (c.tab == 3) {
             (std::string(c.name).find("Cov") != std::string::npos ? cl : sl)->addWidget(b);
@@ -196,6 +212,7 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     all->addLayout(top);
     all->addWidget(what);
     btnPrint->setEnabled(false);
+    btnPrint->setToolTip(QString::fromUtf8(kPrintWaits));
 
     connect(btnPrint, &QPushButton::clicked, this, &frmPrint::btnPrint_Click);
     connect(btnCancel, &QPushButton::clicked, this, &frmPrint::btnCancel_Click);

@@ -12,6 +12,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -35,6 +36,8 @@ public:
     QPushButton* btnScale = nullptr;
     QPushButton* btnPrint = nullptr;
     QPushButton* btnCancel = nullptr;
+    // Beside a greyed Print: what it waits for (gone once a choice is made).
+    QLabel* lblPrintWaits = nullptr;
     QTabWidget* TabStrip1 = nullptr;
     // The choices by item caption ("Job Map", "AM Tower Report", ...).
     std::map<QString, QRadioButton*> choices;

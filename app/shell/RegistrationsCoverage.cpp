@@ -506,6 +506,9 @@ void ExportCov()
     o.filter = QStringLiteral("Coverage File (*.cov)|*.cov");
     o.defaultSuffix = QStringLiteral("cov");
     o.initialFolder = Globals().CoverageFolder;
+    // Named after the job whose coverage it holds.
+    if (!Globals().gJobFilePath.isEmpty())
+        o.fileName = QFileInfo(Globals().gJobFilePath).completeBaseName() + QStringLiteral(".cov");
     o.parent = AskingWindow();
     const auto path = CurrentDialogService().GetSaveFileName(o);
     if (!path)

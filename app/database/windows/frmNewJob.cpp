@@ -417,9 +417,10 @@ void frmNewJob::BuildButtons(QVBoxLayout* outer)
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, h);
     };
-    button(btnBack, "btnBack", "< Back", &frmNewJob::btnBack_Click);
-    button(btnNext, "btnNext", "Next >", &frmNewJob::btnNext_Click);
-    button(btnBuildJob, "btnBuildJob", "Build Job", &frmNewJob::btnBuildJob_Click);
+    // Each with an access key: a keyboard user goes on and back from any box.
+    button(btnBack, "btnBack", "< &Back", &frmNewJob::btnBack_Click);
+    button(btnNext, "btnNext", "&Next >", &frmNewJob::btnNext_Click);
+    button(btnBuildJob, "btnBuildJob", "B&uild Job", &frmNewJob::btnBuildJob_Click);
     button(btnCancel, "btnCancel", "Cancel", &frmNewJob::btnCancel_Click);
     lblAMNotice = new QLabel(QStringLiteral("Building AM jobs is not part of this program."));
     lblAMNotice->setObjectName(QStringLiteral("lblAMNotice"));

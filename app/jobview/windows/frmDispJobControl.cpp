@@ -1230,16 +1230,17 @@ bool frmDispJobControl::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (event->type() == QEvent::KeyPress) {
-            // The horizontal slider moves as a vertical one would: Up,
-            // PageUp and Home enlarge the range, Down, PageDown and End
-            // narrow it. The move is the slider's own action, taken here:
-            // handing the slider another key would bring it back through
-            // this filter.
+            // Up and Page Up enlarge the range, Down and Page Down narrow
+            // it, as on an upright slider; Home and End go to the ends the
+            // slider shows them at, Home to its left (0 km), End to its
+            // right (the most). The move is the slider's own action, taken
+            // here: handing the slider another key would bring it back
+            // through this filter.
             auto* ke = static_cast<QKeyEvent*>(event);
             static const std::pair<int, QAbstractSlider::SliderAction> moves[] = {
                 {Qt::Key_Up, QAbstractSlider::SliderSingleStepAdd},   {Qt::Key_Down, QAbstractSlider::SliderSingleStepSub},
                 {Qt::Key_PageUp, QAbstractSlider::SliderPageStepAdd}, {Qt::Key_PageDown, QAbstractSlider::SliderPageStepSub},
-                {Qt::Key_Home, QAbstractSlider::SliderToMaximum},     {Qt::Key_End, QAbstractSlider::SliderToMinimum}};
+                {Qt::Key_Home, QAbstractSlider::SliderToMinimum},     {Qt::Key_End, QAbstractSlider::SliderToMaximum}};
             for (const auto& [key, move] : moves) {
                 if (ke->key() == key) {
                     sliderClearance->triggerAction(move);

@@ -126,7 +126,9 @@ frmTower::frmTower(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitle
     auto* frStepInc = new QGroupBox(QStringLiteral("Step Increment:"), this);
     frStepInc->setObjectName(QStringLiteral("frStepInc"));
     frStepInc->resize(112, 48);
-    tbxInc = new QLineEdit(QStringLiteral("0.001"), frStepInc);
+    // Opens at a step every user of it takes: Rotate and the phase from 0.1,
+    // the field ratio up to 0.1.
+    tbxInc = new QLineEdit(QStringLiteral("0.100"), frStepInc);
     tbxInc->setReadOnly(true);
     tbxInc->setAlignment(Qt::AlignCenter);
     tbxInc->setGeometry(6, 20, 72, 22);

@@ -113,8 +113,10 @@ frmSelect::frmSelect(QWidget* owner) : QDialog(owner)
     lstCities->setObjectName(QStringLiteral("lstCities"));
     lstCities->setSortingEnabled(true);
     lstCities->setSelectionMode(QAbstractItemView::MultiSelection);
-    cmdAdd = new QPushButton(QStringLiteral("Add"), this);
-    cmdRemove = new QPushButton(QStringLiteral("Remove"), this);
+    // Each with an access key: each is enabled only while its list holds
+    // the focus, so Tab going one way passes it greyed.
+    cmdAdd = new QPushButton(QStringLiteral("&Add"), this);
+    cmdRemove = new QPushButton(QStringLiteral("&Remove"), this);
     lbMiddle = new QLabel(QStringLiteral("Selected Cities:"), this);
     lstSelected = new QListWidget(this);
     lstSelected->setObjectName(QStringLiteral("lstSelected"));

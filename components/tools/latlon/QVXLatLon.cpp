@@ -63,7 +63,14 @@ QVXLatLon::QVXLatLon(QWidget* parent) : QWidget(parent)
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab after the six boxes (a keyboard user turns the
+        // hemisphere with Space), not between them, where a typist going
+        // box to box would meet them; never taken by a click, which leaves
+        // the focus in the box being typed.
+        b->setFocusPolicy(Qt::TabFocus);
+        // Never a dialog's default: Return typed in a host's box is the
+        // host's action, not a turn of the hemisphere.
+        b->setAutoDefault(false);
         return b;
     };
     btnLatDir = button("btnLatDir", "N");
@@ -86,6 +93,8 @@ QVXLatLon::QVXLatLon(QWidget* parent) : QWidget(parent)
     setTabOrder(txtLatS, txtLonD);
     setTabOrder(txtLonD, txtLonM);
     setTabOrder(txtLonM, txtLonS);
+    setTabOrder(txtLonS, btnLatDir);
+    setTabOrder(btnLatDir, btnLonDir);
 
     SetGeometry(lblDeg, 360, 0, 300, 195);
     SetGeometry(lblMin, 960, 0, 255, 195);
@@ -426,8 +435,22 @@ void QVXLatLon::RefuseKey(QLineEdit* box, const QString& text)
     const QString name = declared ? declared->boxName : BoxName(which);
     const valuerange::Range range = declared ? declared->range : BoxRange(which);
     refusal_ = QStringLiteral("\"%1\" is not taken: %2 takes %3.").arg(text, name, valuerange::Wanted(range));
+    refusedBox_ = box;
     QApplication::beep();
     QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), refusal_, box);
+}
+
+void QVXLatLon::ClearRefusal(const QLineEdit* taken)
+{
+    // A good value taken into the refused box (typed, pasted, or a whole
+    // place spread over the boxes, `taken` null) ends the refusal: its words
+    // left over the box would say the value now shown is refused.
+    if (refusal_.isEmpty() || (taken && taken != refusedBox_))
+        return;
+    if (QToolTip::isVisible() && QToolTip::text() == refusal_)
+        QToolTip::hideText();
+    refusal_.clear();
+    refusedBox_ = nullptr;
 }
 
 std::array<QLineEdit*, 6> QVXLatLon::ShownBoxes() const
@@ -660,6 +683,7 @@ void QVXLatLon::BoxChanged(Box which)
         // A place is read whole as it comes whole (a paste, the box left); keys typed one by one
         // are not spread while the typist is still writing ("1e" on the way to "1e1", "40 4").
         if (keyBox_ != box && SpreadWrittenPlace(which, trimmed)) {
+            ClearRefusal(nullptr);
             inUpdate_ = false;
             return;
         }
@@ -706,6 +730,7 @@ void QVXLatLon::BoxChanged(Box which)
             // What a decimal comma typed later gives back when the box was not entered by the
             // focus: the text as taken, not the part rounded.
             box->setProperty("qvxTakenText", box->text());
+            ClearRefusal(box);
             raise();
             box->setCursorPosition(std::min(p, static_cast<int>(box->text().size())));
             // A full box hands the keys on to the next one, never from the last back to the first,

@@ -180,6 +180,8 @@ private:
     QString BoxName(Box box) const;
     valuerange::Range BoxRange(Box box) const;
     void RefuseKey(QLineEdit* box, const QString& text);
+    // Ends the refusal said beside `taken` (any box where null) once a good value is taken there.
+    void ClearRefusal(const QLineEdit* taken);
     bool SpreadWrittenPlace(Box box, const QString& text);
 
     Half lat_, lon_;
@@ -195,6 +197,7 @@ private:
     double latMost_ = 90.0;
     QLineEdit* jumpedTo_ = nullptr;  // the box the focus went on to by itself, until the next key
     QString refusal_;
+    const QLineEdit* refusedBox_ = nullptr;  // the box the refusal was said beside
     QLineEdit* keyBox_ = nullptr;  // the box a typed key is going into, until the event loop turns
     std::array<int, 6> width_{2, 2, 5, 3, 2, 5};  // the digits that fill each box, 0 where none hands on
 };

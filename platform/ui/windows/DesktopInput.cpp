@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -115,6 +116,29 @@ void DemoteDestroyers(QWidget* dialog)
             b->setAutoDefault(false);
             b->setDefault(false);
         }
+}
+
+// A control that takes typed characters as its text or its search (a box,
+// a spin box, a combo box, a list's type-ahead).
+bool TakesTypedText(const QObject* o)
+{
+    return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
+           qobject_cast<const QTextEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o) ||
+           qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractItemView*>(o);
+}
+
+// Alt with a character is an access key: one that matches none of the
+// window's reaches the control holding the focus as a plain key, and a box
+// would type its letter ("51.1n" for a user's Alt+N towards a Next that has
+// none). It is taken here and does nothing. Ctrl+Alt is AltGr on some
+// desktops, which types the characters it makes, and is left alone; a
+// menu's own letters come to the menu, which is no box.
+bool AccessKeyMissed(const QObject* o, const QKeyEvent* k)
+{
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mods != Qt::AltModifier || k->text().isEmpty() || !k->text().at(0).isPrint())
+        return false;
+    return TakesTypedText(o);
 }
 
 // The place of a pop-up asked for by the keyboard, while its right click
@@ -470,6 +494,8 @@ protected:
                    RightClickForKeyboard(qobject_cast<QWidget*>(o), c->modifiers());
         }
         case QEvent::KeyPress: {
+            if (AccessKeyMissed(o, static_cast<QKeyEvent*>(e)))
+                return true;
             // Return handed on to a dialog by a box presses its default
             // button: one that destroys (its caption changed since it was
             // shown) is not pressed, and no longer the default.
@@ -531,6 +557,17 @@ protected:
                 NoteOpener(w);
             }
             return false;
+        case QEvent::ShowToParent:
+            // A window of a work area the program shows (a search's results)
+            // is made the area's active one by the area; noted so that a
+            // hand-back of the keys to the window around the area leaves
+            // them there, in front, rather than with the control that held
+            // them before.
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(o); sub && !sub->testAttribute(Qt::WA_ShowWithoutActivating)) {
+                innerShown_ = sub;
+                ++innerShows_;
+            }
+            return false;
         case QEvent::Hide:
             if (auto* w = qobject_cast<QWidget*>(o); w && !e->spontaneous() && w->isWindow())
                 GiveKeysBackToOpener(w);
@@ -561,9 +598,13 @@ private:
         QPointer<QWidget> window;
         QPointer<QWidget> focus;
         unsigned long serial = 0;
+        unsigned long innerSerial = 0;
     };
     std::vector<Opener> openers_;
     unsigned long shows_ = 0;
+    // The work-area window the program showed last, and the count of them.
+    QPointer<QMdiSubWindow> innerShown_;
+    unsigned long innerShows_ = 0;
 
     void NoteOpener(QWidget* w)
     {
@@ -577,7 +618,7 @@ private:
             from = w->parentWidget()->window();
         if (!from || from == w || !from->isVisible())
             return;
-        openers_.push_back({w, from, from->focusWidget(), ++shows_});
+        openers_.push_back({w, from, from->focusWidget(), ++shows_, innerShows_});
     }
 
     // The window that opened `w` takes the keys back as `w` hides, with the
@@ -591,8 +632,18 @@ private:
         const auto at = std::find_if(openers_.begin(), openers_.end(), [w](const Opener& o) { return o.shown == w; });
         if (at == openers_.end())
             return;
-        const Opener o = *at;
+        Opener o = *at;
         openers_.erase(at);
+        // A work-area window the program showed in the opener since (the
+        // results the closing window asked for) takes the keys there, not
+        // the control that held them before: its area's active window.
+        if (innerShows_ != o.innerSerial && innerShown_ && innerShown_->isVisible() &&
+            innerShown_->window() == o.window) {
+            if (QMdiArea* area = innerShown_->mdiArea())
+                area->setActiveSubWindow(innerShown_);
+            o.focus = innerShown_->widget() && innerShown_->widget()->focusWidget() ? innerShown_->widget()->focusWidget()
+                                                                                  : innerShown_->focusWidget();
+        }
         const bool later = std::any_of(openers_.begin(), openers_.end(), [&o](const Opener& other) {
             return other.serial > o.serial && other.shown && other.shown->isVisible();
         });

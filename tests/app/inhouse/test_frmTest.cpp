@@ -397,3 +397,31 @@ TEST(frmTest, ReturnInABoxPressesNoButton)
     EXPECT_EQ(ButtonsPressed(&w, box, Qt::Key_Return), QStringList());
     EXPECT_TRUE(w.isVisible());
 }
+
+// The contour frame by the keys alone: Tab from the CDBS database's Browse
+// reaches the chosen curve; the list choices,
+// once they have held the focus, do not take the curve choices out of the
+// Tab order (they did: Qt's set of a frame's choices took in the curve's).
+TEST(frmTest, TabReachesTheCurveChoiceAfterTheListChoicesHeldTheFocus)
+{
+    Panel p;
+    frmTest w(std::nullopt);
+    w.show();
+    // Active, so that the focus events come as a user's would.
+    w.activateWindow();
+    for (int i = 0; i < 200 && QApplication::activeWindow() != &w; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(QApplication::activeWindow(), &w);
+    const auto tab = [&w] {
+        QWidget* at = w.focusWidget();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(at, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(w.focusWidget(), &release);
+    };
+    w.Opt[1]->setFocus(Qt::TabFocusReason);
+    w.Opt[1]->click();
+    w.cmdBrowseCDBS->setFocus(Qt::TabFocusReason);
+    tab();
+    EXPECT_EQ(w.focusWidget(), w.optCurve[0]) << (w.focusWidget() ? w.focusWidget()->metaObject()->className() : "none");
+}

@@ -8,6 +8,7 @@
 #include "platform/ui/DrawSurface.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 using modPanelState::Panel;
@@ -47,9 +48,14 @@ TEST_F(ListAndPrintTest, ExternalListGathersStationsAndSavesTheCsv)
     EXPECT_EQ(msg->asked().back().text, QStringLiteral("This function not supported for AM stations"));
     EXPECT_EQ(externallist::List().size(), 1u);
 
+    // Asked beside the job, named after it.
+    Globals().gJobFilePath = tmp.filePath(QStringLiteral("Ocala.fmj"));
     const QString path = tmp.filePath(QStringLiteral("list.csv"));
     dialogs->Queue(path);
     externallist::mnuPUGridExternalListSave_Click();
+    ASSERT_FALSE(dialogs->asked().empty());
+    EXPECT_EQ(dialogs->asked().back().initial, QFileInfo(tmp.filePath(QStringLiteral("Ocala.fmj"))).absolutePath());
+    EXPECT_EQ(dialogs->asked().back().fileName, QStringLiteral("Ocala.csv"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();

@@ -19,6 +19,8 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
@@ -562,18 +564,72 @@ TEST_F(PrintDialogTest, TwoProgramsPrintingToOnePdfAtOnceLeaveOneWholePdf)
     EXPECT_EQ(beside.join(QStringLiteral(" | ")).toStdString(), "older.pdf");
 }
 
-// The dialog has no default button: Return in its boxes presses none,
-// "Current Scale" least of all (the scale typed stays).
-TEST_F(PrintDialogTest, ReturnInABoxPressesNoButton)
+// Print is greyed as the dialog opens, and says what it waits for on the
+// button and beside it (Tab passes a greyed button, so a keyboard user took
+// it for none); Return presses nothing then. Once the user has chosen with
+// the keys, Return in a box, or Alt+P, prints once: Print is the default and
+// has an access key ("Current Scale" is never pressed by Return: the scale
+// typed stays).
+TEST_F(PrintDialogTest, AGreyedPrintSaysWhatItWaitsForAndReturnPrintsOnceAChoiceIsMade)
 {
     MapState().scaleDenominator = 3000;   // a map shown, "Current Scale" enabled
-    frmPrint f;
-    ASSERT_TRUE(f.btnScale->isEnabled());
-    f.show();
-    f.txtScale->setText(QStringLiteral("250000"));
-    f.txtCopies->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(ButtonsPressed(&f, f.txtCopies, Qt::Key_Return), QStringList());
-    EXPECT_EQ(f.txtScale->text(), QStringLiteral("250000"));
+    struct Case {
+        const char* box;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{"txtCopies", Qt::Key_Return, Qt::NoModifier},
+                          {"txtDesc", Qt::Key_Return, Qt::NoModifier},
+                          {"txtScale", Qt::Key_Enter, Qt::KeypadModifier},
+                          {"txtDesc", Qt::Key_P, Qt::AltModifier}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + QKeySequence(c.key | c.modifiers).toString().toStdString());
+        scales.clear();
+        frmPrint f;
+        ASSERT_EQ(f.Combo1->currentText(), printdialog::kPdfFile);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        auto* box = f.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(f.btnPrint->isEnabled());
+        EXPECT_TRUE(f.btnPrint->toolTip().contains(QStringLiteral("Print What"))) << f.btnPrint->toolTip().toStdString();
+        ASSERT_NE(f.lblPrintWaits, nullptr);
+        EXPECT_TRUE(f.lblPrintWaits->isVisible());
+        EXPECT_EQ(f.lblPrintWaits->text(), f.btnPrint->toolTip());
+        EXPECT_EQ(ButtonsPressed(&f, f.txtCopies, Qt::Key_Return), QStringList());
+        // The choice by the keys: Tab to it, Space.
+        QRadioButton* map = f.choices.at(QStringLiteral("Job Map"));
+        const auto tabTo = [&f](QWidget* to) {
+            for (int i = 0; i < 30 && QApplication::focusWidget() != to; ++i)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Tab);
+            return QApplication::focusWidget() == to;
+        };
+        ASSERT_TRUE(tabTo(map));
+        QTest::keyClick(map, Qt::Key_Space);
+        ASSERT_TRUE(map->isChecked());
+        EXPECT_TRUE(f.btnPrint->isEnabled());
+        EXPECT_TRUE(f.btnPrint->toolTip().isEmpty()) << f.btnPrint->toolTip().toStdString();
+        EXPECT_FALSE(f.lblPrintWaits->isVisible());
+        ASSERT_TRUE(tabTo(box));
+        box->setText(box == f.txtCopies ? QStringLiteral("1") : box == f.txtScale ? QStringLiteral("250000")
+                                                                                  : QStringLiteral("Keys only"));
+        const QString pdf = dir.filePath(QStringLiteral("keys%1.pdf").arg(++n));
+        dialogs->Queue(pdf);
+        QTest::keyClick(box, c.key, c.modifiers);
+        // An access key's press is shown before the click comes.
+        if (c.modifiers & Qt::AltModifier) {
+            EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }, 5000));
+        }
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(scales.size(), 1) << scales.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(pdf));
+        if (box == f.txtScale) {
+            EXPECT_EQ(f.txtScale->text(), QStringLiteral("250000"));
+        }
+    }
 }
 
 // Down and Up move between the "Print What:" choices offered on a tab, each

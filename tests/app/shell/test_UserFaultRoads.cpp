@@ -1129,3 +1129,79 @@ TEST_F(UserFaultRoads, AContourQuestionKeptOnAsTrueIsAskedAgainAfterItsOK)
     EXPECT_TRUE(storedflags::Read(storedflags::kConAsk));
     w.RunItem("CloseJob");
 }
+
+// A window a command opens is the one in front: with the job's map holding
+// the keys, Tools > Basic Database Search, WAAA typed, Return: the
+// results are the work area's active window and hold the keys (the search
+// window, closing, gave them back to the map, in front of the results).
+// (Tools > Basic Database Search picked from the menu: Ctrl+F7 on the map is
+// its work-area frame's own key.)
+TEST_F(UserFaultRoads, SearchResultsOpenInFrontOfTheMap)
+{
+    frmMain& w = Program();
+    w.RunItem("OpenJob", MakeJob());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TableCalls().isEmpty(); }, 60000));
+    QCoreApplication::processEvents();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QMdiSubWindow* mapFrame = nullptr;
+    for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+        if (s->widget() && s->widget()->objectName() == QLatin1String("frmDispJobMap"))
+            mapFrame = s;
+    ASSERT_NE(mapFrame, nullptr);
+    w.mdiArea()->setActiveSubWindow(mapFrame);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(mapFrame->isAncestorOf(QApplication::focusWidget()));
+    // The job's own stations are the database searched.
+    DbState().gFMWorkDBPath = QDir(root.path()).filePath(QStringLiteral("build/Roads.tdb"));
+    QAction* item = w.menuItem(QStringLiteral("mnuFindSimple"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QWidget* search = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&search] {
+        search = QApplication::activeWindow();
+        return search && search->objectName() == QLatin1String("frmSrchBasic");
+    }, 10000));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("WAAA"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const auto front = [&w] {
+        QMdiSubWindow* active = w.mdiArea()->activeSubWindow();
+        return active && active->widget() ? active->widget()->objectName() : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !search->isVisible() && front() == QLatin1String("frmDispData"); }, 10000))
+        << front().toStdString();
+    QTest::qWait(300);   // the hand-back of the keys has come and gone
+    EXPECT_EQ(front(), QStringLiteral("frmDispData"));
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && w.mdiArea()->activeSubWindow() && w.mdiArea()->activeSubWindow()->isAncestorOf(focus))
+        << (focus ? focus->objectName().toStdString() : "no focus");
+    w.RunItem("CloseJob");
+}
+
+// Export starts where Print and Save do: with the job open, Tools > Export >
+// Station Table to CSV... asks in the job's folder with the job's name (it
+// asked in the folder the program was started from, with no name); the CSV
+// is written where the user then says.
+TEST_F(UserFaultRoads, ExportsSaveDialogStartsInTheJobsFolderWithTheJobsName)
+{
+    frmMain& w = Program();
+    const QString job = MakeJob();
+    w.RunItem("OpenJob", job);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TableCalls().isEmpty(); }, 60000));
+    QAction* item = w.menuItem(QStringLiteral("mnuToolsExportGrid"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    const QString csv = QDir(root.path()).filePath(QStringLiteral("jobs/Roads table.csv"));
+    run.dialogs->Queue(csv);
+    const qsizetype before = run.dialogs->asked().size();
+    item->trigger();
+    ASSERT_EQ(run.dialogs->asked().size(), before + 1);
+    const auto& asked = run.dialogs->asked().back();
+    EXPECT_EQ(asked.kind, ScriptedDialogService::Kind::SaveFile);
+    EXPECT_EQ(QFileInfo(asked.initial).canonicalFilePath(), QFileInfo(job).absolutePath())
+        << asked.initial.toStdString();
+    EXPECT_EQ(asked.fileName, QStringLiteral("Roads.csv"));
+    EXPECT_TRUE(QFileInfo::exists(csv));
+    w.RunItem("CloseJob");
+}

@@ -1,4 +1,5 @@
 #include "tests/integration/windows/CrawlJudge.h"
+#include "tests/integration/windows/CrawlKeyReach.h"
 #include "tests/integration/windows/CrawlReaders.h"
 
 #include "app/core/StoredFlags.h"
@@ -1709,6 +1710,11 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
     EmptyKeyed().clear();
     window->activateWindow();
     Drain();
+    // A keyboard user's reach: every control by Tab or an access key, the
+    // access keys each to one item, none typed into a box.
+    in.faults_ << crawlkeys::KeyReachFaults(window, where);
+    if (!in.Alive())
+        return in.faults_;
     const std::vector<QWidget*> controls = FocusControls(window);
     std::vector<QPointer<QWidget>> guarded(controls.begin(), controls.end());
     // Tab and Shift+Tab round the window: the focus stays in it, on a

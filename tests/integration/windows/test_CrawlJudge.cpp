@@ -43,6 +43,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -629,6 +630,67 @@ const PlantedCase kPlanted[] = {
          return Looks{};
      },
      {"lstStations", "the wheel down", "left the scroll at", "where Qt's QListWidget scrolls down"}},
+    // A keyboard user's reach. A button taken out of the Tab chain with no
+    // access key on it is named; the same button in the chain, or out of it
+    // with an access key shown, passes.
+    {"AButtonTakenOutOfTheTabChain", "frmKeyReach",
+     [](QWidget&, QVBoxLayout* layout, bool planted, Told&) {
+         NameBox(layout);
+         auto* apply = new QPushButton(QStringLiteral("Apply"));
+         apply->setObjectName(QStringLiteral("cmdApply"));
+         auto* keyed = new QPushButton(QStringLiteral("&Options..."));
+         keyed->setObjectName(QStringLiteral("cmdOptions"));
+         keyed->setFocusPolicy(Qt::ClickFocus);
+         layout->addWidget(apply);
+         layout->addWidget(keyed);
+         if (planted)
+             apply->setFocusPolicy(Qt::ClickFocus);
+         return Looks{};
+     },
+     {"frmKeyReach", "cmdApply", "reached neither by Tab nor by Shift+Tab, and no access key is shown on it"}},
+    // Two items of one menu sharing an access key, which only moves between
+    // them, are named; the same items with keys of their own pass.
+    {"TwoItemsOfAMenuShareAnAccessKey", "frmKeyReach",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         auto* bar = new QMenuBar(&w);
+         QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+         tools->addAction(QStringLiteral("&Export..."));
+         tools->addAction(planted ? QStringLiteral("&Edit Layers...") : QStringLiteral("E&dit Layers..."));
+         layout->setMenuBar(bar);
+         NameBox(layout);
+         return Looks{};
+     },
+     {"frmKeyReach", "menu \"&Tools\"", "the access key E is on \"&Export...\" and \"&Edit Layers...\""}},
+    // A label's access key with no control to go to (its buddy dropped) is
+    // named; the label with its box passes.
+    {"ALabelsAccessKeyGoesToNoControl", "frmKeyReach",
+     [](QWidget&, QVBoxLayout* layout, bool planted, Told&) {
+         auto* label = new QLabel(QStringLiteral("&Name:"));
+         layout->addWidget(label);
+         QLineEdit* box = NameBox(layout);
+         if (!planted)
+             label->setBuddy(box);
+         return Looks{};
+     },
+     {"frmKeyReach", "QLabel \"&Name:\"", "its access key N goes to no control"}},
+    // A handler of the whole program (installed after the program's own
+    // habits, it sees the key first) that types the text of every key into
+    // the box, Alt with a letter among them, is named; without it the box
+    // keeps its text.
+    {"AnAltLetterTypedIntoABox", "frmKeyReach",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         QLineEdit* e = NameBox(layout);
+         if (planted)
+             qApp->installEventFilter(new OnEvent(&w, QEvent::KeyPress, [e](QObject* o, QEvent* ev) {
+                 const auto* k = static_cast<QKeyEvent*>(ev);
+                 if (o != e || !(k->modifiers() & Qt::AltModifier) || k->text().isEmpty())
+                     return false;
+                 e->insert(k->text());
+                 return true;
+             }));
+         return Looks{};
+     },
+     {"frmKeyReach", "txtName", "no access key of the window, typed into the box: \"Mast 12\" became"}},
 };
 
 // The case by its name, where a failure names its parameter.

@@ -345,6 +345,64 @@ void ExpectOpenedInFront(const QString& where, const std::vector<QPointer<QWidge
                   << " came up without the keys: they go to " << NameOf(active).toStdString();
 }
 
+// Every file question an input asks starts in a folder of the user's files:
+// the job's, the Jobs folder, or one chosen for that kind of file before. An
+// empty start is wherever the program was started from, and a start that is
+// no folder opens the desktop's own choice. A save question with a job open
+// proposes a name to write (the job's, a contour's).
+void ExpectFileQuestionsAtHome(const QString& where, const ScriptedDialogService& dialogs, std::size_t from)
+{
+    using Kind = ScriptedDialogService::Kind;
+    const auto& asked = dialogs.asked();
+    for (std::size_t i = from; i < asked.size(); ++i) {
+        const ScriptedDialogService::Asked& a = asked[i];
+        if (a.kind != Kind::SaveFile && a.kind != Kind::OpenFile && a.kind != Kind::OpenFiles)
+            continue;
+        const std::string question = where.toStdString() + ": the file question \"" + a.title.toStdString() + "\"";
+        if (a.initial.isEmpty() || !QFileInfo(a.initial).isDir())
+            ADD_FAILURE() << question << " starts in \"" << a.initial.toStdString()
+                          << "\", no folder of the user's (the job's is " << Globals().gJobDIR.toStdString() << ")";
+        else if (a.kind == Kind::SaveFile && a.fileName.isEmpty() && !Globals().gJobFilePath.isEmpty())
+            ADD_FAILURE() << question << " proposes no name for the file of the job "
+                          << QFileInfo(Globals().gJobFilePath).fileName().toStdString();
+    }
+}
+
+// The work area's windows shown now, to tell those an input opens.
+std::set<const QMdiSubWindow*> WorkAreaShown()
+{
+    std::set<const QMdiSubWindow*> out;
+    if (frmMain* m = MainForm())
+        for (const QMdiSubWindow* s : m->mdiArea()->subWindowList())
+            if (s->isVisible())
+                out.insert(s);
+    return out;
+}
+
+// A window an input opens in the work area (a search's results) comes up in
+// front of the job's windows there, the area's active one: behind the map,
+// the search seemed to do nothing. A window of its own opened with it (a
+// question still up) holds the keys instead, judged as such.
+void ExpectWorkAreaWindowInFront(const QString& where, const std::set<const QMdiSubWindow*>& before, bool ownWindowOpened)
+{
+    frmMain* m = MainForm();
+    if (!m || ownWindowOpened || !WhyNoWindowManager().empty())
+        return;
+    std::vector<const QMdiSubWindow*> opened;
+    for (const QMdiSubWindow* s : m->mdiArea()->subWindowList())
+        if (!before.count(s) && s->isVisible() && s->widget() && !JobWindow(s->widget()) &&
+            !s->testAttribute(Qt::WA_ShowWithoutActivating))
+            opened.push_back(s);
+    if (opened.empty())
+        return;
+    const QMdiSubWindow* active = m->mdiArea()->activeSubWindow();
+    if (std::find(opened.begin(), opened.end(), active) != opened.end())
+        return;
+    ADD_FAILURE() << where.toStdString() << ": " << NameOf(opened.front()->widget()).toStdString()
+                  << " came up behind " << (active && active->widget() ? NameOf(active->widget()).toStdString() : std::string("no window"))
+                  << " in the work area";
+}
+
 QAbstractButton* ButtonOf(QWidget* window, const QStringList& captions)
 {
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
@@ -1322,6 +1380,8 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
                 baseline.insert(t);
         const crawljudge::Alive alive = crawljudge::AliveNow();
         const auto subs = w.mdiArea()->subWindowList();
+        const std::set<const QMdiSubWindow*> areaShown = WorkAreaShown();
+        const std::size_t questionsBefore = dialogs->asked().size();
         visited.clear();
 
         // Windows shown modally are looked at from within their own loop.
@@ -1365,11 +1425,15 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
             if (t->isVisible() && !baseline.count(t) && !visited.count(t) && !qobject_cast<QMenu*>(t) && t != &w)
                 shown.emplace_back(t);
         ExpectOpenedInFront(where, shown);
+        ExpectWorkAreaWindowInFront(where, areaShown, std::any_of(shown.begin(), shown.end(), [](const QPointer<QWidget>& t) {
+                                        return t && t->isVisible();
+                                    }));
         for (const QPointer<QWidget>& t : shown)
             if (t && t->isVisible()) {
                 visited.insert(t);
                 Visit(t, where, byTitleBar);
             }
+        ExpectFileQuestionsAtHome(where, *dialogs, questionsBefore);
         // A job the command opened (a recent job, a new one) keeps its map:
         // closed, it would go down to an icon and take the job's commands off.
         for (QMdiSubWindow* s : w.mdiArea()->subWindowList()) {
@@ -2266,6 +2330,7 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
         // there once what it opened has closed.
         const bool heldKeys = QApplication::activeWindow() == win;
         const QPointer<QWidget> focusBefore = win->focusWidget();
+        const std::set<const QMdiSubWindow*> areaShown = WorkAreaShown();
         button->click();
         AwaitSettled();
         look.stop();
@@ -2273,6 +2338,9 @@ void WindowCrawl::VisitOpenedFrom(QWidget* window, const QString& where, bool by
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible() && !before.count(t) && !visited.count(t) && !qobject_cast<QMenu*>(t))
                 shown.emplace_back(t);
+        ExpectWorkAreaWindowInFront(from, areaShown, std::any_of(shown.begin(), shown.end(), [](const QPointer<QWidget>& t) {
+                                        return t && t->isVisible();
+                                    }));
         for (const QPointer<QWidget>& t : shown)
             if (t && t->isVisible()) {
                 visited.insert(t);

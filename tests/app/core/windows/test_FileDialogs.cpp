@@ -51,22 +51,22 @@ TEST_F(FileDialogsTest, EachSaveWrapperAsksItsKindAndRemembersItsOwnFolder)
         const char* filter;
         const char* key;
         const char* extension;
-        const char* firstStart;   // nothing remembered yet
+        const char* firstStart;   // nothing remembered yet: the Jobs folder, without a job
     };
     using namespace modFileDialogs;
     const Case cases[] = {
-        {GetBMPDialog, "Save to Bitmap File", "Bitmap File (*.bmp)|*.bmp", "frmMain/GetBMPDialog", ".bmp", ""},
+        {GetBMPDialog, "Save to Bitmap File", "Bitmap File (*.bmp)|*.bmp", "frmMain/GetBMPDialog", ".bmp", "/jobs"},
         {GetCSVDialog, "Save to 'Comma Separated Value' File", "Comma Separated Value (*.csv)|*.csv",
-         "frmMain/GetCSVDialog", ".csv", ""},
+         "frmMain/GetCSVDialog", ".csv", "/jobs"},
         {GetKMLDialog, "Save to Google Earth File", "Keyhole Markup Language (*.kml)|*.kml", "frmMain/GetKMLDialog",
          ".kml", "/jobs"},
         {GetMLFDialog, "Save to Map Label File", "Map Label File (*.mlf)|*.mlf", "frmMain/GetMLFDialog", ".mlf",
          "/jobs"},
         {[] { return GetTXTDialog(); }, "Save to Text File", "Text File (*.txt)|*.txt", "frmMain/GetTXTDialog", ".txt",
-         ""},
-        {GetCOVDialog, "Save to Coverage File", "Coverage File (*.cov)|*.cov", "frmMain/GetCOVDialog", ".cov", ""},
+         "/jobs"},
+        {GetCOVDialog, "Save to Coverage File", "Coverage File (*.cov)|*.cov", "frmMain/GetCOVDialog", ".cov", "/jobs"},
         {GetLWCDialog, "Save to Line Weight and Color File", "Line Weight and Color File (*.lwc)|*.lwc",
-         "frmMain/GetLWCDialog", ".lwc", ""},
+         "frmMain/GetLWCDialog", ".lwc", "/jobs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -95,6 +95,48 @@ TEST_F(FileDialogsTest, EachSaveWrapperAsksItsKindAndRemembersItsOwnFolder)
     EXPECT_EQ(last().initial, QStringLiteral("/jobs"));
 }
 
+// With a job open, every save question nothing was remembered for starts in
+// the job's folder and proposes the job's name with its kind's extension (the
+// CSV, text, bitmap and transfer questions started wherever the program was started,
+// with no name); a folder remembered for the kind, while it exists, still wins.
+TEST_F(FileDialogsTest, ASaveQuestionStartsInTheOpenJobsFolderWithTheJobsName)
+{
+    const QString jobs = dir.path() + QStringLiteral("/Jobs/Watertown");
+    ASSERT_TRUE(QDir().mkpath(jobs));
+    Globals().gJobFilePath = jobs + QStringLiteral("/KWAT 94.5.fmj");
+    struct Case {
+        std::function<QString()> ask;
+        const char* key;
+        const char* name;
+    };
+    using namespace modFileDialogs;
+    FileDialogOptions study;
+    study.title = QStringLiteral("Save Analysis to File");
+    study.filter = QStringLiteral("Data File (*.bin)|*.bin");
+    study.defaultSuffix = QStringLiteral(".bin");
+    const Case cases[] = {
+        {GetCSVDialog, "frmMain/GetCSVDialog", "KWAT 94.5.csv"},
+        {[] { return GetTXTDialog(); }, "frmMain/GetTXTDialog", "KWAT 94.5.txt"},
+        {GetBMPDialog, "frmMain/GetBMPDialog", "KWAT 94.5.bmp"},
+        {GetKMLDialog, "frmMain/GetKMLDialog", "KWAT 94.5.kml"},
+        {GetCOVDialog, "frmMain/GetCOVDialog", "KWAT 94.5.cov"},
+        {[] { return GetXFRDialog(QStringLiteral("Save")).value(0); }, "frmMain/GetXFRDialog", "KWAT 94.5.xfr"},
+        {[study] { return GetSaveToDialog(study); }, "frmMain/GetSaveToDialog", "KWAT 94.5.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        dialogs->QueueCancel();
+        EXPECT_EQ(c.ask(), QString());
+        EXPECT_EQ(last().initial, jobs);
+        EXPECT_EQ(last().fileName, QString::fromLatin1(c.name));
+        modUtilForm::SaveMRUFolder(c.key, dir.path().toStdString());
+        dialogs->QueueCancel();
+        c.ask();
+        EXPECT_EQ(last().initial, dir.path());
+        EXPECT_EQ(last().fileName, QString::fromLatin1(c.name));
+    }
+}
+
 TEST_F(FileDialogsTest, CancelStoresNothingAndLongPathsComeBackWhole)
 {
     dialogs->QueueCancel();
@@ -113,13 +155,15 @@ TEST_F(FileDialogsTest, CancelStoresNothingAndLongPathsComeBackWhole)
     o.filter = QStringLiteral("Data File (*.bin)|*.bin");
     o.defaultSuffix = QStringLiteral(".bin");
     o.initialFolder = QStringLiteral("/caller/folder");
-    dialogs->Queue(QStringLiteral("/saved/a/study"));
-    EXPECT_EQ(modFileDialogs::GetSaveToDialog(o), QStringLiteral("/saved/a/study.bin"));
-    EXPECT_EQ(last().initial, QString());   // the caller's folder is replaced by the remembered one
+    const QString saved = dir.path() + QStringLiteral("/saved/a");
+    ASSERT_TRUE(QDir().mkpath(saved));
+    dialogs->Queue(saved + QStringLiteral("/study"));
+    EXPECT_EQ(modFileDialogs::GetSaveToDialog(o), saved + QStringLiteral("/study.bin"));
+    EXPECT_EQ(last().initial, QStringLiteral("/jobs"));   // the caller's folder is replaced: nothing remembered yet
     EXPECT_EQ(last().title, QStringLiteral("Save Analysis to File"));
     dialogs->QueueCancel();
     modFileDialogs::GetSaveToDialog(o);
-    EXPECT_EQ(last().initial, QStringLiteral("/saved/a"));
+    EXPECT_EQ(last().initial, saved);
 }
 
 TEST_F(FileDialogsTest, StartFoldersFollowEachWrappersRule)

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 
 #include <cstring>
 
@@ -518,6 +519,96 @@ TEST_F(NewJobTest, ACentreTypedBoxByBoxLandsInTheBoxesTyped)
         EXPECT_EQ(WizardState().CurFrame, 2);
         EXPECT_NEAR(WizardState().CenterLat, 31 + 37 / 60.0 + 22.56 / 3600.0, 1e-9);
         EXPECT_NEAR(WizardState().CenterLon, -(87 + 13 / 60.0 + 15.347 / 3600.0), 1e-9);
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+// Alt with a letter on the centre page, as a user tries for a button: Alt+Q,
+// which no control has, types nothing into the seconds box (it typed "q",
+// and Alt+N, when Next had no access key, "n": "51.1n"); Alt+N goes on to the
+// next page with the centre typed, and Alt+B comes back.
+TEST_F(NewJobTest, AnAltLetterNeverTypesIntoTheCentreAndAltNGoesOn)
+{
+    frmNewJob* w = frmNewJob::Load();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->optSelectionMethod_Click(1);
+    QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    QTest::keyClick(from, Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return WizardState().CurFrame == 1; }, 5000));
+    ASSERT_EQ(QApplication::focusWidget(), w->tbxJName);
+    QTest::keyClicks(w->tbxJName, QStringLiteral("Watertown"));
+    QVXLatLon* ll = w->QVXLatLon1;
+    ll->Clear();
+    QLineEdit* const boxes[] = {ll->txtLatD, ll->txtLatM, ll->txtLatS, ll->txtLonD, ll->txtLonM, ll->txtLonS};
+    const char* const parts[] = {"44", "53", "51.1", "97", "6", "52"};
+    for (int i = 0; i < 6; ++i) {
+        for (int t = 0; t < 10 && QApplication::focusWidget() != boxes[i]; ++t)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), boxes[i]) << "box " << i;
+        QTest::keyClicks(boxes[i], QString::fromLatin1(parts[i]));
+        if (i == 2) {
+            QTest::keyClick(boxes[i], Qt::Key_Q, Qt::AltModifier);
+            EXPECT_EQ(boxes[i]->text(), QStringLiteral("51.1"));
+        }
+    }
+    ll->txtLatS->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(ll->txtLatS, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(ll->txtLatS->text(), QStringLiteral("51.1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return WizardState().CurFrame == 2; }, 5000));
+    EXPECT_NEAR(WizardState().CenterLat, 44 + 53 / 60.0 + 51.1 / 3600.0, 1e-9);
+    EXPECT_NEAR(WizardState().CenterLon, -(97 + 6 / 60.0 + 52 / 3600.0), 1e-9);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return WizardState().CurFrame == 1; }, 5000));
+    w->close();
+    QApplication::processEvents();
+}
+
+// A refusal said beside a centre box is gone once a good value is put there: "75" minutes
+// typed is refused with its words beside the box, then the box's text selected and "53"
+// pasted (or "12" typed over it) is taken, and no refusal is left over it (its words stayed
+// shown over the good value, and the box kept saying it was refused).
+TEST_F(NewJobTest, ARefusalsWordsGoOnceAGoodValueIsPastedOrTyped)
+{
+    struct Case {
+        const char* box;
+        const char* refused;
+        const char* good;
+        bool pasted;
+    };
+    const Case cases[] = {{"txtLatM", "75", "53", true}, {"txtLonS", "4a", "12", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        frmNewJob* w = frmNewJob::Load();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->optSelectionMethod_Click(1);
+        w->btnNext_Click();
+        QVXLatLon* ll = w->QVXLatLon1;
+        ll->Clear();
+        auto* box = ll->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, QString::fromLatin1(c.refused));
+        const QString refusal = ll->LastRefusal();
+        ASSERT_FALSE(refusal.isEmpty());
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), refusal);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (c.pasted) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.good));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(box, QString::fromLatin1(c.good));
+        }
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.good));
+        EXPECT_EQ(ll->LastRefusal(), QString());
+        // The words fade out as the desktop's tips do.
+        EXPECT_TRUE(QTest::qWaitFor([&refusal] { return !QToolTip::isVisible() || QToolTip::text() != refusal; }, 5000))
+            << QToolTip::text().toStdString();
         w->close();
         QApplication::processEvents();
     }

@@ -241,9 +241,11 @@ TEST_F(JobControlTest, ATypedRangeIsTakenAsTypedOrToldAndTheRangeStays)
 
 // The user's keys on the "Range:" slider at the panel's foot, clicked into
 // first: the program lives (the swapped key was once handed back to the
-// slider, whose filter swapped it again until the stack ran out), Up, Page Up
-// and Home enlarge the range as on an upright slider, Down, Page Down and End
-// narrow it, Left and Right move it as drawn, never past its ends.
+// slider, whose filter swapped it again until the stack ran out), Up and Page
+// Up enlarge the range as on an upright slider, Down and Page Down narrow it,
+// Left and Right move it as drawn, never past its ends; Home and End go to the
+// ends they are drawn at, Home the left (0 km), End the right (they went the
+// other way, Home to 100 km).
 TEST_F(JobControlTest, KeysOnTheRangeSliderMoveItWithinItsEnds)
 {
     struct Press {
@@ -257,10 +259,10 @@ TEST_F(JobControlTest, KeysOnTheRangeSliderMoveItWithinItsEnds)
     };
     const Case cases[] = {
         {ModeFM, 30, {{Qt::Key_PageUp, 40}, {Qt::Key_Up, 41}, {Qt::Key_Right, 42}, {Qt::Key_PageDown, 32},
-                      {Qt::Key_Down, 31}, {Qt::Key_Left, 30}, {Qt::Key_Home, 100}, {Qt::Key_PageUp, 100},
-                      {Qt::Key_Up, 100}, {Qt::Key_End, 0}, {Qt::Key_PageDown, 0}, {Qt::Key_Down, 0}}},
-        {ModeTV, 95, {{Qt::Key_PageUp, 100}, {Qt::Key_PageDown, 90}, {Qt::Key_End, 0}, {Qt::Key_Up, 1}}},
-        {ModeAM, 600, {{Qt::Key_PageDown, 590}, {Qt::Key_Home, 600}, {Qt::Key_Down, 599}, {Qt::Key_End, 0},
+                      {Qt::Key_Down, 31}, {Qt::Key_Left, 30}, {Qt::Key_End, 100}, {Qt::Key_PageUp, 100},
+                      {Qt::Key_Up, 100}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, 0}, {Qt::Key_Down, 0}}},
+        {ModeTV, 95, {{Qt::Key_PageUp, 100}, {Qt::Key_PageDown, 90}, {Qt::Key_Home, 0}, {Qt::Key_Up, 1}}},
+        {ModeAM, 600, {{Qt::Key_PageDown, 590}, {Qt::Key_End, 600}, {Qt::Key_Down, 599}, {Qt::Key_Home, 0},
                        {Qt::Key_PageUp, 10}}},
     };
     for (const Case& c : cases) {

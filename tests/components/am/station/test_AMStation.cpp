@@ -600,8 +600,11 @@ TEST_F(AMStationTest, TowerTableEditing)
     EXPECT_FALSE(t.GridTower_RequestEdit(1, frmTower::twr_number));
     EXPECT_FALSE(t.GridTower_RequestEdit(1, frmTower::TopA));
 
-    // Step arrows take the step shown: 0.001 is no step of a phase, which is kept to the tenth (it
-    // stepped it by 0.1 without a word); raised to 0.1, the arrow steps it by 0.1.
+    // Step arrows take the step shown: 0.001 (the box's arrows down from the 0.1 it opens at) is no
+    // step of a phase, which is kept to the tenth (it stepped it by 0.1 without a word); raised to
+    // 0.1, the arrow steps it by 0.1.
+    t.UpDown1_Click(false);
+    t.UpDown1_Click(false);
     ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Phase));
     t.EndEdit();
     boxes->Clear();
@@ -698,17 +701,28 @@ TEST_F(AMStationTest, RotationStaysABearingAndRemovalKeepsADirectionalArray)
     EXPECT_EQ(M().gAntSys.tower_count.ToDouble(), 1);
 }
 
-// The step the Step Increment box shows is the step the table takes: Rotate at the 0.001 the box
-// opens with turns the towers by 0.001 or not at all (it turned them 0.1 without a word), the
-// arrows of a phase or field ratio cell the same; a step the column takes is taken as shown.
+// The step the Step Increment box shows is the step the table takes: the box opens at 0.1, a step
+// Rotate takes, so the first Rotate pressed by the keys turns the towers by it (it opened at 0.001,
+// which Rotate refuses, so the first press was always refused); at 0.001, set by the arrows, Rotate
+// turns the towers by 0.001 or not at all (it turned them 0.1 without a word), the arrows of a phase
+// or field ratio cell the same; a step the column takes is taken as shown.
 TEST_F(AMStationTest, TheStepShownIsTheStepTakenOrRefusedByName)
 {
     LoadTwoTowers();
     host->Show();
     frmTower& t = TowerForm();
-    EXPECT_EQ(t.tbxInc->text(), QStringLiteral("0.001"));   // as the window opens
+    EXPECT_EQ(t.tbxInc->text(), QStringLiteral("0.100"));   // as the window opens
     t.SetCell(2, frmTower::Orientation, QStringLiteral("47.3"));
     boxes->Clear();
+    t.activateWindow();
+    t.cmdRotate[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(t.cmdRotate[0], Qt::Key_Space);
+    EXPECT_NEAR(t.Value(2, frmTower::Orientation).toDouble(), 47.4, 1e-9);
+    EXPECT_TRUE(boxes->asked().empty());
+    t.UpDown1_Click(false);
+    t.UpDown1_Click(false);
+    ASSERT_EQ(t.tbxInc->text(), QStringLiteral("0.001"));
+    t.SetCell(2, frmTower::Orientation, QStringLiteral("47.3"));
     t.cmdRotate[0]->click();
     EXPECT_EQ(t.Value(2, frmTower::Orientation).toDouble(), 47.3);
     ASSERT_EQ(boxes->asked().size(), 1u);

@@ -639,3 +639,35 @@ TEST(QVXLatLon, APlaceIsNotReadFromKeysStillBeingTyped)
     EXPECT_EQ(w.LonText(), QStringLiteral("E 88 41 31"));
     EXPECT_NEAR(w.LonDDeg(), 88 + 41 / 60.0 + 31 / 3600.0, 1e-9);
 }
+
+// The hemisphere buttons by the keys alone: Tab from the last box goes on to
+// the latitude's button and then the longitude's, and Space on each turns its
+// hemisphere (they took no focus, so a keyboard user could never turn them);
+// Tab between the boxes still goes box to box.
+TEST(QVXLatLon, TheHemisphereButtonsAreReachedByTabAfterTheBoxesAndTurnedBySpace)
+{
+    QVXLatLon w;
+    w.show();
+    w.txtLatD->setText(QStringLiteral("44"));
+    w.txtLonD->setText(QStringLiteral("97"));
+    const auto key = [](QWidget* to, Qt::Key k, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &release);
+    };
+    w.txtLatS->setFocus(Qt::TabFocusReason);
+    key(w.txtLatS, Qt::Key_Tab);
+    EXPECT_EQ(w.focusWidget(), w.txtLonD);
+    w.txtLonS->setFocus(Qt::TabFocusReason);
+    key(w.txtLonS, Qt::Key_Tab);
+    ASSERT_EQ(w.focusWidget(), w.btnLatDir);
+    key(w.btnLatDir, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(w.btnLatDir->text(), QStringLiteral("S"));
+    EXPECT_NEAR(w.LatDDeg(), -44, 1e-12);
+    key(w.btnLatDir, Qt::Key_Tab);
+    ASSERT_EQ(w.focusWidget(), w.btnLonDir);
+    key(w.btnLonDir, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(w.btnLonDir->text(), QStringLiteral("E"));
+    EXPECT_NEAR(w.LonDDeg(), 97, 1e-12);
+}

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QComboBox>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTableWidget>
@@ -399,4 +401,55 @@ TEST(DesktopInput, TheContextMenuKeyOnAFormPressesTheControlAtItsMiddle)
     QApplication::sendEvent(form, &shiftF10);
     ASSERT_FALSE(presses.to.empty());
     EXPECT_EQ(presses.to.front(), picture);
+}
+
+// Alt with a letter is an access key: one the window has presses its
+// button, and one it has not does nothing, in a box, a spin box, an
+// editable combo box, a multi-line box or a list's type-ahead (each typed
+// the letter, or moved to the row it starts). A plain letter, and Ctrl+Alt
+// (AltGr on some desktops), still type.
+TEST(DesktopInput, AnAltLetterMatchingNoAccessKeyTypesNothing)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* place = new QLineEdit(QStringLiteral("51.1"));
+    auto* spin = new QSpinBox;
+    spin->setRange(0, 999);
+    spin->setValue(12);
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("Kearney"), QStringLiteral("Norfolk")});
+    auto* notes = new QPlainTextEdit(QStringLiteral("Site"));
+    auto* list = new QListWidget;
+    list->addItems({QStringLiteral("KAAA"), QStringLiteral("KNNN"), QStringLiteral("WQQQ")});
+    list->setCurrentRow(0);
+    auto* next = new QPushButton(QStringLiteral("&Next >"));
+    int nextPressed = 0;
+    QObject::connect(next, &QPushButton::clicked, &window, [&nextPressed] { ++nextPressed; });
+    for (QWidget* w : std::initializer_list<QWidget*>{place, spin, combo, notes, list, next})
+        layout->addWidget(w);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto shown = [&] {
+        return QStringList{place->text(), spin->text(), combo->currentText(), notes->toPlainText(),
+                           QString::number(list->currentRow())};
+    };
+    const QStringList before = shown();
+    for (QWidget* w : std::initializer_list<QWidget*>{place, spin, combo, notes, list}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->setFocus(Qt::TabFocusReason);
+        for (const Qt::Key k : {Qt::Key_Q, Qt::Key_W, Qt::Key_1})
+            QTest::keyClick(w, k, Qt::AltModifier);
+        EXPECT_EQ(shown(), before);
+        QTest::keyClick(w, Qt::Key_N, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return nextPressed == 1; }, 5000));
+        nextPressed = 0;
+        EXPECT_EQ(shown(), before);
+    }
+    place->setFocus(Qt::TabFocusReason);
+    place->end(false);
+    QTest::keyClick(place, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(place, Qt::Key_7);
+    EXPECT_EQ(place->text(), QStringLiteral("51.1q7"));
 }
