@@ -1,5 +1,6 @@
 #include "app/core/windows/DecimalCommaGuard.h"
 
+#include "app/core/windows/NumberBox.h"
 #include "platform/tools/NumericLocale.h"
 #include "platform/ui/MsgBox.h"
 
@@ -207,10 +208,23 @@ bool Refuse(QLineEdit* box, const QString& entered, long refusalsOnEntry, Tell w
     const QString typed = box->text();
     const QString title = box->window() ? box->window()->windowTitle() : QString();
     GiveAsEdit(box, entered);
+    // A box its window reads whole at its action shows what was typed, refused: given back the
+    // number it held, it would show a text nobody typed beside a message naming another, and the
+    // user would mend the wrong one. The window computed from the number it held (just given
+    // back) and reads the box at its action, where "1,5" is refused again.
+    if (numberbox::DeclaredOf(box)) {
+        const QSignalBlocker quiet(box);
+        box->setText(typed);
+    }
     if (when == Tell::Now)
         RefuseDecimalComma(typed, title);
     else
-        QTimer::singleShot(0, qApp, [typed, title] { RefuseDecimalComma(typed, title); });
+        // Told once: a window that reads the box as it is left (editingFinished) and refuses the
+        // text it still shows has said it by the time this comes round.
+        QTimer::singleShot(0, qApp, [typed, title, told = DecimalCommaRefusals()] {
+            if (DecimalCommaRefusals() == told)
+                RefuseDecimalComma(typed, title);
+        });
     return true;
 }
 
