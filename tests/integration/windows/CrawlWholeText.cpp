@@ -281,12 +281,11 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                 // said beside the box, for the host's reading to refuse by name.
                 const bool handedOn = place && typed && QApplication::focusWidget() != e &&
                                       qobject_cast<QVXLatLon*>(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr) == place;
-                // Left, and said: a part written with a decimal comma is refused by a message as it
-                // is typed and given back what the box held as the user entered it (exactly, never
-                // rounded), and the keys typed after it are taken onto that ("1,000" in the seconds).
-                const bool commaGivenBack = place && typed && commaTold && held != OneLine(g.text);
-                const bool refusedByPlace = place && !readAsPlace && (handedOn || commaGivenBack);
-                if (commaTold && (e->text() == before || e->text().isEmpty())) {
+                const bool refusedByPlace = place && !readAsPlace && handedOn;
+                // A box no window declared, refused a decimal comma at the key and given back what
+                // it held, with the user told: its window reads it as it is typed. A declared box,
+                // read whole at its window's action, keeps what was typed, refused or not.
+                if (commaTold && !declaredBox && (e->text() == before || e->text().isEmpty())) {
                     std::cout << "[ box keeps its own ] " << where.toStdString() << ": box "
                               << crawljudge::KeyOf(e).toStdString() << (typed ? " typed " : " pasted ")
                               << g.text.left(40).toStdString() << ": a decimal comma refused at the key, and told\n";
@@ -294,9 +293,7 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                     std::cout << "[ box keeps its own ] " << where.toStdString() << ": box " << crawljudge::KeyOf(e).toStdString()
                               << (typed ? " typed " : " pasted ") << g.text.left(40).toStdString() << " holds "
                               << held.left(40).toStdString()
-                              << (qtMost     ? " (a line edit's most)"
-                                  : handedOn ? " (keys handed on to the next part)"
-                                             : " (left: a decimal comma refused as typed, the keys after it taken)")
+                              << (qtMost ? " (a line edit's most)" : " (keys handed on to the next part)")
                               << "\n";
                 } else if (!readAsPlace && !qtMost && OneLine(held) != OneLine(g.text) &&
                            held != g.text.section(QLatin1Char('\n'), 0, 0)) {
