@@ -27,6 +27,9 @@ constexpr const char* kHeld = "orbalyxHeldAside";
 // "6,5" typed into a box of two characters is seen whole and refused, not
 // cut to "6," and read as 6.
 constexpr const char* kMaxLength = "orbalyxHeldMaxLength";
+// The text last refused in this visit of the box: a declared box keeps it in sight, and leaving the
+// box after Enter refused it says nothing more.
+constexpr const char* kRefusedText = "orbalyxRefusedText";
 
 // A box's text that is a number written with a point, or nothing.
 bool NumberOrEmpty(const QString& text)
@@ -106,6 +109,7 @@ protected:
         if (e->type() == QEvent::FocusIn) {
             if (!box->property(kHeld).toBool()) {
                 box->setProperty(kEntered, box->text());
+                box->setProperty(kRefusedText, QVariant());
                 box->setProperty(kRefusals, static_cast<qlonglong>(DecimalCommaRefusals()));
             }
             return false;
@@ -205,6 +209,8 @@ bool Refuse(QLineEdit* box, const QString& entered, long refusalsOnEntry, Tell w
         return false;
     if (DecimalCommaRefusals() != refusalsOnEntry)
         return false;   // the window said so already
+    if (box->property(kRefusedText).isValid() && box->property(kRefusedText).toString() == box->text())
+        return false;   // said in this visit, and kept in sight since
     const QString typed = box->text();
     const QString title = box->window() ? box->window()->windowTitle() : QString();
     GiveAsEdit(box, entered);
@@ -215,6 +221,7 @@ bool Refuse(QLineEdit* box, const QString& entered, long refusalsOnEntry, Tell w
     if (numberbox::DeclaredOf(box)) {
         const QSignalBlocker quiet(box);
         box->setText(typed);
+        box->setProperty(kRefusedText, typed);
     }
     if (when == Tell::Now)
         RefuseDecimalComma(typed, title);

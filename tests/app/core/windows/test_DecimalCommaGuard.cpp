@@ -123,6 +123,7 @@ TEST(DecimalCommaGuard, ACommaTypedKeyByKeyReachesNoComputationAndIsRefusedAtLea
         int maxLength = 32767;
         bool dropsComma = false;   // the window's own key filter takes digits only
         bool declared = false;     // a box its window reads whole at its action (numberbox::Declare)
+        bool leftAfterEnter = false;   // Enter, then the box left, as to the message Enter brings
     };
     const Case cases[] = {
         {"left", "12.5", "6,5", false, false, "12.5", 1, "25", false},
@@ -139,6 +140,7 @@ TEST(DecimalCommaGuard, ACommaTypedKeyByKeyReachesNoComputationAndIsRefusedAtLea
         // Refused, the declared box shows what was typed; the window computed only from the number held.
         {"a declared box, left", "12.5", "6,5", false, false, "6,5", 1, "25", false, 32767, false, true},
         {"a declared box, Enter", "12.5", "1,5\r", false, true, "1,5", 1, "25", false, 32767, false, true},
+        {"a declared box, Enter, then left", "12.5", "1,5\r", false, true, "1,5", 1, "25", false, 32767, false, true, true},
         {"a declared box emptied", "", "130,5", false, false, "130,5", 1, "0", false, 32767, false, true},
         {"a declared box, the comma taken back", "12.5", "6,\b.5", false, false, "6.5", 0, "13", false, 32767, false, true},
     };
@@ -192,7 +194,7 @@ TEST(DecimalCommaGuard, ACommaTypedKeyByKeyReachesNoComputationAndIsRefusedAtLea
                     << c.what << ": the window saw the comma";
             }
         }
-        if (!c.enterEnds) {
+        if (!c.enterEnds || c.leftAfterEnter) {
             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
             QApplication::sendEvent(&box, &out);
         }
