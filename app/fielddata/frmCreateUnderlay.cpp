@@ -34,8 +34,9 @@ frmCreate::frmCreate(QWidget* parent) : QDialog(parent)
     fl->addWidget(cmdBrowse);
     auto* corners = new QGroupBox;
     auto* cl = new QGridLayout(corners);
-    auto* sw = new QGroupBox(QStringLiteral("Southwest Corner"));
-    auto* ne = new QGroupBox(QStringLiteral("Northeast Corner"));
+    // The corners are the map's, which is drawn in NAD 83: the bitmap is laid where they say.
+    auto* sw = new QGroupBox(QStringLiteral("Southwest Corner (NAD 83)"));
+    auto* ne = new QGroupBox(QStringLiteral("Northeast Corner (NAD 83)"));
     LatLonSW = new QVXLatLon;
     LatLonNE = new QVXLatLon;
     // Each box read whole at Save, a refusal naming the corner and the part.

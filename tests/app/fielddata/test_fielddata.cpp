@@ -760,6 +760,12 @@ TEST_F(FieldWindows, RegisterBitmapOpensWithTheCornersResolutionChosen)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(w.Res[0]->isChecked());
+    // Each corner says the datum its boxes hold.
+    for (QVXLatLon* corner : {w.LatLonNE, w.LatLonSW}) {
+        auto* frame = qobject_cast<QGroupBox*>(corner->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->title().contains(QStringLiteral("NAD 83"))) << frame->title().toStdString();
+    }
     EXPECT_EQ(w.LatLonNE->Resolution(), QVXLatLon::DegMinSec);
     EXPECT_EQ(w.LatLonSW->Resolution(), QVXLatLon::DegMinSec);
     QTest::mouseClick(w.Res[2], Qt::LeftButton);
