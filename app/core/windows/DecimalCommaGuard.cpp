@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QScopedValueRollback>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -116,6 +117,20 @@ protected:
         }
         if (e->type() == QEvent::KeyPress)
             return KeyPressed(box, static_cast<QKeyEvent*>(e));
+        if (passing_)
+            return false;
+        // Refused at Enter and kept in sight: left, the box goes without its window reading it
+        // as it is left (editingFinished), which would say the same refusal again. The window
+        // reads it at its action.
+        if (box->property(kRefusedText).isValid() && box->property(kRefusedText).toString() == box->text() &&
+            !box->property(kHeld).toBool()) {
+            box->setProperty(kEntered, QVariant());
+            const QScopedValueRollback<bool> passing(passing_, true);
+            const QSignalBlocker quiet(box);
+            QFocusEvent copy(QEvent::FocusOut, static_cast<QFocusEvent*>(e)->reason());
+            QApplication::sendEvent(box, &copy);
+            return true;
+        }
         // Left: judged before the box and its window see the focus go, so
         // that a window reading the box as it is left (editingFinished)
         // reads the number it held, not the digits before the comma.
@@ -194,6 +209,7 @@ private:
     }
 
     bool inside_ = false;
+    bool passing_ = false;   // a focus change the watch hands on itself
 };
 
 }  // namespace

@@ -168,6 +168,9 @@ TEST(DecimalCommaGuard, ACommaTypedKeyByKeyReachesNoComputationAndIsRefusedAtLea
             box.installEventFilter(&digitsOnly);
         if (c.declared)
             numberbox::Declare(&box, QStringLiteral("Probe box"), {0, 1000, false, false});
+        // A window that reads the box as it is left, as well as at its action.
+        if (c.leftAfterEnter)
+            QObject::connect(&box, &QLineEdit::editingFinished, &w, [&box] { numberbox::Read(&box); });
         box.setText(QString::fromLatin1(c.entered));
         twice.setText(QString::number(box.text().toDouble() * 2));
         QObject::connect(&box, &QLineEdit::textEdited, &twice,
