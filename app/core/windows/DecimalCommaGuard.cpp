@@ -6,6 +6,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QScopedValueRollback>
 #include <QEvent>
 #include <QFocusEvent>
@@ -234,7 +235,9 @@ bool Refuse(QLineEdit* box, const QString& entered, long refusalsOnEntry, Tell w
     // number it held, it would show a text nobody typed beside a message naming another, and the
     // user would mend the wrong one. The window computed from the number it held (just given
     // back) and reads the box at its action, where "1,5" is refused again.
-    if (numberbox::DeclaredOf(box)) {
+    // (A combo box's edit is given back: its completion has written into the text, which is then
+    // no longer what was typed.)
+    if (numberbox::DeclaredOf(box) && !qobject_cast<QComboBox*>(box->parentWidget())) {
         const QSignalBlocker quiet(box);
         box->setText(typed);
         box->setProperty(kRefusedText, typed);

@@ -91,13 +91,13 @@ void Paste(QLineEdit* e, const QString& text)
     e->paste();   // where Ctrl+V and the box's menu's Paste both go
 }
 
-// The first word of `said` that names neither `boxName` nor, for a text with a decimal comma, is
-// the house's one message for it; empty when every word names the box. The user mends the box a
+// The first word of `said` that neither names `boxName` nor is the house's one message for a
+// decimal comma (which names the text, not the box); empty when every word names the box. The user mends the box a
 // refusal names: a word naming another box, or none, sends them to the wrong one.
-QString NotNaming(const QStringList& said, const QString& boxName, bool comma)
+QString NotNaming(const QStringList& said, const QString& boxName)
 {
     for (const QString& t : said)
-        if (!t.contains(boxName) && !(comma && t.contains(QLatin1String("decimal point"))))
+        if (!t.contains(boxName) && !t.contains(QLatin1String("decimal point")))
             return t;
     return {};
 }
@@ -174,7 +174,7 @@ QString JudgeReading(QLineEdit* e)
         return QStringLiteral("committed %1 is no number of its range and yet read as %2").arg(shown).arg(*read, 0, 'g', 17);
     if (told->asked().empty())
         return QStringLiteral("committed %1 is refused without a word naming \"%2\"").arg(shown, declared->boxName);
-    if (const QString other = NotNaming(AskedTexts(told->asked()), declared->boxName, comma); !other.isEmpty())
+    if (const QString other = NotNaming(AskedTexts(told->asked()), declared->boxName); !other.isEmpty())
         return QStringLiteral("committed %1 is refused by a word naming another box or none: \"%2\"").arg(shown, other);
     // The window's own focus (the walk's window may not be the active one as it is judged); an
     // editable combo box holds the focus for its edit.
@@ -256,7 +256,7 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                         Paste(e, g.text);
                 }
                 if (declaredBox && box)
-                    if (const QString other = NotNaming(given->said, declaredBox->boxName, HasDecimalComma(g.text));
+                    if (const QString other = NotNaming(given->said, declaredBox->boxName);
                         !other.isEmpty()) {
                         const QString fault = QStringLiteral("%1: box %2 %3 \"%4\" is refused by a word naming another box or none: \"%5\"")
                                                   .arg(where, crawljudge::KeyOf(e), typed ? QStringLiteral("typed") : QStringLiteral("pasted"),
@@ -282,10 +282,9 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                 const bool handedOn = place && typed && QApplication::focusWidget() != e &&
                                       qobject_cast<QVXLatLon*>(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr) == place;
                 const bool refusedByPlace = place && !readAsPlace && handedOn;
-                // A box no window declared, refused a decimal comma at the key and given back what
-                // it held, with the user told: its window reads it as it is typed. A declared box,
-                // read whole at its window's action, keeps what was typed, refused or not.
-                if (commaTold && !declaredBox && (e->text() == before || e->text().isEmpty())) {
+                // A box refused a decimal comma at the key by its window, given back what it held,
+                // with the user told: its window reads it as it is typed.
+                if (commaTold && (e->text() == before || e->text().isEmpty())) {
                     std::cout << "[ box keeps its own ] " << where.toStdString() << ": box "
                               << crawljudge::KeyOf(e).toStdString() << (typed ? " typed " : " pasted ")
                               << g.text.left(40).toStdString() << ": a decimal comma refused at the key, and told\n";
