@@ -1,6 +1,7 @@
 #include "app/fielddata/frmCreateUnderlay.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/windows/NumberBox.h"
 #include "components/mapdata/underlay/UserUnderlay.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/Dialogs.h"
@@ -33,10 +34,14 @@ frmCreate::frmCreate(QWidget* parent) : QDialog(parent)
     fl->addWidget(cmdBrowse);
     auto* corners = new QGroupBox;
     auto* cl = new QGridLayout(corners);
-    auto* sw = new QGroupBox(QStringLiteral("Southwest Corner"));
-    auto* ne = new QGroupBox(QStringLiteral("Northeast Corner"));
+    // The corners are the map's, which is drawn in NAD 83: the bitmap is laid where they say.
+    auto* sw = new QGroupBox(QStringLiteral("Southwest Corner (NAD 83)"));
+    auto* ne = new QGroupBox(QStringLiteral("Northeast Corner (NAD 83)"));
     LatLonSW = new QVXLatLon;
     LatLonNE = new QVXLatLon;
+    // Each box read whole at Save, a refusal naming the corner and the part.
+    LatLonNE->DeclareBoxes(QStringLiteral("Northeast Corner"));
+    LatLonSW->DeclareBoxes(QStringLiteral("Southwest Corner"));
     (new QVBoxLayout(sw))->addWidget(LatLonSW);
     (new QVBoxLayout(ne))->addWidget(LatLonNE);
     cl->addWidget(ne, 0, 0, 1, 3);
@@ -76,6 +81,9 @@ frmCreate::frmCreate(QWidget* parent) : QDialog(parent)
     LatLonNE->setLonDDeg(v.ELon);
     LatLonSW->setLatDDeg(v.SLat);
     LatLonSW->setLonDDeg(v.WLon);
+    // The corners' boxes open as degrees, minutes and seconds: the choice shown is the one held.
+    Res[LatLonNE->Resolution()]->setChecked(true);
+    Res_Click(LatLonNE->Resolution());
 }
 
 void frmCreate::Res_Click(int index)
@@ -100,15 +108,29 @@ void frmCreate::cmdBrowse_Click()
 QString frmCreate::MakeUserUnderlayJob()
 {
     try {
-        // The corners as shown, whether typed or taken from the view.
+        // The bitmap first, then each corner's every box read whole: nothing is written from a
+        // box whose text was not read, nor taken from the value it held before.
+        const QString bitmap = tbxBMPFile->text().trimmed();
+        if (!QFileInfo(bitmap).isFile()) {
+            MsgBox(bitmap.isEmpty() ? QStringLiteral("Name the bitmap file to register.")
+                                    : QStringLiteral("The bitmap file \"%1\" is not found.").arg(bitmap),
+                   vbOKOnly | vbExclamation, windowTitle());
+            tbxBMPFile->setFocus(Qt::OtherFocusReason);
+            tbxBMPFile->selectAll();
+            return {};
+        }
+        for (QVXLatLon* corner : {LatLonNE, LatLonSW}) {
+            // A corner with every box emptied is refused at its first box, as any empty box is.
+            const std::optional<bool> typed = corner->ReadBoxes();
+            if (!typed || (!*typed && !numberbox::Read(corner->txtLatD)))
+                return {};
+        }
+        // The corners as read, whether typed or taken from the view.
         const Bounds_Type b{LatLonNE->LatDDeg(), LatLonSW->LatDDeg(), LatLonNE->LonDDeg(), LatLonSW->LonDDeg()};
         if (!(b.NLat > b.SLat) || !(b.ELon > b.WLon)) {
             MsgBox(QStringLiteral("Boundary Error."), vbOKOnly | vbExclamation);
             return {};
         }
-        const QString bitmap = tbxBMPFile->text().trimmed();
-        if (!QFileInfo(bitmap).isFile())
-            return {};
         FileDialogOptions o;
         o.title = QStringLiteral("Save Underlay File as:");
         o.initialFolder = State().underlayFolder;

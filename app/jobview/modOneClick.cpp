@@ -34,7 +34,7 @@ void PutMap(const char* key, const QString& value)
 
 QString DatumName(const QString& setting)
 {
-    return setting == QLatin1String("NAD-27") ? setting : QStringLiteral("NAD-83");
+    return DatumText(DatumNamed(setting));
 }
 
 Sources DefaultSources()

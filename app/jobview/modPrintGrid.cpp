@@ -79,9 +79,7 @@ void PrintHeader(Target& t, const Header& h, int page, int lastPage)
         const double topY = s.ScaleTop() + 700;
         s.Font = QFont(QStringLiteral("MS Sans Serif"), 10);
         s.ForeColor = 0;
-        QString datum = h.datum;
-        if (datum != QLatin1String("NAD-83") && datum != QLatin1String("NAD-27"))
-            datum = QStringLiteral("NAD-83");
+        const QString datum = DatumText(DatumNamed(h.datum));
         s.CurrentY = topY;
         for (const QString& line :
              {QStringLiteral("Page %1 of %2").arg(page).arg(lastPage),
@@ -93,7 +91,7 @@ void PrintHeader(Target& t, const Header& h, int page, int lastPage)
         }
         s.CurrentY = topY;
         GeoPlace site = GeoPlace::Nad83(h.siteLat, h.siteLon);
-        if (datum == QLatin1String("NAD-27"))
+        if (DatumNamed(datum) == Datum::NAD27)
             site = site.ToNad27();
         const double lat = site.Lat(), lon = site.Lon();
         const QString status = Joined({{h.showLI, "Licensed, "},

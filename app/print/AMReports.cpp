@@ -86,7 +86,7 @@ void RightColumn(DrawSurface& P, double XR, double T, double lat, double lon)
     const QString datum = storedflags::ReadText(storedflags::kDatumNAD83);
     P.CurrentX = XR;
     P.Print(QStringLiteral("Site Coordinates (") + datum + QLatin1Char(')'));
-    if (datum != QLatin1String("NAD-83")) {
+    if (DatumNamed(datum) == Datum::NAD27) {
         const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
         lat = p27.Lat();
         lon = p27.Lon();

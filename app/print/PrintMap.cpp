@@ -228,7 +228,7 @@ void PrintUnderlayBar(DrawSurface& P, const TitleInputs& in, double barLeft, dou
 QString CoordinatesLine(const TitleInputs& in)
 {
     GeoPlace site = GeoPlace::Nad83(in.siteLat, in.siteLon);
-    if (in.datum != QStringLiteral("NAD-83"))
+    if (DatumNamed(in.datum) == Datum::NAD27)
         site = site.ToNad27();
     return QStringLiteral("Lat: ") + LatDMS(site.Lat()) + QStringLiteral(" Lon: ") + LonDMS(site.Lon()) +
            QLatin1Char(' ') + in.datum;
@@ -462,7 +462,7 @@ QString RelationList(const std::array<bool, 8>& flags)
 
 QString PrintDatumOf(const QString& setting)
 {
-    return setting == QStringLiteral("NAD-27") ? setting : QStringLiteral("NAD-83");
+    return DatumText(DatumNamed(setting));
 }
 
 TitleInputs GatherTitleInputs(int mode)

@@ -2,6 +2,7 @@
 // AM mode) and its editor, and the AM search results window behind the basic
 // AM search, the lookups by key and the pattern window.
 #include "app/shell/Registrations.h"
+#include "platform/tools/GeoPlace.h"
 #include "app/shell/RegistrationTables.h"
 
 #include "app/am/modAMRequest.h"
@@ -218,9 +219,9 @@ void TakeNewJobSelection(const QString& call, double freq, double lat, double lo
         j->tbxJName->setText(call);
     if (j->DispAMFreq1)
         j->DispAMFreq1->setFrequency(static_cast<int>(std::lround(freq)));
-    // The tables hold NAD 27; the wizard's centre is NAD 83.
+    // The AM tables hold NAD 27; the wizard's centre is NAD 83.
     if (j->QVXLatLon1)
-        j->TakeStationSite(lat, -lonWest);
+        j->TakeStationSite(GeoPlace::Nad27(lat, -lonWest));
 }
 
 // What the AM search results window asks of the program.

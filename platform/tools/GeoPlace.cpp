@@ -22,3 +22,13 @@ GeoPlace GeoPlace::InOrAsIs(Datum datum) const
         return *p;
     return GeoPlace(lat_, lon_, datum);
 }
+
+Datum DatumNamed(const QString& text)
+{
+    return text == QLatin1String("NAD-27") ? Datum::NAD27 : Datum::NAD83;
+}
+
+QString DatumText(Datum datum)
+{
+    return datum == Datum::NAD27 ? QStringLiteral("NAD-27") : QStringLiteral("NAD-83");
+}

@@ -10,11 +10,21 @@
 // Figures are decimal degrees, latitude north-positive, longitude
 // east-positive (west longitudes are negative).
 
+#include <QString>
+
 #include <optional>
 
 class DatumShift;
 
 enum class Datum { NAD27, NAD83 };
+
+// The datum a text names, as the map's datum setting, the windows and the reports write it
+// ("NAD-27", "NAD-83"): only "NAD-27" names NAD 27; every other text, empty or unknown, is the
+// map's own NAD 83. Every reading of such a text goes through here, so that one that tests
+// "is it NAD-83" and one that tests "is it NAD-27" cannot part on a third text.
+Datum DatumNamed(const QString& text);
+// The text that names `datum` ("NAD-27", "NAD-83").
+QString DatumText(Datum datum);
 
 class GeoPlace {
 public:

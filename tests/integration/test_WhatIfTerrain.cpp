@@ -296,8 +296,8 @@ TEST_F(WhatIfTerrain, KeysTypedBeforeTheOpeningHaatIsShownGetTheHaatOfTheSiteTyp
 // box and the box left, made while the opening terrain read is under way
 // (the crawl's timer fired inside it once on a loaded machine, and the HAAT
 // went from blank to "unknown" and then to a number as the boxes were
-// refused). Each refusal is told once and puts everything back; nothing
-// computed in between shows, and the read then lands the site's HAAT.
+// refused). Each refusal is told once, the box showing what was typed and
+// the window computing nothing from it; the read then lands the site's HAAT.
 TEST_F(WhatIfTerrain, ADecimalCommaRefusedWhileTheOpeningReadIsUnderWayChangesNoBox)
 {
     frmMain* w = StartShown();
@@ -327,7 +327,8 @@ TEST_F(WhatIfTerrain, ADecimalCommaRefusedWhileTheOpeningReadIsUnderWayChangesNo
                     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
                     QApplication::sendEvent(e, &out);
                     QCoreApplication::processEvents();
-                    EXPECT_EQ(e->text().toStdString(), before.toStdString());
+                    // The refused box shows what was typed; the window computed nothing from it.
+                    EXPECT_EQ(e->text().toStdString(), "6,5") << "held " << before.toStdString();
                     EXPECT_EQ(d.txtHAAT->text().toStdString(), haat.toStdString());
                     EXPECT_EQ(Asked().size(), asked + 1) << Asked().mid(asked).join(" | ").toStdString();
                 }

@@ -162,7 +162,7 @@ void frmWhatIf::Trap(const char* procedure, const std::exception& e)
 
 void frmWhatIf::FormLoad()
 {
-    datum_ = ctx_.datum == QLatin1String("NAD-27") ? QStringLiteral("NAD-27") : QStringLiteral("NAD-83");
+    datum_ = DatumText(DatumNamed(ctx_.datum));
     fraLatLon->setTitle(QStringLiteral("Latitude - Longitude ") + datum_);
     cboClass->clear();
     for (const char* c : {"D", "DM", "DB", "DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"})
@@ -239,7 +239,7 @@ void frmWhatIf::FormLoad()
     }
     settingClasses_ = false;
     fraChannel->setTitle(FrequencyText(DispChannel1->value()));
-    if (datum_ == QLatin1String("NAD-27"))
+    if (DatumNamed(datum_) == Datum::NAD27)
         ShowInNad27(s_.lat, s_.lon);
     ShowSite();
     res[0]->setChecked(true);
@@ -429,7 +429,7 @@ void frmWhatIf::cmdMapCtr_Click()
 {
     s_.lat = ctx_.mapLat;
     s_.lon = ctx_.mapLon;
-    if (datum_ == QLatin1String("NAD-27"))
+    if (DatumNamed(datum_) == Datum::NAD27)
         ShowInNad27(s_.lat, s_.lon);
     ShowSite();
     UpdateHAT();
@@ -437,7 +437,7 @@ void frmWhatIf::cmdMapCtr_Click()
 
 modWhatIf::DatumToNad83 frmWhatIf::ToNad83() const
 {
-    if (datum_ != QLatin1String("NAD-27"))
+    if (DatumNamed(datum_) != Datum::NAD27)
         return nullptr;
     return [](double& lat, double& lon) {
         const GeoPlace p83 = GeoPlace::Nad27(lat, lon).ToNad83();

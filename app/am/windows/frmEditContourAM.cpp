@@ -352,7 +352,7 @@ void frmEditContourAM::LoadRecord()
     const QString datum = storedflags::ReadText(storedflags::kDatumNAD83);
     double lat = r.Lat, lon = r.Lon;
     QString shown = QStringLiteral("NAD-83");
-    if (datum == QLatin1String("NAD-27")) {
+    if (DatumNamed(datum) == Datum::NAD27) {
         if (const auto p27 = GeoPlace::Nad83(lat, lon).In(Datum::NAD27)) {
             lat = p27->Lat();
             lon = p27->Lon();

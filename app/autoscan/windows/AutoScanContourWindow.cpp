@@ -1,4 +1,5 @@
 #include "app/core/StoredFlags.h"
+#include "platform/tools/GeoPlace.h"
 #include "app/autoscan/windows/AutoScanContourWindow.h"
 
 #include "app/autoscan/AutoScanHost.h"
@@ -132,7 +133,7 @@ void AutoScanContourWindow::OpenSite(double lat, double lon)
     datum_ = MapDatum();
     SiteLat = lat;
     SiteLon = lon;
-    const bool nad27 = datum_ == QLatin1String("NAD-27");
+    const bool nad27 = DatumNamed(datum_) == Datum::NAD27;
     frLatLon->setTitle(nad27 ? QStringLiteral("NAD 27") : QStringLiteral("NAD 83"));
     autoscan::ShowSite(*QVXLatLon1, lat, lon, nad27);
     choices_ = CopyPanelChoices();
@@ -207,7 +208,7 @@ void AutoScanContourWindow::ChooseChannel(QListWidget* list)
 void AutoScanContourWindow::QVXLatLon1_Change()
 {
     try {
-        autoscan::SiteNad83(*QVXLatLon1, datum_ == QLatin1String("NAD-27"), SiteLat, SiteLon);
+        autoscan::SiteNad83(*QVXLatLon1, DatumNamed(datum_) == Datum::NAD27, SiteLat, SiteLon);
     } catch (...) {
         Trap("QVXLatLon1_LatChange", 1);
     }

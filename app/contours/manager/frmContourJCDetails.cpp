@@ -163,7 +163,9 @@ void frmContourJCDetails::tbxERP_Change()
     try {
         bool ok = false;
         const float typed = tbxERP->text().trimmed().toFloat(&ok);
-        if (ok)
+        // Only a power is rounded: "-5" on its way, or 0, is none (rounding it overflowed the
+        // rounding's steps); OK refuses it by the box's name.
+        if (ok && typed > 0)
             if (const auto v = RoundedPower(typed))
                 fErp_ = *v;
         // No class row, no limits to hold the power against.

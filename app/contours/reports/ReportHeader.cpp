@@ -27,7 +27,7 @@ void FillReportHeader(ContourReportData& d, const QString& contourId, double lat
     d.lat = lat;
     d.lon = lon;
     const QString datum = storedflags::ReadText(storedflags::kDatumNAD83);
-    if (datum == QLatin1String("NAD-27")) {
+    if (DatumNamed(datum) == Datum::NAD27) {
         if (const auto p27 = GeoPlace::Nad83(lat, lon).In(Datum::NAD27)) {
             d.lat = p27->Lat();
             d.lon = p27->Lon();

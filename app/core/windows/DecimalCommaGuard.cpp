@@ -1,12 +1,15 @@
 #include "app/core/windows/DecimalCommaGuard.h"
 
+#include "app/core/windows/NumberBox.h"
 #include "platform/tools/NumericLocale.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QScopedValueRollback>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,6 +29,9 @@ constexpr const char* kHeld = "orbalyxHeldAside";
 // "6,5" typed into a box of two characters is seen whole and refused, not
 // cut to "6," and read as 6.
 constexpr const char* kMaxLength = "orbalyxHeldMaxLength";
+// The text last refused in this visit of the box: a declared box keeps it in sight, and leaving the
+// box after Enter refused it says nothing more.
+constexpr const char* kRefusedText = "orbalyxRefusedText";
 
 // A box's text that is a number written with a point, or nothing.
 bool NumberOrEmpty(const QString& text)
@@ -105,12 +111,27 @@ protected:
         if (e->type() == QEvent::FocusIn) {
             if (!box->property(kHeld).toBool()) {
                 box->setProperty(kEntered, box->text());
+                box->setProperty(kRefusedText, QVariant());
                 box->setProperty(kRefusals, static_cast<qlonglong>(DecimalCommaRefusals()));
             }
             return false;
         }
         if (e->type() == QEvent::KeyPress)
             return KeyPressed(box, static_cast<QKeyEvent*>(e));
+        if (passing_)
+            return false;
+        // Refused at Enter and kept in sight: left, the box goes without its window reading it
+        // as it is left (editingFinished), which would say the same refusal again. The window
+        // reads it at its action.
+        if (box->property(kRefusedText).isValid() && box->property(kRefusedText).toString() == box->text() &&
+            !box->property(kHeld).toBool()) {
+            box->setProperty(kEntered, QVariant());
+            const QScopedValueRollback<bool> passing(passing_, true);
+            const QSignalBlocker quiet(box);
+            QFocusEvent copy(QEvent::FocusOut, static_cast<QFocusEvent*>(e)->reason());
+            QApplication::sendEvent(box, &copy);
+            return true;
+        }
         // Left: judged before the box and its window see the focus go, so
         // that a window reading the box as it is left (editingFinished)
         // reads the number it held, not the digits before the comma.
@@ -189,6 +210,7 @@ private:
     }
 
     bool inside_ = false;
+    bool passing_ = false;   // a focus change the watch hands on itself
 };
 
 }  // namespace
@@ -204,13 +226,31 @@ bool Refuse(QLineEdit* box, const QString& entered, long refusalsOnEntry, Tell w
         return false;
     if (DecimalCommaRefusals() != refusalsOnEntry)
         return false;   // the window said so already
+    if (box->property(kRefusedText).isValid() && box->property(kRefusedText).toString() == box->text())
+        return false;   // said in this visit, and kept in sight since
     const QString typed = box->text();
     const QString title = box->window() ? box->window()->windowTitle() : QString();
     GiveAsEdit(box, entered);
+    // A box its window reads whole at its action shows what was typed, refused: given back the
+    // number it held, it would show a text nobody typed beside a message naming another, and the
+    // user would mend the wrong one. The window computed from the number it held (just given
+    // back) and reads the box at its action, where "1,5" is refused again.
+    // (A combo box's edit is given back: its completion has written into the text, which is then
+    // no longer what was typed.)
+    if (numberbox::DeclaredOf(box) && !qobject_cast<QComboBox*>(box->parentWidget())) {
+        const QSignalBlocker quiet(box);
+        box->setText(typed);
+        box->setProperty(kRefusedText, typed);
+    }
     if (when == Tell::Now)
         RefuseDecimalComma(typed, title);
     else
-        QTimer::singleShot(0, qApp, [typed, title] { RefuseDecimalComma(typed, title); });
+        // Told once: a window that reads the box as it is left (editingFinished) and refuses the
+        // text it still shows has said it by the time this comes round.
+        QTimer::singleShot(0, qApp, [typed, title, told = DecimalCommaRefusals()] {
+            if (DecimalCommaRefusals() == told)
+                RefuseDecimalComma(typed, title);
+        });
     return true;
 }
 

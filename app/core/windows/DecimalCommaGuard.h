@@ -5,9 +5,11 @@
 // before the comma as the number, or compute its other boxes from them. So
 // when the user leaves a box that held a number (or nothing) on entry and now
 // holds a number with a decimal comma, and the window has not refused it
-// itself, the user is told once (DecimalCommaMessage) and the box gets back
-// the number it held on entry, so that nothing is computed from the digits
-// before the comma.
+// itself, the user is told once (DecimalCommaMessage) and the window is given
+// back the number the box held on entry, so that nothing is computed from the
+// digits before the comma. A declared box (numberbox::Declare), which its
+// window reads whole at its action, then shows again what was typed: the
+// refused text stays in sight, and the action refuses it by the box.
 
 class QLineEdit;
 class QString;

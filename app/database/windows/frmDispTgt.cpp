@@ -242,7 +242,7 @@ int frmDispTgt::UpdateFields()
         siteLat83_ = st.GetDouble(QStringLiteral("TLat"));
         siteLon83_ = am_ ? st.GetDouble(QStringLiteral("TLon")) : -st.GetDouble(QStringLiteral("TLon"));
         GeoPlace shown = GeoPlace::Nad83(siteLat83_, siteLon83_);
-        if (newjob::MapDatum() == QLatin1String("NAD-27"))
+        if (DatumNamed(newjob::MapDatum()) == Datum::NAD27)
             shown = shown.ToNad27();
         QVXLatLon1->setLatDDeg(shown.Lat());
         QVXLatLon1->setLonDDeg(shown.Lon());

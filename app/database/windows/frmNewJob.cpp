@@ -536,13 +536,14 @@ void frmNewJob::initChannelMode(bool tv)
                 return;
             found = true;
             tbxJName->setText(st.GetText(0).trimmed());
-            if (biased) {
-                s.CenterLat = st.GetDouble(1) - 90.0;
-                s.CenterLon = -(st.GetDouble(2) - 180.0);
-            } else {
-                s.CenterLat = st.GetDouble(1) / kUnitsPerDegree;
-                s.CenterLon = -st.GetDouble(2) / kUnitsPerDegree;
-            }
+            // The job's own station tables hold NAD 83: each row's site was moved from the FCC's
+            // NAD 27 as the job was built, so the row's figures are the centre as they stand. (The
+            // master tables the other roads read hold NAD 27 and are moved here.)
+            const GeoPlace centre = biased ? GeoPlace::Nad83(st.GetDouble(1) - 90.0, -(st.GetDouble(2) - 180.0))
+                                           : GeoPlace::Nad83(st.GetDouble(1) / kUnitsPerDegree,
+                                                             -st.GetDouble(2) / kUnitsPerDegree);
+            s.CenterLat = centre.Lat();
+            s.CenterLon = centre.Lon();
             s.NewChan = withChannel ? QString::number(st.GetInt(3)) : QString::number(JobChan());
             if (!tv)
                 s.NewClass = withClass ? st.GetText(4).trimmed() : m.JobClass;
@@ -652,7 +653,7 @@ void frmNewJob::initAM()
 void frmNewJob::RuleD()
 {
     NewJobState& s = WizardState();
-    if (s.EntryDatum == QLatin1String("NAD-83")) {
+    if (DatumNamed(s.EntryDatum) == Datum::NAD83) {
         s.EntryLat = s.CenterLat;
         s.EntryLon = s.CenterLon;
         return;
@@ -766,7 +767,7 @@ void frmNewJob::PopulateFromSearchData()
                 }
                 // The TV master database's biased site is NAD 27, as the FM
                 // one's is; the job centre is NAD 83.
-                TakeStationSite(st.GetDouble(0) - 90.0, -(st.GetDouble(1) - 180.0));
+                TakeStationSite(GeoPlace::Nad27(st.GetDouble(0) - 90.0, -(st.GetDouble(1) - 180.0)));
                 s.NewChan = QString::number(st.GetInt(2));
                 SetChannel(s.NewChan.toInt());
             }
@@ -846,7 +847,7 @@ void frmNewJob::ShowFrame(int frame)
             if (optSelectionMethod[i]->isChecked())
                 chosen = i;
         if (chosen < 0) {
-            chosen = s.SelMethod == 2 ? 2 : s.EntryDatum == QLatin1String("NAD-27") ? 0 : 1;
+            chosen = s.SelMethod == 2 ? 2 : DatumNamed(s.EntryDatum) == Datum::NAD27 ? 0 : 1;
             optSelectionMethod_Click(chosen);
         }
         optSelectionMethod[chosen]->setFocus();
@@ -858,8 +859,7 @@ void frmNewJob::ShowFrame(int frame)
         // The name is typed first; Next disabled, the focus would else be
         // moved on to Cancel, which the next Return presses.
         tbxJName->setFocus();
-        Frame8->setTitle(s.EntryDatum == QLatin1String("NAD-83") ? QStringLiteral("Latitude - Longitude NAD-83")
-                                                                  : QStringLiteral("Latitude - Longitude NAD-27"));
+        Frame8->setTitle(QStringLiteral("Latitude - Longitude ") + DatumText(DatumNamed(s.EntryDatum)));
         break;
     case 2:
         ShowJobClass();
@@ -979,7 +979,7 @@ void frmNewJob::LatLonChange()
     NewJobState& s = WizardState();
     s.EntryLat = QVXLatLon1->LatDDeg();
     s.EntryLon = QVXLatLon1->LonDDeg();
-    if (s.EntryDatum != QLatin1String("NAD-83")) {
+    if (DatumNamed(s.EntryDatum) == Datum::NAD27) {
         const GeoPlace centre = GeoPlace::Nad27(s.EntryLat, s.EntryLon).ToNad83();
         s.CenterLon = centre.Lon();
         s.CenterLat = centre.Lat();
@@ -995,10 +995,10 @@ void frmNewJob::EnterCentre(double lat, double lon)
     QVXLatLon1->UserSetPosition(lat, lon);
 }
 
-void frmNewJob::TakeStationSite(double lat27, double lonEast27)
+void frmNewJob::TakeStationSite(const GeoPlace& site)
 {
     NewJobState& s = WizardState();
-    const GeoPlace centre = GeoPlace::Nad27(lat27, lonEast27).ToNad83();
+    const GeoPlace centre = site.ToNad83();
     s.CenterLat = centre.Lat();
     s.CenterLon = centre.Lon();
     RuleD();

@@ -8,6 +8,7 @@
 // from the previous centre, as the form-level state of the original did.
 #pragma once
 
+#include "platform/tools/GeoPlace.h"
 #include "app/jobs/JobFileNames.h"
 
 #include <QDialog>
@@ -115,9 +116,9 @@ public:
 
     // Sets the centre as the user would type it (in EntryDatum).
     void EnterCentre(double lat, double lon);
-    // Takes a station's site from the FCC tables (NAD 27, longitude east
-    // positive) as the job centre: shifted to NAD 83, shown in EntryDatum.
-    void TakeStationSite(double lat27, double lonEast27);
+    // Takes a station's site (the FCC tables give NAD 27; longitude east
+    // positive) as the job centre: moved to NAD 83, shown in EntryDatum.
+    void TakeStationSite(const GeoPlace& site);
     // Whether a typed character is refused (and beeped) in the job name.
     static bool RefusedNameChar(QChar c, bool* beep = nullptr);
 

@@ -248,7 +248,7 @@ void frmDispJobMap::ReadOut(double x, double y, bool modeReadOut)
     const QString datum = storedflags::ReadText(storedflags::kDatumNAD83);
     const GeoPlace p27 = GeoPlace::Nad83(lat83, lon83).ToNad27();
     const double lat27 = p27.Lat(), lon27 = p27.Lon();
-    const bool nad27 = datum == QStringLiteral("NAD-27");
+    const bool nad27 = DatumNamed(datum) == Datum::NAD27;
     SetPanel(6, mapreadout::LatitudeText(nad27 ? lat27 : lat83));
     SetPanel(7, mapreadout::LongitudeText(nad27 ? lon27 : lon83));
     if (!modeReadOut)

@@ -252,7 +252,7 @@ void frmRadProfile::drawLine()
             throw std::out_of_range("Subscript out of range");
         auto show = [this](double lat, double lon, QLabel* latL, QLabel* lonL) {
             GeoPlace shown = GeoPlace::Nad83(lat, lon);
-            if (datum_ == QLatin1String("NAD-27"))
+            if (DatumNamed(datum_) == Datum::NAD27)
                 shown = shown.ToNad27();
             latL->setText(modMapping::fDDtoDMS(shown.Lat()));
             lonL->setText(modMapping::fDDtoDMS(shown.Lon()));

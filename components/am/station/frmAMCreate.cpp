@@ -235,6 +235,10 @@ void frmAMCreate::BuildControls()
     tbxSiteID = Box(Frame1, QString(), 120, 240, 1815, 285, false);
     LatLon = Place(new QVXLatLon(FrStation), 120, 600, 1935, 885);
     LatLon->setResolution(0);
+    // The station's site is kept as the FCC's AM tables give it; a place read off the map (NAD 83)
+    // lies some seconds away, so the boxes say which they hold.
+    lblDatum = Label(FrStation, QStringLiteral("Site in NAD 27"), 480, 1485, 1575, 195);
+    lblDatum->setObjectName(QStringLiteral("lblDatum"));
 
     auto* Frame12 = Place(new QFrame(this), 3960, 0, 1215, 1695);
     const std::array<const char*, 6> dispCaptions{"kW", "RMS t1k", "RMS std", "Qo", "RMS tkW", "RMS aug"};

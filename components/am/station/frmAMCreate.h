@@ -121,6 +121,7 @@ public:
     // Controls, named as the window's own.
     QLineEdit* tbxSiteID = nullptr;
     QVXLatLon* LatLon = nullptr;
+    QLabel* lblDatum = nullptr;   // the datum the site's boxes hold
     std::array<QPushButton*, 6> optDisp{};
     QGroupBox* Frame22 = nullptr;
     std::array<QRadioButton*, 3> optType{};

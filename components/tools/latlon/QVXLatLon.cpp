@@ -27,17 +27,6 @@ constexpr int kDesignHeight = 915;
 
 double FlooredMod(double a, double b) { return a - b * std::floor(a / b); }
 
-// The restore patterns "##" and "##.#": no digit for a zero.
-QString RestoreText(double v, int decimals)
-{
-    if (v == 0)
-        return {};
-    QString t = QString::number(v, 'f', decimals);
-    if (decimals > 0 && t.endsWith(QLatin1String(".0")))
-        t.chop(2);
-    return t;
-}
-
 }  // namespace
 
 QVXLatLon::QVXLatLon(QWidget* parent) : QWidget(parent)
@@ -657,19 +646,25 @@ void QVXLatLon::BoxChanged(Box which)
         return;
     }
     if (!trimmed.isEmpty() && HasDecimalComma(trimmed)) {
-        // Refused as a value out of range is, and said: "40,5" would read
-        // as 40 degrees here and as 0 in the position. The box gets back
-        // what it held when the user entered it (else its last value), and
-        // the position is read from that.
-        const QVariant entered = box->property("qvxEnteredText");
-        const double last = part == 0 ? half.lastDeg : part == 1 ? half.lastMin : half.lastSec;
-        const QVariant taken = box->property("qvxTakenText");
-        const QString back = entered.isValid() ? entered.toString()
-                             : taken.isValid() ? taken.toString()
-                                               : RestoreText(last, part == 2 ? 1 : 0);
-        box->setText(back);
-        RefuseDecimalComma(trimmed, window()->windowTitle());
-        trimmed = back.trimmed();
+        // Refused and said, and left as typed: "40,5" would read as 40 degrees here and as 0 in
+        // the position, so the half takes none of it; given back a part of its own (the seconds
+        // 5.76 once came back rounded to 5.8) the box would show a text nobody typed beside a
+        // message naming another. Said once while the box is entered, however many keys follow;
+        // the host's reading at its action refuses it again, by the same message.
+        if (!box->property("qvxCommaTold").toBool()) {
+            box->setProperty("qvxCommaTold", true);
+            RefuseDecimalComma(trimmed, window()->windowTitle());
+        }
+        // Nothing is computed from the digits before the comma ("57" of "57,5", taken key by
+        // key): the half is the place it was as the user entered the box.
+        if (entered_ && entered_->box == box && (entered_->half.mag != half.mag || entered_->half.sign != half.sign)) {
+            half = entered_->half;
+            row[1]->setReadOnly(half.atLimit);
+            row[2]->setReadOnly(half.atLimit);
+            raise();
+        }
+        inUpdate_ = false;
+        return;
     }
     // A box of the row whose text is not one number ("4a", "2OOO", "1e-400"):
     // the half takes none of the row, never the number such a text begins with
@@ -727,9 +722,6 @@ void QVXLatLon::BoxChanged(Box which)
             if (resolution_ == DegMinSec || part == 2)
                 half.lastSec = WholeNumber(row[2]->text());
             half.mag = half.lastDeg + half.lastMin / 60.0 + half.lastSec / 3600.0;
-            // What a decimal comma typed later gives back when the box was not entered by the
-            // focus: the text as taken, not the part rounded.
-            box->setProperty("qvxTakenText", box->text());
             ClearRefusal(box);
             raise();
             box->setCursorPosition(std::min(p, static_cast<int>(box->text().size())));
@@ -793,8 +785,12 @@ bool QVXLatLon::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::FocusIn) {
         if (auto* e = qobject_cast<QLineEdit*>(watched)) {
-            // What a refused entry puts back.
-            e->setProperty("qvxEnteredText", e->text());
+            // A decimal comma is said again in a new entry of the box, and gives the row back the
+            // place it held now.
+            e->setProperty("qvxCommaTold", QVariant());
+            for (const Box b : {LatD, LatM, LatS, LonD, LonM, LonS})
+                if (BoxOf(b) == e)
+                    entered_ = Entered{e, b == LatD || b == LatM || b == LatS ? lat_ : lon_};
             // A click puts the cursor where it lands after the focus came,
             // so the selection waits for it; any other way selects now: a
             // selection made later would take keys already typed into the

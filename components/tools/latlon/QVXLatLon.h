@@ -199,5 +199,10 @@ private:
     QString refusal_;
     const QLineEdit* refusedBox_ = nullptr;  // the box the refusal was said beside
     QLineEdit* keyBox_ = nullptr;  // the box a typed key is going into, until the event loop turns
+    struct Entered {
+        QLineEdit* box;
+        Half half;   // its row's place as the box was entered
+    };
+    std::optional<Entered> entered_;
     std::array<int, 6> width_{2, 2, 5, 3, 2, 5};  // the digits that fill each box, 0 where none hands on
 };

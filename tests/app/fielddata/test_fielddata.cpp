@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -653,6 +654,124 @@ TEST_F(FieldWindows, RegisterBitmapAsUnderlay)
     ASSERT_EQ(boxes->asked().size(), 1u);
     EXPECT_EQ(boxes->asked()[0].text, "Boundary Error.");
     EXPECT_EQ(relisted, 1);
+}
+
+// Tools > Register Bitmap... as the user goes: a bitmap named, one corner box given a text by
+// paste or keys, Tab, Save. Each box is read whole at Save: a text that is no part of its corner is
+// refused naming the corner and the box, and nothing is asked or written (never the corner the box
+// held before); a place written whole is saved as written. Save with no bitmap named says so.
+TEST_F(FieldWindows, RegisterBitmapReadsEveryCornerBoxWholeBeforeSaving)
+{
+    SettingsStore settings(cfg.path());
+    settings.SaveSetting("Common", "Folders", "UnderlayFolder", QDir(home.path()).filePath("ul"));
+    userunderlay::ResetState();
+    userunderlay::Init(settings, QDir(home.path()).filePath("work"));
+    // The map's view the corners open at: the south-west latitude 44.40008 (44 24 00.3).
+    const userunderlay::Bounds_Type view{45.1, 44.40008, -97.5, -98.6};
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    const QString bmp = QDir(home.path()).filePath("field.bmp");
+    ASSERT_TRUE(img.save(bmp, "BMP"));
+    const QString uly = QDir(home.path()).filePath("field.uly");
+
+    enum class Road { Paste, Keys };
+    struct Case {
+        const char* what;
+        const char* corner;   // "NE" or "SW"
+        const char* box;      // the control's box
+        const char* text;     // given whole by paste, or key by key
+        Road road;
+        const char* refusal;  // the words the refusal holds; empty: saved
+        double savedSLat;     // checked when saved
+    };
+    const Case cases[] = {
+        {"a comma pair pasted", "SW", "txtLatD", "44.3527, -98.2142", Road::Paste,
+         "Southwest Corner latitude degrees \"44.3527, -98.2142\" is not taken", 0},
+        {"a sign typed in the seconds", "NE", "txtLonS", "-5", Road::Keys, "Northeast Corner longitude seconds \"-5\"", 0},
+        {"minutes out of range typed", "SW", "txtLatM", "75", Road::Keys, "Southwest Corner latitude minutes \"75\"", 0},
+        {"a box emptied", "SW", "txtLonM", "", Road::Keys, "Southwest Corner longitude minutes is empty", 0},
+        {"a place pasted whole", "SW", "txtLatD", "44 21 09.78 N", Road::Paste, "", 44 + 21 / 60.0 + 9.78 / 3600.0},
+        {"a part typed", "SW", "txtLatS", "12.5", Road::Keys, "", 44 + 24 / 60.0 + 12.5 / 3600.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(uly);
+        userunderlay::State().view = view;
+        boxes->Clear();
+        auto dialogs = std::make_shared<ScriptedDialogService>();
+        ScopedDialogService scope{dialogs};
+        underlaywin::frmCreate w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClicks(w.tbxBMPFile, bmp);
+        QVXLatLon* corner = QByteArray(c.corner) == "NE" ? w.LatLonNE : w.LatLonSW;
+        auto* box = corner->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        if (c.road == Road::Paste) {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(box, QString::fromUtf8(c.text));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        dialogs->Queue(uly);
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        if (*c.refusal) {
+            ASSERT_EQ(boxes->asked().size(), 1u);
+            EXPECT_TRUE(boxes->asked()[0].text.contains(QString::fromUtf8(c.refusal))) << boxes->asked()[0].text.toStdString();
+            EXPECT_TRUE(dialogs->asked().empty()) << "the save dialog was asked";
+            EXPECT_FALSE(QFile::exists(uly));
+            EXPECT_EQ(w.focusWidget(), box);
+            // What was given stays in the box for the user to mend.
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
+        } else {
+            EXPECT_TRUE(boxes->asked().empty()) << boxes->asked()[0].text.toStdString();
+            ASSERT_TRUE(QFile::exists(uly));
+            const auto read = userunderlay::ReadBrand(uly);
+            ASSERT_TRUE(read.has_value());
+            const userunderlay::Bounds_Type b = *read;
+            EXPECT_NEAR(b.SLat, c.savedSLat, 1e-6);
+            EXPECT_NEAR(b.NLat, view.NLat, 1e-6);
+            EXPECT_NEAR(b.WLon, view.WLon, 1e-6);
+        }
+    }
+
+    // With no bitmap named, Save says so by the file's box, and asks nothing.
+    boxes->Clear();
+    underlaywin::frmCreate w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.contains(QStringLiteral("bitmap"))) << boxes->asked()[0].text.toStdString();
+    EXPECT_TRUE(dialogs->asked().empty());
+    EXPECT_EQ(w.focusWidget(), w.tbxBMPFile);
+}
+
+// The window opens with the resolution its corners show chosen, and a choice changes both.
+TEST_F(FieldWindows, RegisterBitmapOpensWithTheCornersResolutionChosen)
+{
+    userunderlay::ResetState();
+    userunderlay::State().view = {45.1, 44.40008, -97.5, -98.6};
+    underlaywin::frmCreate w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(w.Res[0]->isChecked());
+    // Each corner says the datum its boxes hold.
+    for (QVXLatLon* corner : {w.LatLonNE, w.LatLonSW}) {
+        auto* frame = qobject_cast<QGroupBox*>(corner->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->title().contains(QStringLiteral("NAD 83"))) << frame->title().toStdString();
+    }
+    EXPECT_EQ(w.LatLonNE->Resolution(), QVXLatLon::DegMinSec);
+    EXPECT_EQ(w.LatLonSW->Resolution(), QVXLatLon::DegMinSec);
+    QTest::mouseClick(w.Res[2], Qt::LeftButton);
+    EXPECT_TRUE(w.Res[2]->isChecked());
+    EXPECT_EQ(w.LatLonSW->Resolution(), QVXLatLon::Deg);
+    EXPECT_EQ(w.LatLonSW->txtLatD->text(), QStringLiteral("44.40008"));
 }
 
 // Return in a box is the window's own step (Done in the import, Save in the

@@ -22,6 +22,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <map>
 #include <set>
 #include <utility>
@@ -90,6 +91,56 @@ void Paste(QLineEdit* e, const QString& text)
     e->paste();   // where Ctrl+V and the box's menu's Paste both go
 }
 
+// The first word of `said` that neither names `boxName` nor is the house's one message for a
+// decimal comma (which names the text, not the box); empty when every word names the box. The user mends the box a
+// refusal names: a word naming another box, or none, sends them to the wrong one.
+QString NotNaming(const QStringList& said, const QString& boxName)
+{
+    for (const QString& t : said)
+        if (!t.contains(boxName) && !t.contains(QLatin1String("decimal point")))
+            return t;
+    return {};
+}
+
+QStringList AskedTexts(const std::vector<ScriptedMsgBoxService::Asked>& asked)
+{
+    QStringList out;
+    for (const auto& a : asked)
+        out << a.text;
+    return out;
+}
+
+// The words the program says while it is installed, each handed on to the service it replaced
+// (the walk's own, which answers and keeps its record of what was asked).
+class HeardWords final : public MsgBoxService {
+public:
+    HeardWords() = default;
+    int Show(const QString& text, int buttons, const QString& title) override
+    {
+        said << text;
+        return previous ? previous->Show(text, buttons, title) : MsgBoxDefaultAnswer(buttons);
+    }
+    bool CanShow() const override { return previous ? previous->CanShow() : true; }
+
+    QStringList said;
+    std::shared_ptr<MsgBoxService> previous;
+};
+
+// Listens for the life of the object.
+class Listening {
+public:
+    explicit Listening(std::shared_ptr<HeardWords> heard) : heard_(std::move(heard))
+    {
+        heard_->previous = SetMsgBoxService(heard_);
+    }
+    ~Listening() { SetMsgBoxService(std::move(heard_->previous)); }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+private:
+    std::shared_ptr<HeardWords> heard_;
+};
+
 // The other half of the judgement, where the walk can read the value back: the box read as its
 // window's action reads it (its declared reader, the text committed as it stands) yields the
 // whole text's own reading where that is a number of the box's range, or nothing, with the user
@@ -121,8 +172,10 @@ QString JudgeReading(QLineEdit* e)
     }
     if (read)
         return QStringLiteral("committed %1 is no number of its range and yet read as %2").arg(shown).arg(*read, 0, 'g', 17);
-    if (told->asked().empty() || (!comma && !told->asked().front().text.contains(declared->boxName)))
+    if (told->asked().empty())
         return QStringLiteral("committed %1 is refused without a word naming \"%2\"").arg(shown, declared->boxName);
+    if (const QString other = NotNaming(AskedTexts(told->asked()), declared->boxName); !other.isEmpty())
+        return QStringLiteral("committed %1 is refused by a word naming another box or none: \"%2\"").arg(shown, other);
     // The window's own focus (the walk's window may not be the active one as it is judged); an
     // editable combo box holds the focus for its edit.
     const QWidget* focus = e->window()->focusWidget();
@@ -173,6 +226,7 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
             !Judged().insert(klass + QLatin1Char('/') + crawljudge::KeyOf(e)).second)
             continue;
         const QString before = e->text();
+        const std::optional<numberbox::Declared> declaredBox = numberbox::DeclaredOf(e);
         // A box of the place control reads a place written whole as the place: spread over its
         // row, the box holding its own part. The control is given back its place each time.
         auto* place = qobject_cast<QVXLatLon*>(e->parentWidget());
@@ -189,10 +243,29 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                 if (!box || !win || !win->isVisible())
                     break;
                 const long commasBefore = DecimalCommaRefusals();
-                if (typed)
-                    TypeKeys(e, g.text);
-                else
-                    Paste(e, g.text);
+                // What the window says as a declared box is given the text: a refusal there names
+                // the box (the house's decimal-comma message aside), as its reading's would.
+                auto given = std::make_shared<HeardWords>();
+                {
+                    std::optional<Listening> listening;
+                    if (declaredBox)
+                        listening.emplace(given);
+                    if (typed)
+                        TypeKeys(e, g.text);
+                    else
+                        Paste(e, g.text);
+                }
+                if (declaredBox && box)
+                    if (const QString other = NotNaming(given->said, declaredBox->boxName);
+                        !other.isEmpty()) {
+                        const QString fault = QStringLiteral("%1: box %2 %3 \"%4\" is refused by a word naming another box or none: \"%5\"")
+                                                  .arg(where, crawljudge::KeyOf(e), typed ? QStringLiteral("typed") : QStringLiteral("pasted"),
+                                                       g.text.left(40), other);
+                        if (known != KnownFaults().end())
+                            std::cout << "[ known box fault ] " << fault.toStdString() << "\n";
+                        else
+                            faults << fault;
+                    }
                 // A decimal comma refused at the key by the boxes read as they are typed, and told:
                 // the box keeps what it held, the user was shown why.
                 const bool commaTold = DecimalCommaRefusals() != commasBefore;
@@ -208,11 +281,9 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                 // said beside the box, for the host's reading to refuse by name.
                 const bool handedOn = place && typed && QApplication::focusWidget() != e &&
                                       qobject_cast<QVXLatLon*>(QApplication::focusWidget() ? QApplication::focusWidget()->parentWidget() : nullptr) == place;
-                // Left, and said: a part written with a decimal comma is refused by a message as it
-                // is typed and given back what the box held as the user entered it (exactly, never
-                // rounded), and the keys typed after it are taken onto that ("1,000" in the seconds).
-                const bool commaGivenBack = place && typed && commaTold && held != OneLine(g.text);
-                const bool refusedByPlace = place && !readAsPlace && (handedOn || commaGivenBack);
+                const bool refusedByPlace = place && !readAsPlace && handedOn;
+                // A box refused a decimal comma at the key by its window, given back what it held,
+                // with the user told: its window reads it as it is typed.
                 if (commaTold && (e->text() == before || e->text().isEmpty())) {
                     std::cout << "[ box keeps its own ] " << where.toStdString() << ": box "
                               << crawljudge::KeyOf(e).toStdString() << (typed ? " typed " : " pasted ")
@@ -221,9 +292,7 @@ QStringList JudgeKeysKept(QWidget* window, const QString& where, const QList<QLi
                     std::cout << "[ box keeps its own ] " << where.toStdString() << ": box " << crawljudge::KeyOf(e).toStdString()
                               << (typed ? " typed " : " pasted ") << g.text.left(40).toStdString() << " holds "
                               << held.left(40).toStdString()
-                              << (qtMost     ? " (a line edit's most)"
-                                  : handedOn ? " (keys handed on to the next part)"
-                                             : " (left: a decimal comma refused as typed, the keys after it taken)")
+                              << (qtMost ? " (a line edit's most)" : " (keys handed on to the next part)")
                               << "\n";
                 } else if (!readAsPlace && !qtMost && OneLine(held) != OneLine(g.text) &&
                            held != g.text.section(QLatin1Char('\n'), 0, 0)) {

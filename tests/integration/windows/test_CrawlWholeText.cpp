@@ -91,6 +91,69 @@ TEST(CrawlJudgeWholeText, ABoxThatDropsAKeyOrCutsAPasteIsNamed)
     }
 }
 
+// A declared box whose window refuses a text by a word of its own as the text is given: the word
+// must name the box (the house's decimal-comma message aside); one naming another box, or none,
+// sends the user to mend the wrong box and is named with the word.
+TEST(CrawlJudgeWholeText, ARefusalNamingAnotherBoxOrNoneIsNamed)
+{
+    if (const std::string why = WhyNoWindowManager(); !why.empty())
+        GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+    auto answers = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{answers};
+    struct Case {
+        const char* window;
+        const char* word;    // said for a text that is no number; %1 the text
+        bool named;          // the judge names the box
+    };
+    const Case cases[] = {
+        {"frmOtherBox", "Channel \"%1\" is not taken: enter 2 to 69.", true},
+        {"frmNoBox", "That is not taken.", true},
+        {"frmNamesIt", "Frequency (MHz) \"%1\" is not taken: enter 88.1 to 107.9.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        crawlwholetext::Forget();
+        answers->Clear();
+        QWidget window;
+        window.setObjectName(QString::fromLatin1(c.window));
+        window.setWindowTitle(QString::fromLatin1(c.window));
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QLineEdit(QStringLiteral("98.1"));
+        box->setObjectName(QStringLiteral("tbxFreq"));
+        layout->addWidget(box);
+        numberbox::Declare(box, QStringLiteral("Frequency (MHz)"), {88.1, 107.9, false, false});
+        // The window's own check as each text comes: "1000kHz" is no number of the box.
+        const auto word = [&c](const QString& t) {
+            const QString w = QString::fromLatin1(c.word);
+            return w.contains(QLatin1String("%1")) ? w.arg(t) : w;
+        };
+        QObject::connect(box, &QLineEdit::textChanged, &window, [&window, word](const QString& t) {
+            if (t == QLatin1String("1000kHz"))
+                MsgBox(word(t), vbOKOnly, window.windowTitle());
+        });
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+        const QStringList faults = crawlwholetext::JudgeKeysKept(&window, QString::fromLatin1(c.window), {box});
+        if (c.named) {
+            for (const char* road : {"typed", "pasted"})
+                EXPECT_TRUE(NamesAll(faults, {QString::fromLatin1(c.window), "tbxFreq", QString::fromLatin1(road), "\"1000kHz\"",
+                                              "naming another box or none",
+                                              word(QStringLiteral("1000kHz"))}))
+                    << road << ": " << faults.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        }
+        // The words reached the walk's own service too, which answers them.
+        bool heard = false;
+        for (const auto& a : answers->asked())
+            heard = heard || a.text == word(QStringLiteral("1000kHz"));
+        EXPECT_TRUE(heard);
+        EXPECT_EQ(box->text(), QStringLiteral("98.1"));
+        QApplication::processEvents();
+    }
+}
+
 // The place control's boxes keep every key, and a place pasted whole into one of them is read as
 // the place (spread over its row), not named; the control is given back the place it held.
 TEST(CrawlJudgeWholeText, ThePlaceControlsBoxesKeepEveryKeyAndReadAPlaceWhole)

@@ -80,3 +80,23 @@ TEST(GeoPlace, OutsideEveryGridThereIsNoShiftAndTheFiguresStay)
 }
 
 }  // namespace
+
+// The datum a stored or shown text names: only "NAD-27" names NAD 27, every other text the map's own
+// NAD 83, whichever way a caller asks; each datum's text names it again.
+TEST(GeoPlace, ADatumTextNamesNad27OnlyAsWrittenAndEveryOtherTextNad83)
+{
+    struct Case {
+        const char* text;
+        Datum datum;
+    };
+    const Case cases[] = {
+        {"NAD-27", Datum::NAD27}, {"NAD-83", Datum::NAD83}, {"", Datum::NAD83},
+        {"nad-27", Datum::NAD83}, {"NAD 27", Datum::NAD83}, {"WGS-84", Datum::NAD83},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DatumNamed(QString::fromLatin1(c.text)), c.datum) << c.text;
+    for (const Datum d : {Datum::NAD27, Datum::NAD83})
+        EXPECT_EQ(DatumNamed(DatumText(d)), d);
+    EXPECT_EQ(DatumText(Datum::NAD27), QStringLiteral("NAD-27"));
+    EXPECT_EQ(DatumText(Datum::NAD83), QStringLiteral("NAD-83"));
+}

@@ -102,10 +102,13 @@ TEST_F(ManagerTest, JobCentreDetailsRefuseABadNumberByTheBoxsName)
         frmContourJCDetails jc(100.0f, QStringLiteral("A"));
         if (c.directional)
             jc.optOmni[0]->click();
-        jc.tbxERP->setText(QString::fromLatin1(c.erp));
-        jc.txtRotation->setText(QString::fromLatin1(c.rotation));
+        // Heard from the first key on: the typing itself says nothing (no error trap), OK says
+        // the one refusal.
         auto script = std::make_shared<ScriptedMsgBoxService>();
         ScopedMsgBoxService scoped(script);
+        jc.tbxERP->setText(QString::fromLatin1(c.erp));
+        jc.txtRotation->setText(QString::fromLatin1(c.rotation));
+        EXPECT_TRUE(script->asked().empty()) << script->asked().front().text.toStdString();
         jc.cmdOK->click();
         if (c.named) {
             ASSERT_EQ(script->asked().size(), 1u);

@@ -20,10 +20,12 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/windows/DecimalCommaGuard.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
 #include "platform/tools/DatumShift.h"
+#include "platform/tools/NumericLocale.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/platform/tools/NadconPair.h"
@@ -713,6 +715,68 @@ TEST_F(TVManagerTest, TheEditorsBoxesKeepEveryKeyAndOKReadsTheWholeText)
         }
     // The manager reads the clipboard for contours to paste: nothing of this test is left there.
     QApplication::clipboard()->clear();
+}
+
+// The editor's ERP given "1,5" by its keys and left by Tab, as on a German desktop: the box shows
+// "1,5", the text the message names, whatever it held before (the record's 65.400, or a "-5" OK
+// had just refused); OK then refuses it and the record keeps its ERP.
+TEST_F(TVManagerTest, AnErpTypedWithADecimalCommaStaysInItsBoxAsTyped)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    decimalcomma::InstallGuard();   // as the main window installs it
+    TVContourInfo r = Rec("WLED", 1, 41, 2, 2);
+    r.ant = QStringLiteral("Omni");
+    r.mERP = 65.4f;
+    r.Chan = 30;
+    r.Radial_HAT.fill(200);
+    r.Ant_AMSL = 450;
+    AddTVContourSite(r);
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    TVContourEngine().terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& h,
+                                               std::int16_t&) {
+        h.fill(200.0f);
+        n = 360;
+        return true;
+    };
+    const TVContourInfo before = TVContourEngine().gTVContours[0];
+    // What the box held before "1,5": the record's own ERP, or a text OK refused first.
+    for (const char* first : {"", "-5"}) {
+        SCOPED_TRACE(std::string("first ") + first);
+        frmTVEditContour* e = frmTVEditContour::Load();
+        ASSERT_NE(e, nullptr);
+        e->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e->window()));
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        ASSERT_EQ(e->tbxERP->text(), QStringLiteral("65.400"));
+        e->tbxERP->setFocus(Qt::TabFocusReason);
+        if (*first) {
+            QTest::keyClick(e->tbxERP, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e->tbxERP, QString::fromLatin1(first));
+            e->cmdOK_Click();
+            ASSERT_EQ(script->asked().size(), 1u);
+            ASSERT_EQ(e->tbxERP->text(), QString::fromLatin1(first));
+        }
+        const std::size_t told = script->asked().size();
+        e->tbxERP->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(e->tbxERP, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e->tbxERP, QStringLiteral("1,5"));
+        QTest::keyClick(e->tbxERP, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), e->tbxERP);
+        ASSERT_EQ(script->asked().size(), told + 1);
+        EXPECT_EQ(script->asked().back().text, DecimalCommaMessage(QStringLiteral("1,5")));
+        EXPECT_EQ(e->tbxERP->text(), QStringLiteral("1,5"));
+        e->cmdOK_Click();
+        ASSERT_EQ(script->asked().size(), told + 2);
+        EXPECT_EQ(script->asked().back().text, DecimalCommaMessage(QStringLiteral("1,5")));
+        EXPECT_EQ(e->tbxERP->text(), QStringLiteral("1,5"));
+        EXPECT_EQ(TVContourEngine().gTVContours[0], before);
+        e->cmdCancel_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The job centre's details of a proposed TV facility: OK reads the ERP and,

@@ -2,6 +2,7 @@
 // is refused once, and the box takes back the number it held, so nothing is
 // computed from the digits before the comma.
 #include "app/core/windows/DecimalCommaGuard.h"
+#include "app/core/windows/NumberBox.h"
 
 #include "platform/tools/NumericLocale.h"
 #include "platform/ui/MsgBox.h"
@@ -121,6 +122,8 @@ TEST(DecimalCommaGuard, ACommaTypedKeyByKeyReachesNoComputationAndIsRefusedAtLea
         bool accepted;      // the dialog's default button was pressed
         int maxLength = 32767;
         bool dropsComma = false;   // the window's own key filter takes digits only
+        bool declared = false;     // a box its window reads whole at its action (numberbox::Declare)
+        bool leftAfterEnter = false;   // Enter, then the box left, as to the message Enter brings
     };
     const Case cases[] = {
         {"left", "12.5", "6,5", false, false, "12.5", 1, "25", false},
@@ -134,6 +137,12 @@ TEST(DecimalCommaGuard, ACommaTypedKeyByKeyReachesNoComputationAndIsRefusedAtLea
         {"a box of two characters", "8", "6,5", false, false, "8", 1, "16", false, 2},
         {"a box of one character, Enter", "1", "6,5\r", true, true, "1", 1, "2", false, 1},
         {"a box that takes digits only", "", "6,5", false, false, "", 1, "0", false, 32767, true},
+        // Refused, the declared box shows what was typed; the window computed only from the number held.
+        {"a declared box, left", "12.5", "6,5", false, false, "6,5", 1, "25", false, 32767, false, true},
+        {"a declared box, Enter", "12.5", "1,5\r", false, true, "1,5", 1, "25", false, 32767, false, true},
+        {"a declared box, Enter, then left", "12.5", "1,5\r", false, true, "1,5", 1, "25", false, 32767, false, true, true},
+        {"a declared box emptied", "", "130,5", false, false, "130,5", 1, "0", false, 32767, false, true},
+        {"a declared box, the comma taken back", "12.5", "6,\b.5", false, false, "6.5", 0, "13", false, 32767, false, true},
     };
     // Digits only, as a channel box filters its keys.
     struct DigitsOnly final : QObject {
@@ -157,6 +166,11 @@ TEST(DecimalCommaGuard, ACommaTypedKeyByKeyReachesNoComputationAndIsRefusedAtLea
         box.setMaxLength(c.maxLength);
         if (c.dropsComma)
             box.installEventFilter(&digitsOnly);
+        if (c.declared)
+            numberbox::Declare(&box, QStringLiteral("Probe box"), {0, 1000, false, false});
+        // A window that reads the box as it is left, as well as at its action.
+        if (c.leftAfterEnter)
+            QObject::connect(&box, &QLineEdit::editingFinished, &w, [&box] { numberbox::Read(&box); });
         box.setText(QString::fromLatin1(c.entered));
         twice.setText(QString::number(box.text().toDouble() * 2));
         QObject::connect(&box, &QLineEdit::textEdited, &twice,
@@ -183,7 +197,7 @@ TEST(DecimalCommaGuard, ACommaTypedKeyByKeyReachesNoComputationAndIsRefusedAtLea
                     << c.what << ": the window saw the comma";
             }
         }
-        if (!c.enterEnds) {
+        if (!c.enterEnds || c.leftAfterEnter) {
             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
             QApplication::sendEvent(&box, &out);
         }

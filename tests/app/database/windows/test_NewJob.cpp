@@ -1191,7 +1191,7 @@ TEST_F(NewJobTest, AStationSiteFromTheTablesIsShiftedToTheWizardsDatum)
         SCOPED_TRACE(c.method);
         frmNewJob* w = frmNewJob::Load();
         w->optSelectionMethod_Click(c.method);
-        w->TakeStationSite(lat27, lon27);
+        w->TakeStationSite(GeoPlace::Nad27(lat27, lon27));
         EXPECT_NEAR(w->QVXLatLon1->LatDDeg(), c.lat, 0.06 / 3600);
         EXPECT_NEAR(w->QVXLatLon1->LonDDeg(), c.lon, 0.06 / 3600);
         EXPECT_NEAR(WizardState().CenterLat, lat83, 0.06 / 3600);

@@ -185,8 +185,8 @@ TEST_F(SearchTest, AnInvalidChannelIsRefusedByTheBoxsNameAndKeptToCorrect)
 
 // "6,5" typed key by key into Channel under the program's watch over number
 // boxes (installed as the main window installs it): refused once when the
-// box is left or at Enter, the box empty again, not "65" from the box's own
-// digits-only keys.
+// box is left or at Enter, the box showing what was typed, not "65" from the
+// box's own digits-only keys.
 TEST_F(SearchTest, AChannelTypedWithADecimalCommaIsRefusedNotReadAs65)
 {
     MakeFMMaster();
@@ -208,7 +208,7 @@ TEST_F(SearchTest, AChannelTypedWithADecimalCommaIsRefusedNotReadAs65)
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(d->tbxChan, &out);
         QCoreApplication::processEvents();
-        EXPECT_EQ(d->tbxChan->text(), QString()) << (enter ? "Enter" : "left");
+        EXPECT_EQ(d->tbxChan->text(), QStringLiteral("6,5")) << (enter ? "Enter" : "left");
         ASSERT_EQ(msg->asked().size(), before + 1) << (enter ? "Enter" : "left");
         EXPECT_EQ(msg->asked().back().text, DecimalCommaMessage(QStringLiteral("6,5")));
         EXPECT_TRUE(d->isVisible()) << "Enter searched with the refused channel";
@@ -221,8 +221,8 @@ TEST_F(SearchTest, AChannelTypedWithADecimalCommaIsRefusedNotReadAs65)
 // searched as that channel ("1e1" is 10, not 11; "+5" and "5 " are 5); any
 // other is refused by the box's name where the user sees it, before anything
 // searches, the focus back in the box, and the results never open. A decimal
-// comma is refused by the program's watch over number boxes, which gives the
-// box back what it held as the user entered it.
+// comma is refused by the program's watch over number boxes, the box showing
+// what was typed.
 TEST_F(SearchTest, AChannelIsKeptAsTypedOrPastedAndReadWholeWhenCommitted)
 {
     MakeFMMaster();
@@ -326,7 +326,7 @@ TEST_F(SearchTest, AChannelIsKeptAsTypedOrPastedAndReadWholeWhenCommitted)
                     const QString said = msg->asked().front().text;
                     if (c.comma) {
                         EXPECT_EQ(said, DecimalCommaMessage(c.text));
-                        EXPECT_EQ(d->tbxChan->text(), QString());   // what it held as the user entered it
+                        EXPECT_EQ(d->tbxChan->text(), shown);   // what was typed, refused
                     } else {
                         EXPECT_TRUE(said.contains(QStringLiteral("Channel \"%1\" is not taken").arg(shown.trimmed())))
                             << said.toStdString();

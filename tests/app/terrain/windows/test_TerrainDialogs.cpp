@@ -489,8 +489,8 @@ TEST_F(DialogTest, SiteElevationTypedWithADecimalCommaTakesBackWhatItsDigitsComp
 
 // The job's own antenna, 1944 m above sea level over a site at 1900.6 m and
 // terrain averaging 800.3 m, shows "43" above the ground. "6,5" typed into a
-// box and the box left, as the user types, is refused and the box given
-// back what it showed: the antenna stays where it stood. Computed again
+// box and the box left, as the user types, is refused, the box showing what
+// was typed and the others what they showed: the antenna stays where it stood. Computed again
 // from the rounded "43" it stood at 1943.6 m, and its HAAT read "1143".
 TEST_F(DialogTest, AHeightGivenBackToItsBoxLeavesTheAntennaWhereItStood)
 {
@@ -514,9 +514,10 @@ TEST_F(DialogTest, AHeightGivenBackToItsBoxLeavesTheAntennaWhereItStood)
         ASSERT_EQ(d.tbxAGL->text(), QStringLiteral("43"));
         ASSERT_FLOAT_EQ(d.Site_HAT, 801.5f);
         ASSERT_EQ(d.tbxHAAT->text(), QStringLiteral("1142"));
-        const QString agl = d.tbxAGL->text(), amsl = d.tbxAMSL->text(), haat = d.tbxHAAT->text();
         const float antAMSL = d.Ant_AMSL, antAGL = d.Ant_AGL;
         for (QLineEdit* box : {d.tbxAGL, d.tbxAMSL, d.tbxHAAT}) {
+            // As the boxes show after the last box's mend.
+            const QString agl = d.tbxAGL->text(), amsl = d.tbxAMSL->text(), haat = d.tbxHAAT->text();
             const std::size_t before = msg->asked().size();
             QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
             QCoreApplication::sendEvent(box, &in);
@@ -529,9 +530,29 @@ TEST_F(DialogTest, AHeightGivenBackToItsBoxLeavesTheAntennaWhereItStood)
             QCoreApplication::sendEvent(box, &out);
             QCoreApplication::processEvents();
             EXPECT_EQ(msg->asked().size(), before + 1) << box->objectName().toStdString();
-            EXPECT_EQ(d.tbxAGL->text(), agl);
-            EXPECT_EQ(d.tbxAMSL->text(), amsl);
-            EXPECT_EQ(d.tbxHAAT->text(), haat);
+            // The refused box shows what was typed, OK waiting for it to be mended; the others
+            // show what they showed, the antenna where it stood.
+            EXPECT_EQ(box->text(), QStringLiteral("6,5"));
+            EXPECT_EQ(d.tbxAGL->text(), box == d.tbxAGL ? QStringLiteral("6,5") : agl);
+            EXPECT_EQ(d.tbxAMSL->text(), box == d.tbxAMSL ? QStringLiteral("6,5") : amsl);
+            EXPECT_EQ(d.tbxHAAT->text(), box == d.tbxHAAT ? QStringLiteral("6,5") : haat);
+            EXPECT_FLOAT_EQ(d.Ant_AMSL, antAMSL);
+            EXPECT_FLOAT_EQ(d.Ant_AGL, antAGL);
+            EXPECT_FALSE(d.cmdOK->isEnabled());
+            // Mended, the antenna's own height typed in full: where it stood, OK open again.
+            const QString was = QString::number(box == d.tbxAGL    ? antAGL
+                                                : box == d.tbxAMSL ? antAMSL
+                                                                   : antAMSL - d.Site_HAT);
+            QCoreApplication::sendEvent(box, &in);
+            box->selectAll();
+            for (const QChar c : was) {
+                QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(box, &k);
+            }
+            QCoreApplication::sendEvent(box, &out);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(msg->asked().size(), before + 1) << box->objectName().toStdString();
+            EXPECT_EQ(box->text(), was);
             EXPECT_FLOAT_EQ(d.Ant_AMSL, antAMSL);
             EXPECT_FLOAT_EQ(d.Ant_AGL, antAGL);
             EXPECT_TRUE(d.cmdOK->isEnabled());

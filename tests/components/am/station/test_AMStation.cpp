@@ -319,6 +319,48 @@ TEST_F(AMStationTest, OkReadsTheSiteBoxesAndTakesTheEquator)
     }
 }
 
+// A part of the site out of its range, typed key by key and left by Tab as the user does: the box
+// keeps what was typed (never the part it held before) and OK refuses it by the box's name,
+// nothing going to the host. The window says which datum its boxes hold.
+TEST_F(AMStationTest, ASitePartOutOfItsRangeKeepsWhatWasTypedAndIsRefusedByName)
+{
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"txtLatD", "95", "Latitude degrees \"95\""},   {"txtLatM", "60", "Latitude minutes \"60\""},
+        {"txtLonS", "-5", "Longitude seconds \"-5\""},   {"txtLatS", "75.25", "Latitude seconds \"75.25\""},
+        {"txtLonD", "181", "Longitude degrees \"181\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " \"" + c.text + "\"");
+        saves = 0;
+        boxes->Clear();
+        LoadTwoTowers();
+        host->Show();
+        frmAMCreate& e = Editor();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+        ASSERT_NE(e.lblDatum, nullptr);
+        EXPECT_TRUE(e.lblDatum->isVisible());
+        EXPECT_TRUE(e.lblDatum->text().contains(QLatin1String("NAD 27"))) << e.lblDatum->text().toStdString();
+        auto* box = e.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.text));
+        // A full part hands the keys on by itself; Tab is pressed where the keys went.
+        if (QApplication::focusWidget() == box)
+            QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+        e.cmdApply->click();
+        ExpectRefusedNaming(c.named);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+        e.cmdClose->click();
+    }
+}
+
 // OK reads the frequency, the power and the omni tower's boxes (those its
 // type uses) by their captions: a bad one is refused by name and nothing goes
 // to the host; a good one goes as typed.

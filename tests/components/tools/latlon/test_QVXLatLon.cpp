@@ -180,8 +180,8 @@ TEST(QVXLatLon, APartPastedOutOfRangeStaysAsPastedAndThePlaceKeepsItsSeconds)
     EXPECT_NEAR(w.LatDDeg(), 31 + 37 / 60.0 + 5.77 / 3600.0, 1e-12);
 }
 
-// A part typed with a decimal comma is refused with a message and the box
-// keeps its last value, as for a value out of range.
+// A part typed with a decimal comma is refused with a message and left in the
+// box as typed, as a value out of range is; the position takes none of it.
 TEST(QVXLatLon, RefusesADecimalCommaWithAMessage)
 {
     auto boxes = std::make_shared<ScriptedMsgBoxService>();
@@ -190,14 +190,13 @@ TEST(QVXLatLon, RefusesADecimalCommaWithAMessage)
         QVXLatLon::Resolution_Enum resolution;
         QLineEdit* QVXLatLon::*box;
         const char* typed;  // within the box's length at that resolution
-        const char* kept;
     };
     const Case cases[] = {
-        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatS, "36,5", "36"},
-        {QVXLatLon::DegMinSec, &QVXLatLon::txtLonD, "9,5", "97"},
-        {QVXLatLon::DegMin, &QVXLatLon::txtLatM, "30,25", "30"},
-        {QVXLatLon::Deg, &QVXLatLon::txtLatD, "40,5125", "40"},
-        {QVXLatLon::Deg, &QVXLatLon::txtLonD, "97,25", "97"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatS, "36,5"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLonD, "9,5"},
+        {QVXLatLon::DegMin, &QVXLatLon::txtLatM, "30,25"},
+        {QVXLatLon::Deg, &QVXLatLon::txtLatD, "40,5125"},
+        {QVXLatLon::Deg, &QVXLatLon::txtLonD, "97,25"},
     };
     for (const Case& c : cases) {
         QVXLatLon w;
@@ -209,7 +208,7 @@ TEST(QVXLatLon, RefusesADecimalCommaWithAMessage)
         const double lat = w.LatDDeg(), lon = w.LonDDeg();
         const std::size_t before = boxes->asked().size();
         (w.*c.box)->setText(QString::fromLatin1(c.typed));
-        EXPECT_EQ((w.*c.box)->text(), QString::fromLatin1(c.kept)) << c.typed;
+        EXPECT_EQ((w.*c.box)->text(), QString::fromLatin1(c.typed)) << c.typed;
         ASSERT_EQ(boxes->asked().size(), before + 1) << c.typed;
         EXPECT_TRUE(boxes->asked().back().text.contains(QStringLiteral("decimal point"))) << c.typed;
         EXPECT_DOUBLE_EQ(w.LatDDeg(), lat) << c.typed;
@@ -218,9 +217,9 @@ TEST(QVXLatLon, RefusesADecimalCommaWithAMessage)
 }
 
 // "57,5" typed key by key over the 57.4 seconds the box held when the user
-// clicked into it: refused once, the box holds 57.4 again and the position
-// is the one it was, not 0 seconds.
-TEST(QVXLatLon, ADecimalCommaTypedKeyByKeyGivesBackTheEnteredValue)
+// clicked into it, and a key more: refused once, the box holds what was typed
+// and the position is the one it was, not 0 seconds nor 57.
+TEST(QVXLatLon, ADecimalCommaTypedKeyByKeyIsRefusedOnceAndKeptAsTyped)
 {
     auto boxes = std::make_shared<ScriptedMsgBoxService>();
     ScopedMsgBoxService scope{boxes};
@@ -233,12 +232,17 @@ TEST(QVXLatLon, ADecimalCommaTypedKeyByKeyGivesBackTheEnteredValue)
     QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
     QApplication::sendEvent(w.txtLatS, &in);
     const std::size_t before = boxes->asked().size();
-    for (const char* sofar : {"5", "57", "57,", "57,5"})
+    for (const char* sofar : {"5", "57", "57,", "57,5", "57,55"})
         w.txtLatS->setText(QString::fromLatin1(sofar));
-    EXPECT_EQ(w.txtLatS->text(), QStringLiteral("57.4"));
+    EXPECT_EQ(w.txtLatS->text(), QStringLiteral("57,55"));
     ASSERT_EQ(boxes->asked().size(), before + 1);
     EXPECT_EQ(boxes->asked().back().text, DecimalCommaMessage(QStringLiteral("57,5")));
     EXPECT_NEAR(w.LatDDeg(), lat, 1e-9);
+    // Entered again, the box says it again.
+    QApplication::sendEvent(w.txtLatS, &in);
+    w.txtLatS->setText(QStringLiteral("57,6"));
+    ASSERT_EQ(boxes->asked().size(), before + 2);
+    EXPECT_EQ(w.txtLatS->text(), QStringLiteral("57,6"));
     EXPECT_NEAR(lat, 40 + 34 / 60.0 + 57.4 / 3600, 1e-6);
 }
 
@@ -584,9 +588,10 @@ TEST(QVXLatLon, ABoxThatIsNotOneNumberIsNotReadByItsHead)
             continue;
         }
         if (QString::fromLatin1(c.text).contains(QLatin1Char(','))) {
-            // The decimal comma's own refusal: the box gets back what it held.
+            // The decimal comma's own refusal, the text left as typed; the host's reading refuses it.
             EXPECT_NEAR(w.LatDDeg(), c.lat, 1e-9);
-            EXPECT_EQ(box->text(), QStringLiteral("30"));
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+            EXPECT_EQ(w.ReadBoxes(), std::nullopt);
             continue;
         }
         EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
