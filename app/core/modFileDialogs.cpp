@@ -139,6 +139,14 @@ QString SaveStart(const QString& remembered)
     return Globals().gJobDIR.isEmpty() ? remembered : Globals().gJobDIR;
 }
 
+// A folder given to a question as it stands: a folder, or a file whose
+// folder is there.
+bool StandsAsGiven(const QString& given)
+{
+    const QFileInfo f(given);
+    return !given.isEmpty() && (f.isDir() || (f.dir().exists() && !f.fileName().isEmpty() && f.dir().path() != QStringLiteral(".")));
+}
+
 // The name a save question proposes: the open job's, with the kind's
 // extension ("" without a job).
 QString JobNamed(const QString& extension)
@@ -436,6 +444,20 @@ QString GetReadFromDialog(FileDialogOptions prepared)
     prepared.fileName.clear();
     const auto chosen = CurrentDialogService().GetOpenFileName(prepared);
     return chosen ? *chosen : QString();
+}
+
+void StartEveryFileQuestionInTheJobsFolder()
+{
+    SetFileQuestionStart([](FileDialogOptions& o, bool save) {
+        if (!StandsAsGiven(o.initialFolder))
+            o.initialFolder = SaveStart(QString());
+        if (save && o.fileName.isEmpty()) {
+            QString extension = o.defaultSuffix;
+            if (!extension.isEmpty() && !extension.startsWith(QLatin1Char('.')))
+                extension.prepend(QLatin1Char('.'));
+            o.fileName = JobNamed(extension);
+        }
+    });
 }
 
 }  // namespace modFileDialogs

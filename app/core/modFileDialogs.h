@@ -91,4 +91,10 @@ QString GetReadFromDialog(FileDialogOptions prepared);
 // path of one element).
 QString FolderPart(const QString& path);
 
+// Every file question of the program, whoever asks it, starts in a folder of
+// the user's: one given that is none (or gone) becomes the open job's folder,
+// the Jobs folder without a job; a save question given no name proposes the
+// job's, with the question's extension. Installed once, as the program starts.
+void StartEveryFileQuestionInTheJobsFolder();
+
 }  // namespace modFileDialogs

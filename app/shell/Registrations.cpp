@@ -18,6 +18,7 @@
 #include "app/autoscan/windows/frmAutoScanContour.h"
 #include "app/autoscan/windows/frmAutoScanContourTranslator.h"
 #include "app/contours/ContourDialogue.h"
+#include "app/core/modFileDialogs.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourStore.h"
 #include "app/contours/FMClassTable.h"
@@ -778,6 +779,7 @@ void RegisterEverything()
     frmMain::ClearCommands();
     for (const Subsystem& s : kSubsystems)
         s.registerIt();
+    modFileDialogs::StartEveryFileQuestionInTheJobsFolder();
 }
 
 namespace {

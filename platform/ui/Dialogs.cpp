@@ -28,9 +28,9 @@ namespace {
 // Without windows: every dialog is cancelled.
 class NoWindowDialogService final : public DialogService {
 public:
-    std::optional<QString> GetOpenFileName(const FileDialogOptions&) override { return std::nullopt; }
-    std::optional<QStringList> GetOpenFileNames(const FileDialogOptions&) override { return std::nullopt; }
-    std::optional<QString> GetSaveFileName(const FileDialogOptions&) override { return std::nullopt; }
+    std::optional<QString> AskOpenFileName(const FileDialogOptions&) override { return std::nullopt; }
+    std::optional<QStringList> AskOpenFileNames(const FileDialogOptions&) override { return std::nullopt; }
+    std::optional<QString> AskSaveFileName(const FileDialogOptions&) override { return std::nullopt; }
     std::optional<QColor> GetColor(const QString&, const QColor&, QWidget*) override { return std::nullopt; }
     std::optional<QFont> GetFont(const QString&, const QFont&, QWidget*) override { return std::nullopt; }
     std::optional<QString> GetFolder(const QString&, const QString&, QWidget*) override { return std::nullopt; }
@@ -39,8 +39,43 @@ public:
 std::mutex g_mutex;
 std::shared_ptr<DialogService> g_service;
 std::shared_ptr<DialogService> g_default;
+FileQuestionStart g_start;
+
+FileDialogOptions Started(const FileDialogOptions& options, bool save)
+{
+    FileDialogOptions o = options;
+    FileQuestionStart start;
+    {
+        std::lock_guard lock(g_mutex);
+        start = g_start;
+    }
+    if (start)
+        start(o, save);
+    return o;
+}
 
 }  // namespace
+
+void SetFileQuestionStart(FileQuestionStart start)
+{
+    std::lock_guard lock(g_mutex);
+    g_start = std::move(start);
+}
+
+std::optional<QString> DialogService::GetOpenFileName(const FileDialogOptions& options)
+{
+    return AskOpenFileName(Started(options, false));
+}
+
+std::optional<QStringList> DialogService::GetOpenFileNames(const FileDialogOptions& options)
+{
+    return AskOpenFileNames(Started(options, false));
+}
+
+std::optional<QString> DialogService::GetSaveFileName(const FileDialogOptions& options)
+{
+    return AskSaveFileName(Started(options, true));
+}
 
 const ScriptedDialogService::Result* ScriptedDialogService::Next(Result::Type type)
 {
@@ -59,7 +94,7 @@ const ScriptedDialogService::Result* ScriptedDialogService::Next(Result::Type ty
     return &current_;
 }
 
-std::optional<QString> ScriptedDialogService::GetOpenFileName(const FileDialogOptions& o)
+std::optional<QString> ScriptedDialogService::AskOpenFileName(const FileDialogOptions& o)
 {
     asked_.push_back({Kind::OpenFile, o.title, o.initialFolder, o.filter, o.fileName});
     if (const Result* r = Next(Result::Type::Text))
@@ -67,7 +102,7 @@ std::optional<QString> ScriptedDialogService::GetOpenFileName(const FileDialogOp
     return std::nullopt;
 }
 
-std::optional<QStringList> ScriptedDialogService::GetOpenFileNames(const FileDialogOptions& o)
+std::optional<QStringList> ScriptedDialogService::AskOpenFileNames(const FileDialogOptions& o)
 {
     asked_.push_back({Kind::OpenFiles, o.title, o.initialFolder, o.filter, o.fileName});
     if (const Result* r = Next(Result::Type::List))
@@ -75,7 +110,7 @@ std::optional<QStringList> ScriptedDialogService::GetOpenFileNames(const FileDia
     return std::nullopt;
 }
 
-std::optional<QString> ScriptedDialogService::GetSaveFileName(const FileDialogOptions& o)
+std::optional<QString> ScriptedDialogService::AskSaveFileName(const FileDialogOptions& o)
 {
     asked_.push_back({Kind::SaveFile, o.title, o.initialFolder, o.filter, o.fileName});
     if (const Result* r = Next(Result::Type::Text))

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,15 +36,28 @@ struct FileDialogOptions {
 // ("*.a;*.b" patterns become "*.a *.b"). A text without "|" is returned as is.
 QString QtFilterFromClassic(const QString& filter);
 
+// Where a file question the program asks starts, set by the program once: a
+// question whose start folder is none, or gone, starts where it says, and a
+// save question that proposes no name proposes its name. Applied to every
+// question, by every service, before the question is asked.
+using FileQuestionStart = std::function<void(FileDialogOptions& options, bool save)>;
+void SetFileQuestionStart(FileQuestionStart start);
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
-    virtual std::optional<QString> GetOpenFileName(const FileDialogOptions& options) = 0;
-    virtual std::optional<QStringList> GetOpenFileNames(const FileDialogOptions& options) = 0;
-    virtual std::optional<QString> GetSaveFileName(const FileDialogOptions& options) = 0;
+    std::optional<QString> GetOpenFileName(const FileDialogOptions& options);
+    std::optional<QStringList> GetOpenFileNames(const FileDialogOptions& options);
+    std::optional<QString> GetSaveFileName(const FileDialogOptions& options);
     virtual std::optional<QColor> GetColor(const QString& title, const QColor& initial, QWidget* parent) = 0;
     virtual std::optional<QFont> GetFont(const QString& title, const QFont& initial, QWidget* parent) = 0;
     virtual std::optional<QString> GetFolder(const QString& title, const QString& initialFolder, QWidget* parent) = 0;
+
+protected:
+    // The questions as each service asks them, their start made first.
+    virtual std::optional<QString> AskOpenFileName(const FileDialogOptions& options) = 0;
+    virtual std::optional<QStringList> AskOpenFileNames(const FileDialogOptions& options) = 0;
+    virtual std::optional<QString> AskSaveFileName(const FileDialogOptions& options) = 0;
 };
 
 // Results are queued in the order the dialogs will be opened; QueueCancel
@@ -73,9 +87,9 @@ public:
     void Queue(const QFont& font) { results_.push_back({Result::Type::Font, {}, {}, {}, font}); }
     void QueueCancel() { results_.push_back(Result{}); }
 
-    std::optional<QString> GetOpenFileName(const FileDialogOptions& options) override;
-    std::optional<QStringList> GetOpenFileNames(const FileDialogOptions& options) override;
-    std::optional<QString> GetSaveFileName(const FileDialogOptions& options) override;
+    std::optional<QString> AskOpenFileName(const FileDialogOptions& options) override;
+    std::optional<QStringList> AskOpenFileNames(const FileDialogOptions& options) override;
+    std::optional<QString> AskSaveFileName(const FileDialogOptions& options) override;
     std::optional<QColor> GetColor(const QString& title, const QColor& initial, QWidget* parent) override;
     std::optional<QFont> GetFont(const QString& title, const QFont& initial, QWidget* parent) override;
     std::optional<QString> GetFolder(const QString& title, const QString& initialFolder, QWidget* parent) override;

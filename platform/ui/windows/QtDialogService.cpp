@@ -33,7 +33,7 @@ QString StartPath(const FileDialogOptions& o)
 
 }  // namespace
 
-std::optional<QString> QtDialogService::GetOpenFileName(const FileDialogOptions& o)
+std::optional<QString> QtDialogService::AskOpenFileName(const FileDialogOptions& o)
 {
     QString selected = SelectedFilter(o);
     const QuestionOwnersHold hold(o.parent, nullptr);
@@ -44,7 +44,7 @@ std::optional<QString> QtDialogService::GetOpenFileName(const FileDialogOptions&
     return name;
 }
 
-std::optional<QStringList> QtDialogService::GetOpenFileNames(const FileDialogOptions& o)
+std::optional<QStringList> QtDialogService::AskOpenFileNames(const FileDialogOptions& o)
 {
     QString selected = SelectedFilter(o);
     const QuestionOwnersHold hold(o.parent, nullptr);
@@ -55,7 +55,7 @@ std::optional<QStringList> QtDialogService::GetOpenFileNames(const FileDialogOpt
     return names;
 }
 
-std::optional<QString> QtDialogService::GetSaveFileName(const FileDialogOptions& o)
+std::optional<QString> QtDialogService::AskSaveFileName(const FileDialogOptions& o)
 {
     // On the heap and watched, as the message box is.
     QPointer<QFileDialog> dialog = new QFileDialog(o.parent, o.title, StartPath(o), QtFilterFromClassic(o.filter));

@@ -7,9 +7,9 @@
 
 class QtDialogService final : public DialogService {
 public:
-    std::optional<QString> GetOpenFileName(const FileDialogOptions& options) override;
-    std::optional<QStringList> GetOpenFileNames(const FileDialogOptions& options) override;
-    std::optional<QString> GetSaveFileName(const FileDialogOptions& options) override;
+    std::optional<QString> AskOpenFileName(const FileDialogOptions& options) override;
+    std::optional<QStringList> AskOpenFileNames(const FileDialogOptions& options) override;
+    std::optional<QString> AskSaveFileName(const FileDialogOptions& options) override;
     std::optional<QColor> GetColor(const QString& title, const QColor& initial, QWidget* parent) override;
     std::optional<QFont> GetFont(const QString& title, const QFont& initial, QWidget* parent) override;
     std::optional<QString> GetFolder(const QString& title, const QString& initialFolder, QWidget* parent) override;

@@ -483,13 +483,13 @@ TEST_F(JobFileTest, EveryValueTheJobFileKeepsCountsAsAnUnsavedChange)
 class RecordingDialogs final : public DialogService {
 public:
     std::vector<FileDialogOptions> seen;
-    std::optional<QString> GetOpenFileName(const FileDialogOptions& o) override { return record(o); }
-    std::optional<QStringList> GetOpenFileNames(const FileDialogOptions& o) override
+    std::optional<QString> AskOpenFileName(const FileDialogOptions& o) override { return record(o); }
+    std::optional<QStringList> AskOpenFileNames(const FileDialogOptions& o) override
     {
         record(o);
         return std::nullopt;
     }
-    std::optional<QString> GetSaveFileName(const FileDialogOptions& o) override { return record(o); }
+    std::optional<QString> AskSaveFileName(const FileDialogOptions& o) override { return record(o); }
     std::optional<QColor> GetColor(const QString&, const QColor&, QWidget*) override { return std::nullopt; }
     std::optional<QFont> GetFont(const QString&, const QFont&, QWidget*) override { return std::nullopt; }
     std::optional<QString> GetFolder(const QString&, const QString&, QWidget*) override { return std::nullopt; }

@@ -29,6 +29,7 @@ protected:
     }
     void TearDown() override
     {
+        SetFileQuestionStart(nullptr);
         ResetGlobals();
         modUtilForm::ResetForTests();
         modErrorTrap::ResetForTests();
@@ -134,6 +135,50 @@ TEST_F(FileDialogsTest, ASaveQuestionStartsInTheOpenJobsFolderWithTheJobsName)
         c.ask();
         EXPECT_EQ(last().initial, dir.path());
         EXPECT_EQ(last().fileName, QString::fromLatin1(c.name));
+    }
+}
+
+// A window that asks its file question itself (the NIF list's save, a
+// field file's, a study's) starts in a folder of the user's too: given none,
+// or one gone, it starts in the job's folder and a save proposes the job's
+// name with the question's extension; a folder given, or a file in a folder
+// that is there, stands. Before any job, the Jobs folder.
+TEST_F(FileDialogsTest, AQuestionAWindowAsksItselfStartsInTheJobsFolder)
+{
+    const QString jobs = dir.path() + QStringLiteral("/Jobs/Gorham");
+    ASSERT_TRUE(QDir().mkpath(jobs));
+    modFileDialogs::StartEveryFileQuestionInTheJobsFolder();
+    struct Case {
+        const char* given;     // under the test's folder; "" none
+        const char* suffix;
+        bool save;
+        const char* job;       // the open job's file, "" none
+        const char* starts;    // under the test's folder
+        const char* named;
+    } cases[] = {
+        {"", "AM_NIF", true, "Jobs/Gorham/WMTW 870.amj", "Jobs/Gorham", "WMTW 870.AM_NIF"},
+        {"gone/away", ".csv", true, "Jobs/Gorham/WMTW 870.amj", "Jobs/Gorham", "WMTW 870.csv"},
+        {"Jobs", ".csv", true, "Jobs/Gorham/WMTW 870.amj", "Jobs", "WMTW 870.csv"},
+        {"Jobs/Gorham/new.fld", ".fld", true, "Jobs/Gorham/WMTW 870.amj", "Jobs/Gorham/new.fld", "WMTW 870.fld"},
+        {"", ".csv", false, "Jobs/Gorham/WMTW 870.amj", "Jobs/Gorham", ""},
+        {"", ".csv", true, "", "Jobs", ""},
+    };
+    const QString root = dir.path() + QLatin1Char('/');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.given) + " " + c.suffix + (c.save ? " save" : " open") + " job " + c.job);
+        Globals().gJobFilePath = *c.job ? root + QString::fromLatin1(c.job) : QString();
+        Globals().gJobDIR = root + QStringLiteral("Jobs");
+        FileDialogOptions o;
+        o.title = QStringLiteral("Destination of NIF List File:");
+        o.initialFolder = *c.given ? root + QString::fromLatin1(c.given) : QString();
+        o.defaultSuffix = QString::fromLatin1(c.suffix);
+        dialogs->QueueCancel();
+        if (c.save)
+            CurrentDialogService().GetSaveFileName(o);
+        else
+            CurrentDialogService().GetOpenFileName(o);
+        EXPECT_EQ(last().initial, root + QString::fromLatin1(c.starts));
+        EXPECT_EQ(last().fileName, QString::fromLatin1(c.named));
     }
 }
 
