@@ -230,80 +230,156 @@ void FillFMResult(const QString& dbPath, const Query& q, const QString& columnDe
     tx.Commit();
 }
 
-int FillTVResult(const QString& dbPath, const Query& q)
+namespace {
+
+// The keys of one row of a TV result, the first three from the query, the rest looked up.
+struct TVKey {
+    qint64 app = 0, fac = 0, assoc = 0, antenna = 0, elevation = 0, party = 0;
+};
+
+// A table a TV result's columns are taken from, and the key that finds its row.
+struct TVSource {
+    const char* table;
+    const char* keyColumn;
+    int which;   // 0 application id, 1 facility id, 2 party id
+};
+constexpr TVSource kTVSources[] = {
+    {"tv_eng_data", "application_id", 0},      {"application", "application_id", 0},
+    {"facility", "facility_id", 1},            {"tv_app_indicators", "application_id", 0},
+    {"supp_facility", "parent_facility_id", 1}, {"party", "party_id", 2},
+    {"gen_app_indicators", "application_id", 0}, {"dtv_facility", "facility_id", 1}};
+constexpr std::size_t kTVSourceCount = std::size(kTVSources);
+
+// Where each column's value comes from, worked out once: the row of its own
+// table when that row was found (Null when the table lacks the field),
+// otherwise the first row found, in source order, holding the field with a
+// value.
+struct TVPick {
+    int source = -1;
+    int column = -1;
+};
+struct TVPlan {
+    TVPick own;
+    std::vector<TVPick> fallback;
+};
+
+std::vector<TVKey> TVKeys(db::Database& d, const Query& q)
 {
-    struct Key {
-        qint64 app = 0, fac = 0, assoc = 0, antenna = 0, elevation = 0, party = 0;
-    };
-    db::Database d(dbPath, db::OpenMode::ReadWrite);
-    std::vector<Key> keys;
-    {
-        db::Statement st = Run(d, q);
-        while (st.Step()) {
-            Key k;
-            // A Null key counts as 0: the row is still shown, its sources find nothing.
-            k.app = st.GetInt64(QStringLiteral("application_id"));
-            k.fac = st.GetInt64(QStringLiteral("facility_id"));
-            k.assoc = st.GetInt64(QStringLiteral("assoc_facility_id"));
-            keys.push_back(k);
+    std::vector<TVKey> keys;
+    db::Statement st = Run(d, q);
+    while (st.Step()) {
+        TVKey k;
+        // A Null key counts as 0: the row is still shown, its sources find nothing.
+        k.app = st.GetInt64(QStringLiteral("application_id"));
+        k.fac = st.GetInt64(QStringLiteral("facility_id"));
+        k.assoc = st.GetInt64(QStringLiteral("assoc_facility_id"));
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+// Every row of the result looks its sources up by key: with an index on
+// each key column a lookup is a seek, without one a scan of the table.
+void IndexTVSources(db::Database& d, const std::vector<bool>& present, bool hasFacParty)
+{
+    db::Transaction tx(d);
+    if (hasFacParty)
+        EnsureKeyIndex(d, QStringLiteral("fac_party"), QStringLiteral("facility_id"));
+    for (std::size_t i = 0; i < kTVSourceCount; ++i)
+        if (present[i])
+            EnsureKeyIndex(d, QString::fromLatin1(kTVSources[i].table), QString::fromLatin1(kTVSources[i].keyColumn));
+    tx.Commit();
+}
+
+// Each row's party (by its facility) and antennas (by its application), where the tables are.
+void LookUpPartiesAndAntennas(db::Database& d, std::vector<TVKey>& keys, bool hasFacParty, bool hasEng)
+{
+    std::optional<db::Statement> partyOf, engOf;
+    if (hasFacParty)
+        partyOf.emplace(d.Prepare(QStringLiteral("SELECT party_id FROM fac_party WHERE facility_id = ?1")));
+    if (hasEng)
+        engOf.emplace(d.Prepare(QStringLiteral(
+            "SELECT antenna_id, elevation_antenna_id FROM tv_eng_data WHERE application_id = ?1")));
+    for (TVKey& k : keys) {
+        if (partyOf) {
+            partyOf->Reset();
+            partyOf->Bind(1, k.fac);
+            if (partyOf->Step())
+                k.party = partyOf->GetValue(0).toLongLong();
+        }
+        if (engOf) {
+            engOf->Reset();
+            engOf->Bind(1, k.app);
+            if (engOf->Step()) {
+                k.antenna = engOf->GetInt64(0);
+                k.elevation = engOf->GetInt64(1);
+            }
         }
     }
+}
+
+std::vector<TVPlan> PlanTVColumns(const std::vector<DispField_Type>& fields, const std::vector<bool>& present,
+                                  const std::vector<QStringList>& sourceColumns)
+{
+    std::vector<TVPlan> plans;
+    plans.reserve(fields.size());
+    for (const DispField_Type& f : fields) {
+        const int dot = f.FieldName.indexOf(QLatin1Char('.'));
+        const QString table = dot < 0 ? QString() : f.FieldName.left(dot).toLower();
+        const QString field = searchfields::What_Field(f).toLower();
+        TVPlan plan;
+        for (std::size_t i = 0; i < kTVSourceCount; ++i) {
+            if (!present[i])
+                continue;
+            const int column = field.isEmpty() ? -1 : static_cast<int>(sourceColumns[i].indexOf(field));
+            if (QLatin1String(kTVSources[i].table) == table)
+                plan.own = {static_cast<int>(i), column};
+            if (column >= 0 && !field.isEmpty())
+                plan.fallback.push_back({static_cast<int>(i), column});
+        }
+        plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
+// A column's value by its plan, from the sources' rows found for one result row.
+QVariant PickTVValue(const TVPlan& plan, const std::vector<std::vector<QVariant>>& rows,
+                     const std::vector<bool>& found)
+{
+    QVariant value;
+    if (plan.own.source >= 0 && found[static_cast<std::size_t>(plan.own.source)]) {
+        if (plan.own.column >= 0)
+            value = rows[static_cast<std::size_t>(plan.own.source)][static_cast<std::size_t>(plan.own.column)];
+    } else {
+        for (const TVPick& p : plan.fallback) {
+            if (!found[static_cast<std::size_t>(p.source)])
+                continue;
+            const QVariant& v = rows[static_cast<std::size_t>(p.source)][static_cast<std::size_t>(p.column)];
+            if (!v.isNull()) {
+                value = v;
+                break;
+            }
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+int FillTVResult(const QString& dbPath, const Query& q)
+{
+    db::Database d(dbPath, db::OpenMode::ReadWrite);
+    std::vector<TVKey> keys = TVKeys(d, q);
     if (keys.empty())
         return 0;
 
-    struct Source {
-        const char* table;
-        const char* keyColumn;
-        int which;   // 0 application id, 1 facility id, 2 party id
-    };
-    static const Source kSources[] = {
-        {"tv_eng_data", "application_id", 0},      {"application", "application_id", 0},
-        {"facility", "facility_id", 1},            {"tv_app_indicators", "application_id", 0},
-        {"supp_facility", "parent_facility_id", 1}, {"party", "party_id", 2},
-        {"gen_app_indicators", "application_id", 0}, {"dtv_facility", "facility_id", 1}};
-    constexpr std::size_t kSourceCount = std::size(kSources);
     std::vector<bool> present;
-    for (const Source& s : kSources)
+    for (const TVSource& s : kTVSources)
         present.push_back(d.TableExists(QString::fromLatin1(s.table)));
     const bool hasFacParty = d.TableExists(QStringLiteral("fac_party"));
     const bool hasEng = present[0];
-
-    // Every row of the result looks its sources up by key: with an index on
-    // each key column a lookup is a seek, without one a scan of the table.
-    {
-        db::Transaction tx(d);
-        if (hasFacParty)
-            EnsureKeyIndex(d, QStringLiteral("fac_party"), QStringLiteral("facility_id"));
-        for (std::size_t i = 0; i < kSourceCount; ++i)
-            if (present[i])
-                EnsureKeyIndex(d, QString::fromLatin1(kSources[i].table), QString::fromLatin1(kSources[i].keyColumn));
-        tx.Commit();
-    }
-
-    {
-        std::optional<db::Statement> partyOf, engOf;
-        if (hasFacParty)
-            partyOf.emplace(d.Prepare(QStringLiteral("SELECT party_id FROM fac_party WHERE facility_id = ?1")));
-        if (hasEng)
-            engOf.emplace(d.Prepare(QStringLiteral(
-                "SELECT antenna_id, elevation_antenna_id FROM tv_eng_data WHERE application_id = ?1")));
-        for (Key& k : keys) {
-            if (partyOf) {
-                partyOf->Reset();
-                partyOf->Bind(1, k.fac);
-                if (partyOf->Step())
-                    k.party = partyOf->GetValue(0).toLongLong();
-            }
-            if (engOf) {
-                engOf->Reset();
-                engOf->Bind(1, k.app);
-                if (engOf->Step()) {
-                    k.antenna = engOf->GetInt64(0);
-                    k.elevation = engOf->GetInt64(1);
-                }
-            }
-        }
-    }
+    IndexTVSources(d, present, hasFacParty);
+    LookUpPartiesAndAntennas(d, keys, hasFacParty, hasEng);
 
     const auto& fields = searchfields::gTVDispFields();
     d.Exec(QStringLiteral("DROP TABLE IF EXISTS tmpTVDisplay"));
@@ -318,59 +394,30 @@ int FillTVResult(const QString& dbPath, const Query& q)
     db::Transaction tx(d);
     db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO tmpTVDisplay (") + cols.join(QStringLiteral(", ")) +
                                   QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    std::vector<std::optional<db::Statement>> sourceStatements(kSourceCount);
-    std::vector<QStringList> sourceColumns(kSourceCount);   // lower case
-    for (std::size_t i = 0; i < kSourceCount; ++i) {
+    std::vector<std::optional<db::Statement>> sourceStatements(kTVSourceCount);
+    std::vector<QStringList> sourceColumns(kTVSourceCount);   // lower case
+    for (std::size_t i = 0; i < kTVSourceCount; ++i) {
         if (!present[i])
             continue;
-        sourceStatements[i].emplace(d.Prepare(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(kSources[i].table) +
-                                              QStringLiteral(" WHERE ") + QString::fromLatin1(kSources[i].keyColumn) +
+        sourceStatements[i].emplace(d.Prepare(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(kTVSources[i].table) +
+                                              QStringLiteral(" WHERE ") + QString::fromLatin1(kTVSources[i].keyColumn) +
                                               QStringLiteral(" = ?1 LIMIT 1")));
         for (int c = 0; c < sourceStatements[i]->ColumnCount(); ++c)
             sourceColumns[i] << sourceStatements[i]->ColumnName(c).toLower();
     }
 
-    // Where each column's value comes from, worked out once: the row of its own
-    // table when that row was found (Null when the table lacks the field),
-    // otherwise the first row found, in source order, holding the field with a
-    // value.
-    struct Pick {
-        int source = -1;
-        int column = -1;
-    };
-    struct Plan {
-        Pick own;
-        std::vector<Pick> fallback;
-    };
-    std::vector<Plan> plans;
-    plans.reserve(fields.size());
-    for (const DispField_Type& f : fields) {
-        const int dot = f.FieldName.indexOf(QLatin1Char('.'));
-        const QString table = dot < 0 ? QString() : f.FieldName.left(dot).toLower();
-        const QString field = searchfields::What_Field(f).toLower();
-        Plan plan;
-        for (std::size_t i = 0; i < kSourceCount; ++i) {
-            if (!present[i])
-                continue;
-            const int column = field.isEmpty() ? -1 : static_cast<int>(sourceColumns[i].indexOf(field));
-            if (QLatin1String(kSources[i].table) == table)
-                plan.own = {static_cast<int>(i), column};
-            if (column >= 0 && !field.isEmpty())
-                plan.fallback.push_back({static_cast<int>(i), column});
-        }
-        plans.push_back(std::move(plan));
-    }
+    const std::vector<TVPlan> plans = PlanTVColumns(fields, present, sourceColumns);
 
-    std::vector<std::vector<QVariant>> rows(kSourceCount);
-    std::vector<bool> found(kSourceCount);
-    for (const Key& k : keys) {
-        for (std::size_t i = 0; i < kSourceCount; ++i) {
+    std::vector<std::vector<QVariant>> rows(kTVSourceCount);
+    std::vector<bool> found(kTVSourceCount);
+    for (const TVKey& k : keys) {
+        for (std::size_t i = 0; i < kTVSourceCount; ++i) {
             found[i] = false;
             if (!present[i])
                 continue;
             db::Statement& st = *sourceStatements[i];
             st.Reset();
-            const qint64 key = kSources[i].which == 0 ? k.app : kSources[i].which == 1 ? k.fac : k.party;
+            const qint64 key = kTVSources[i].which == 0 ? k.app : kTVSources[i].which == 1 ? k.fac : k.party;
             st.Bind(1, key);
             if (!st.Step())
                 continue;
@@ -381,24 +428,8 @@ int FillTVResult(const QString& dbPath, const Query& q)
         }
         ins.Reset();
         int idx = 1;
-        for (const Plan& plan : plans) {
-            QVariant value;
-            if (plan.own.source >= 0 && found[static_cast<std::size_t>(plan.own.source)]) {
-                if (plan.own.column >= 0)
-                    value = rows[static_cast<std::size_t>(plan.own.source)][static_cast<std::size_t>(plan.own.column)];
-            } else {
-                for (const Pick& p : plan.fallback) {
-                    if (!found[static_cast<std::size_t>(p.source)])
-                        continue;
-                    const QVariant& v = rows[static_cast<std::size_t>(p.source)][static_cast<std::size_t>(p.column)];
-                    if (!v.isNull()) {
-                        value = v;
-                        break;
-                    }
-                }
-            }
-            ins.Bind(idx++, value);
-        }
+        for (const TVPlan& plan : plans)
+            ins.Bind(idx++, PickTVValue(plan, rows, found));
         for (qint64 v : {k.fac, k.assoc, k.antenna, k.elevation, k.party, k.app})
             ins.Bind(idx++, v);
         ins.Execute();
