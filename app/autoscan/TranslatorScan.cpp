@@ -104,6 +104,100 @@ void FindShortStationsForChannel(ContourSearch& s, int channel)
     });
 }
 
+namespace {
+
+// The translator's interfering contours: [facing 0 other, 1 B, 2 B1][relation 0, 1, 2-3].
+using ProposedContours = std::array<std::array<std::shared_ptr<Contour>, 3>, 3>;
+
+// The channels still open that an I.F. relation closes (a channel whose check fails is closed).
+void CheckIFConflicts(ContourSearch& s, TranslatorScanResult& r)
+{
+    for (int c = s.firstChan; c <= s.lastChan; ++c) {
+        if (r.status[At(c)] != kTxPossible)
+            continue;
+        try {
+            CheckForIFConflict(s, c, r.status[At(c)], r.values[At(c)]);
+        } catch (...) {
+            r.status[At(c)] = 0;
+            r.values[At(c)] = 0;
+            bool ask = false;
+            modErrorTrap::ErrTrap("frmAutoScanContourTranslator:CheckForIFConflict:" + std::to_string(c), ask,
+                                  std::current_exception());
+        }
+    }
+}
+
+// The stations short-spaced to the translator on any channel still open, into s.affected.
+void FindAffected(ContourSearch& s, const TranslatorScanResult& r)
+{
+    s.affected.clear();
+    for (int c = s.firstChan; c <= s.lastChan; ++c) {
+        if (r.status[At(c)] != kTxPossible)
+            continue;
+        try {
+            FindShortStationsForChannel(s, c);
+        } catch (...) {
+            bool ask = false;
+            modErrorTrap::ErrTrap("frmAutoScanContourTranslator:FindShortStationsForChannel:" + std::to_string(c), ask,
+                                  std::current_exception());
+        }
+    }
+}
+
+// The translator's interfering contours facing other stations, and B and B1 stations where
+// there are any.
+ProposedContours BuildProposedContours(const ScanContours& contours, const TranslatorScanInput& in,
+                                       const QString& workPath, bool haveB, bool haveB1)
+{
+    ProposedContours proposed{};
+    auto build = [&](int set, std::int16_t facing) {
+        const auto lv = TranslatorInterferingLevels(facing);
+        std::vector<std::optional<std::array<float, 360>>> d;
+        std::vector<std::shared_ptr<Contour>> outline;
+        if (contours.contours)
+            contours.contours(1, workPath, in.lat, in.lon, {1, 1, 1}, {lv[0], lv[1], lv[2]}, d, outline);
+        for (std::size_t k = 0; k < 3 && k < outline.size(); ++k)
+            proposed[static_cast<std::size_t>(set)][k] = outline[k];
+    };
+    build(0, minsep::A);
+    if (haveB)
+        build(1, B);
+    if (haveB1)
+        build(2, B1);
+    return proposed;
+}
+
+// The share of the translator's interfering contour facing a station that stays outside its
+// protected contour, on channel c; nothing where the relation has no contour.
+std::optional<float> ShareClear(const AffectedStation_Type& a, int c, const ProposedContours& proposed)
+{
+    if (!a.protectedContour)
+        return std::nullopt;
+    const int d = std::abs(c - a.station_channel);
+    std::size_t k = 0;
+    if (d == 0 && a.station_class != minsep::L2)
+        k = 0;
+    else if (d == 1 && a.station_class != minsep::L2)
+        k = 1;
+    else if ((d == 2 || d == 3) && a.station_class != minsep::L2 && a.station_class != minsep::L1)
+        k = 2;
+    else
+        return std::nullopt;
+    const std::size_t set = a.station_class == B ? 1 : a.station_class == B1 ? 2 : 0;
+    const Contour* p = proposed[set][k].get();
+    // A proposed contour that could not be computed (or has no area) measures nothing.
+    if (!p || !(p->Area() > 0))
+        return 100.0f;
+    std::vector<Polygon> pieces;
+    float overlap = 0;
+    if (p->IntersectionWithContour(*a.protectedContour, pieces) > 0)
+        for (const Polygon& piece : pieces)
+            overlap += piece.Area();
+    return 100.0f - overlap / p->Area() * 100.0f;
+}
+
+}  // namespace
+
 TranslatorScanResult AutoScanContours(ContourSearch& s, const TranslatorScanInput& in, const ScanContours& contours,
                                       const ContourScanHooks& hooks)
 {
@@ -129,36 +223,13 @@ TranslatorScanResult AutoScanContours(ContourSearch& s, const TranslatorScanInpu
     PrepareScanTable(*s.job);
     if (erp >= 0.1f) {
         run.Status(QStringLiteral("Checking for I.F. conflicts"));
-        for (int c = s.firstChan; c <= s.lastChan; ++c) {
-            if (r.status[At(c)] != kTxPossible)
-                continue;
-            try {
-                CheckForIFConflict(s, c, r.status[At(c)], r.values[At(c)]);
-            } catch (...) {
-                r.status[At(c)] = 0;
-                r.values[At(c)] = 0;
-                bool ask = false;
-                modErrorTrap::ErrTrap("frmAutoScanContourTranslator:CheckForIFConflict:" + std::to_string(c), ask,
-                                      std::current_exception());
-            }
-        }
+        CheckIFConflicts(s, r);
     }
     if (cancelled())
         return r;
 
     run.Status(QStringLiteral("Identifying possible affected stations"));
-    s.affected.clear();
-    for (int c = s.firstChan; c <= s.lastChan; ++c) {
-        if (r.status[At(c)] != kTxPossible)
-            continue;
-        try {
-            FindShortStationsForChannel(s, c);
-        } catch (...) {
-            bool ask = false;
-            modErrorTrap::ErrTrap("frmAutoScanContourTranslator:FindShortStationsForChannel:" + std::to_string(c), ask,
-                                  std::current_exception());
-        }
-    }
+    FindAffected(s, r);
     if (cancelled())
         return r;
 
@@ -209,52 +280,9 @@ TranslatorScanResult AutoScanContours(ContourSearch& s, const TranslatorScanInpu
         if (!checked)
             return stop();
 
-        // The proposed interfering contours: [facing 0 other, 1 B, 2 B1][relation 0, 1, 2-3].
         run.Status(QStringLiteral("Building proposed contours"));
-        std::array<std::array<std::shared_ptr<Contour>, 3>, 3> proposed{};
-        auto build = [&](int set, std::int16_t facing) {
-            const auto lv = TranslatorInterferingLevels(facing);
-            std::vector<std::optional<std::array<float, 360>>> d;
-            std::vector<std::shared_ptr<Contour>> outline;
-            if (contours.contours)
-                contours.contours(1, work.path(), in.lat, in.lon, {1, 1, 1}, {lv[0], lv[1], lv[2]}, d, outline);
-            for (std::size_t k = 0; k < 3 && k < outline.size(); ++k)
-                proposed[static_cast<std::size_t>(set)][k] = outline[k];
-        };
-        build(0, minsep::A);
-        if (haveB)
-            build(1, B);
-        if (haveB1)
-            build(2, B1);
-
-        // The share of the translator's interfering contour facing a station
-        // that stays outside its protected contour.
-        auto shareClear = [&](std::size_t i, int c) -> std::optional<float> {
-            const AffectedStation_Type& a = list[i];
-            if (!a.protectedContour)
-                return std::nullopt;
-            const int d = std::abs(c - a.station_channel);
-            std::size_t k = 0;
-            if (d == 0 && a.station_class != minsep::L2)
-                k = 0;
-            else if (d == 1 && a.station_class != minsep::L2)
-                k = 1;
-            else if ((d == 2 || d == 3) && a.station_class != minsep::L2 && a.station_class != minsep::L1)
-                k = 2;
-            else
-                return std::nullopt;
-            const std::size_t set = a.station_class == B ? 1 : a.station_class == B1 ? 2 : 0;
-            const Contour* p = proposed[set][k].get();
-            // A proposed contour that could not be computed (or has no area) measures nothing.
-            if (!p || !(p->Area() > 0))
-                return 100.0f;
-            std::vector<Polygon> pieces;
-            float overlap = 0;
-            if (p->IntersectionWithContour(*a.protectedContour, pieces) > 0)
-                for (const Polygon& piece : pieces)
-                    overlap += piece.Area();
-            return 100.0f - overlap / p->Area() * 100.0f;
-        };
+        const ProposedContours proposed = BuildProposedContours(contours, in, work.path(), haveB, haveB1);
+        auto shareClear = [&](std::size_t i, int c) { return ShareClear(list[i], c, proposed); };
         if (!run.SmallestShareClear(
                 s.firstChan, s.lastChan, [&r](int c) { return r.status[At(c)] == kTxPossible; },
                 [](int c) { return QStringLiteral("Checking contour on channel ") + QString::number(c); }, n,

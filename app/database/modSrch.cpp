@@ -230,80 +230,156 @@ void FillFMResult(const QString& dbPath, const Query& q, const QString& columnDe
     tx.Commit();
 }
 
-int FillTVResult(const QString& dbPath, const Query& q)
+namespace {
+
+// The keys of one row of a TV result, the first three from the query, the rest looked up.
+struct TVKey {
+    qint64 app = 0, fac = 0, assoc = 0, antenna = 0, elevation = 0, party = 0;
+};
+
+// A table a TV result's columns are taken from, and the key that finds its row.
+struct TVSource {
+    const char* table;
+    const char* keyColumn;
+    int which;   // 0 application id, 1 facility id, 2 party id
+};
+constexpr TVSource kTVSources[] = {
+    {"tv_eng_data", "application_id", 0},      {"application", "application_id", 0},
+    {"facility", "facility_id", 1},            {"tv_app_indicators", "application_id", 0},
+    {"supp_facility", "parent_facility_id", 1}, {"party", "party_id", 2},
+    {"gen_app_indicators", "application_id", 0}, {"dtv_facility", "facility_id", 1}};
+constexpr std::size_t kTVSourceCount = std::size(kTVSources);
+
+// Where each column's value comes from, worked out once: the row of its own
+// table when that row was found (Null when the table lacks the field),
+// otherwise the first row found, in source order, holding the field with a
+// value.
+struct TVPick {
+    int source = -1;
+    int column = -1;
+};
+struct TVPlan {
+    TVPick own;
+    std::vector<TVPick> fallback;
+};
+
+std::vector<TVKey> TVKeys(db::Database& d, const Query& q)
 {
-    struct Key {
-        qint64 app = 0, fac = 0, assoc = 0, antenna = 0, elevation = 0, party = 0;
-    };
-    db::Database d(dbPath, db::OpenMode::ReadWrite);
-    std::vector<Key> keys;
-    {
-        db::Statement st = Run(d, q);
-        while (st.Step()) {
-            Key k;
-            // A Null key counts as 0: the row is still shown, its sources find nothing.
-            k.app = st.GetInt64(QStringLiteral("application_id"));
-            k.fac = st.GetInt64(QStringLiteral("facility_id"));
-            k.assoc = st.GetInt64(QStringLiteral("assoc_facility_id"));
-            keys.push_back(k);
+    std::vector<TVKey> keys;
+    db::Statement st = Run(d, q);
+    while (st.Step()) {
+        TVKey k;
+        // A Null key counts as 0: the row is still shown, its sources find nothing.
+        k.app = st.GetInt64(QStringLiteral("application_id"));
+        k.fac = st.GetInt64(QStringLiteral("facility_id"));
+        k.assoc = st.GetInt64(QStringLiteral("assoc_facility_id"));
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+// Every row of the result looks its sources up by key: with an index on
+// each key column a lookup is a seek, without one a scan of the table.
+void IndexTVSources(db::Database& d, const std::vector<bool>& present, bool hasFacParty)
+{
+    db::Transaction tx(d);
+    if (hasFacParty)
+        EnsureKeyIndex(d, QStringLiteral("fac_party"), QStringLiteral("facility_id"));
+    for (std::size_t i = 0; i < kTVSourceCount; ++i)
+        if (present[i])
+            EnsureKeyIndex(d, QString::fromLatin1(kTVSources[i].table), QString::fromLatin1(kTVSources[i].keyColumn));
+    tx.Commit();
+}
+
+// Each row's party (by its facility) and antennas (by its application), where the tables are.
+void LookUpPartiesAndAntennas(db::Database& d, std::vector<TVKey>& keys, bool hasFacParty, bool hasEng)
+{
+    std::optional<db::Statement> partyOf, engOf;
+    if (hasFacParty)
+        partyOf.emplace(d.Prepare(QStringLiteral("SELECT party_id FROM fac_party WHERE facility_id = ?1")));
+    if (hasEng)
+        engOf.emplace(d.Prepare(QStringLiteral(
+            "SELECT antenna_id, elevation_antenna_id FROM tv_eng_data WHERE application_id = ?1")));
+    for (TVKey& k : keys) {
+        if (partyOf) {
+            partyOf->Reset();
+            partyOf->Bind(1, k.fac);
+            if (partyOf->Step())
+                k.party = partyOf->GetValue(0).toLongLong();
+        }
+        if (engOf) {
+            engOf->Reset();
+            engOf->Bind(1, k.app);
+            if (engOf->Step()) {
+                k.antenna = engOf->GetInt64(0);
+                k.elevation = engOf->GetInt64(1);
+            }
         }
     }
+}
+
+std::vector<TVPlan> PlanTVColumns(const std::vector<DispField_Type>& fields, const std::vector<bool>& present,
+                                  const std::vector<QStringList>& sourceColumns)
+{
+    std::vector<TVPlan> plans;
+    plans.reserve(fields.size());
+    for (const DispField_Type& f : fields) {
+        const int dot = f.FieldName.indexOf(QLatin1Char('.'));
+        const QString table = dot < 0 ? QString() : f.FieldName.left(dot).toLower();
+        const QString field = searchfields::What_Field(f).toLower();
+        TVPlan plan;
+        for (std::size_t i = 0; i < kTVSourceCount; ++i) {
+            if (!present[i])
+                continue;
+            const int column = field.isEmpty() ? -1 : static_cast<int>(sourceColumns[i].indexOf(field));
+            if (QLatin1String(kTVSources[i].table) == table)
+                plan.own = {static_cast<int>(i), column};
+            if (column >= 0 && !field.isEmpty())
+                plan.fallback.push_back({static_cast<int>(i), column});
+        }
+        plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
+// A column's value by its plan, from the sources' rows found for one result row.
+QVariant PickTVValue(const TVPlan& plan, const std::vector<std::vector<QVariant>>& rows,
+                     const std::vector<bool>& found)
+{
+    QVariant value;
+    if (plan.own.source >= 0 && found[static_cast<std::size_t>(plan.own.source)]) {
+        if (plan.own.column >= 0)
+            value = rows[static_cast<std::size_t>(plan.own.source)][static_cast<std::size_t>(plan.own.column)];
+    } else {
+        for (const TVPick& p : plan.fallback) {
+            if (!found[static_cast<std::size_t>(p.source)])
+                continue;
+            const QVariant& v = rows[static_cast<std::size_t>(p.source)][static_cast<std::size_t>(p.column)];
+            if (!v.isNull()) {
+                value = v;
+                break;
+            }
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+int FillTVResult(const QString& dbPath, const Query& q)
+{
+    db::Database d(dbPath, db::OpenMode::ReadWrite);
+    std::vector<TVKey> keys = TVKeys(d, q);
     if (keys.empty())
         return 0;
 
-    struct Source {
-        const char* table;
-        const char* keyColumn;
-        int which;   // 0 application id, 1 facility id, 2 party id
-    };
-    static const Source kSources[] = {
-        {"tv_eng_data", "application_id", 0},      {"application", "application_id", 0},
-        {"facility", "facility_id", 1},            {"tv_app_indicators", "application_id", 0},
-        {"supp_facility", "parent_facility_id", 1}, {"party", "party_id", 2},
-        {"gen_app_indicators", "application_id", 0}, {"dtv_facility", "facility_id", 1}};
-    constexpr std::size_t kSourceCount = std::size(kSources);
     std::vector<bool> present;
-    for (const Source& s : kSources)
+    for (const TVSource& s : kTVSources)
         present.push_back(d.TableExists(QString::fromLatin1(s.table)));
     const bool hasFacParty = d.TableExists(QStringLiteral("fac_party"));
     const bool hasEng = present[0];
-
-    // Every row of the result looks its sources up by key: with an index on
-    // each key column a lookup is a seek, without one a scan of the table.
-    {
-        db::Transaction tx(d);
-        if (hasFacParty)
-            EnsureKeyIndex(d, QStringLiteral("fac_party"), QStringLiteral("facility_id"));
-        for (std::size_t i = 0; i < kSourceCount; ++i)
-            if (present[i])
-                EnsureKeyIndex(d, QString::fromLatin1(kSources[i].table), QString::fromLatin1(kSources[i].keyColumn));
-        tx.Commit();
-    }
-
-    {
-        std::optional<db::Statement> partyOf, engOf;
-        if (hasFacParty)
-            partyOf.emplace(d.Prepare(QStringLiteral("SELECT party_id FROM fac_party WHERE facility_id = ?1")));
-        if (hasEng)
-            engOf.emplace(d.Prepare(QStringLiteral(
-                "SELECT antenna_id, elevation_antenna_id FROM tv_eng_data WHERE application_id = ?1")));
-        for (Key& k : keys) {
-            if (partyOf) {
-                partyOf->Reset();
-                partyOf->Bind(1, k.fac);
-                if (partyOf->Step())
-                    k.party = partyOf->GetValue(0).toLongLong();
-            }
-            if (engOf) {
-                engOf->Reset();
-                engOf->Bind(1, k.app);
-                if (engOf->Step()) {
-                    k.antenna = engOf->GetInt64(0);
-                    k.elevation = engOf->GetInt64(1);
-                }
-            }
-        }
-    }
+    IndexTVSources(d, present, hasFacParty);
+    LookUpPartiesAndAntennas(d, keys, hasFacParty, hasEng);
 
     const auto& fields = searchfields::gTVDispFields();
     d.Exec(QStringLiteral("DROP TABLE IF EXISTS tmpTVDisplay"));
@@ -318,59 +394,30 @@ int FillTVResult(const QString& dbPath, const Query& q)
     db::Transaction tx(d);
     db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO tmpTVDisplay (") + cols.join(QStringLiteral(", ")) +
                                   QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    std::vector<std::optional<db::Statement>> sourceStatements(kSourceCount);
-    std::vector<QStringList> sourceColumns(kSourceCount);   // lower case
-    for (std::size_t i = 0; i < kSourceCount; ++i) {
+    std::vector<std::optional<db::Statement>> sourceStatements(kTVSourceCount);
+    std::vector<QStringList> sourceColumns(kTVSourceCount);   // lower case
+    for (std::size_t i = 0; i < kTVSourceCount; ++i) {
         if (!present[i])
             continue;
-        sourceStatements[i].emplace(d.Prepare(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(kSources[i].table) +
-                                              QStringLiteral(" WHERE ") + QString::fromLatin1(kSources[i].keyColumn) +
+        sourceStatements[i].emplace(d.Prepare(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(kTVSources[i].table) +
+                                              QStringLiteral(" WHERE ") + QString::fromLatin1(kTVSources[i].keyColumn) +
                                               QStringLiteral(" = ?1 LIMIT 1")));
         for (int c = 0; c < sourceStatements[i]->ColumnCount(); ++c)
             sourceColumns[i] << sourceStatements[i]->ColumnName(c).toLower();
     }
 
-    // Where each column's value comes from, worked out once: the row of its own
-    // table when that row was found (Null when the table lacks the field),
-    // otherwise the first row found, in source order, holding the field with a
-    // value.
-    struct Pick {
-        int source = -1;
-        int column = -1;
-    };
-    struct Plan {
-        Pick own;
-        std::vector<Pick> fallback;
-    };
-    std::vector<Plan> plans;
-    plans.reserve(fields.size());
-    for (const DispField_Type& f : fields) {
-        const int dot = f.FieldName.indexOf(QLatin1Char('.'));
-        const QString table = dot < 0 ? QString() : f.FieldName.left(dot).toLower();
-        const QString field = searchfields::What_Field(f).toLower();
-        Plan plan;
-        for (std::size_t i = 0; i < kSourceCount; ++i) {
-            if (!present[i])
-                continue;
-            const int column = field.isEmpty() ? -1 : static_cast<int>(sourceColumns[i].indexOf(field));
-            if (QLatin1String(kSources[i].table) == table)
-                plan.own = {static_cast<int>(i), column};
-            if (column >= 0 && !field.isEmpty())
-                plan.fallback.push_back({static_cast<int>(i), column});
-        }
-        plans.push_back(std::move(plan));
-    }
+    const std::vector<TVPlan> plans = PlanTVColumns(fields, present, sourceColumns);
 
-    std::vector<std::vector<QVariant>> rows(kSourceCount);
-    std::vector<bool> found(kSourceCount);
-    for (const Key& k : keys) {
-        for (std::size_t i = 0; i < kSourceCount; ++i) {
+    std::vector<std::vector<QVariant>> rows(kTVSourceCount);
+    std::vector<bool> found(kTVSourceCount);
+    for (const TVKey& k : keys) {
+        for (std::size_t i = 0; i < kTVSourceCount; ++i) {
             found[i] = false;
             if (!present[i])
                 continue;
             db::Statement& st = *sourceStatements[i];
             st.Reset();
-            const qint64 key = kSources[i].which == 0 ? k.app : kSources[i].which == 1 ? k.fac : k.party;
+            const qint64 key = kTVSources[i].which == 0 ? k.app : kTVSources[i].which == 1 ? k.fac : k.party;
             st.Bind(1, key);
             if (!st.Step())
                 continue;
@@ -381,24 +428,8 @@ int FillTVResult(const QString& dbPath, const Query& q)
         }
         ins.Reset();
         int idx = 1;
-        for (const Plan& plan : plans) {
-            QVariant value;
-            if (plan.own.source >= 0 && found[static_cast<std::size_t>(plan.own.source)]) {
-                if (plan.own.column >= 0)
-                    value = rows[static_cast<std::size_t>(plan.own.source)][static_cast<std::size_t>(plan.own.column)];
-            } else {
-                for (const Pick& p : plan.fallback) {
-                    if (!found[static_cast<std::size_t>(p.source)])
-                        continue;
-                    const QVariant& v = rows[static_cast<std::size_t>(p.source)][static_cast<std::size_t>(p.column)];
-                    if (!v.isNull()) {
-                        value = v;
-                        break;
-                    }
-                }
-            }
-            ins.Bind(idx++, value);
-        }
+        for (const TVPlan& plan : plans)
+            ins.Bind(idx++, PickTVValue(plan, rows, found));
         for (qint64 v : {k.fac, k.assoc, k.antenna, k.elevation, k.party, k.app})
             ins.Bind(idx++, v);
         ins.Execute();
@@ -630,6 +661,144 @@ QString AMAntMode(const QVariant& mode)
     return m.size() == 3 ? m.left(2) + QLatin1Char('-') + m.right(1) : m;
 }
 
+namespace {
+
+// A row by its columns' lower-case names.
+using AMRow = std::map<QString, QVariant>;
+
+QVariant RowValue(const AMRow& row, const char* name)
+{
+    const auto it = row.find(QString::fromLatin1(name).toLower());
+    return it == row.end() ? QVariant() : it->second;
+}
+
+QString FormatOrEmpty(const QVariant& v, const char* pattern)
+{
+    return v.isNull() ? QString() : mapscale::FormatNumber(v.toDouble(), QString::fromLatin1(pattern));
+}
+
+// Every row the query gives for the key (?1).
+std::vector<AMRow> AMRows(db::Database& d, const QString& sql, qint64 id)
+{
+    db::Statement st = d.Prepare(sql);
+    st.Bind(1, id);
+    std::vector<AMRow> rows;
+    while (st.Step()) {
+        AMRow row;
+        for (int c = 0; c < st.ColumnCount(); ++c)
+            row[st.ColumnName(c).toLower()] = st.GetValue(c);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The first row the query gives for the key (?1), empty when none.
+AMRow FirstAMRow(db::Database& d, const QString& sql, qint64 id)
+{
+    AMRow row;
+    db::Statement st = d.Prepare(sql);
+    st.Bind(1, id);
+    if (st.Step())
+        for (int c = 0; c < st.ColumnCount(); ++c)
+            row[st.ColumnName(c).toLower()] = st.GetValue(c);
+    return row;
+}
+
+// The rows an antenna system's line is made of, each by the table it comes from.
+struct AMDetailSources {
+    const AMRow& system;        // am_ant_sys
+    const AMRow& eng;           // am_eng_data
+    const AMRow& application;   // application
+    const AMRow& facility;      // facility
+    const AMRow& intl;          // intl_tracking
+    const AMRow& party;         // party
+    const AMRow& comment;       // amcmnts
+};
+
+// One antenna system's line of the details table, in the order of its columns.
+std::vector<QVariant> AMDetailLine(db::Database& d, const AMDetailSources& src)
+{
+    const auto get = RowValue;
+    const auto fmt = FormatOrEmpty;
+    const AMRow& a = src.system;
+    const AMRow& eng = src.eng;
+    const AMRow& q4 = src.application;
+    const AMRow& q6 = src.facility;
+    const AMRow& q5 = src.intl;
+    const AMRow& q2 = src.party;
+    const AMRow& q8 = src.comment;
+    const QString kind = AMPatternKind(get(a, "domestic_pattern"));
+    const QVariant q = get(a, "q_factor");
+    // North and east positive, in either layout of the site.
+    const auto site = modAMSite::AntSysSite(d, get(a, "ant_sys_id").toLongLong());
+    const QVariant lat = site ? QVariant(site->first) : QVariant();
+    const QVariant lon = site ? QVariant(site->second) : QVariant();
+    return {
+        AMAntMode(get(a, "ant_mode")),
+        fmt(get(a, "ant_sys_id"), "######"),
+        fmt(get(a, "aug_count"), "##"),
+        kind,
+        get(a, "bad_data_switch"),
+        lat.isNull() ? QVariant() : QVariant(modMapping::LatDMS(lat.toDouble())),
+        lon.isNull() ? QVariant() : QVariant(modMapping::LonDMS(lon.toDouble())),
+        q.isNull() ? QVariant() : QVariant(q.toDouble() < 0 ? QStringLiteral("--") : fmt(q, "##,###.##")),
+        get(a, "q_factor_custom_ind"),
+        get(a, "dummy_data_switch"),
+        AMOpHours(get(a, "hours_operation")),
+        kind == QLatin1String("Theoretical") || kind == QLatin1String("Unknown")
+            ? QVariant(fmt(get(a, "rms_theoretical"), "##,##0.0#"))
+            : QVariant(),
+        get(a, "am_dom_status").isNull() ? QVariant() : QVariant(get(a, "am_dom_status").toString().trimmed()),
+        get(a, "ant_dir_ind"),
+        get(a, "grandfathered_ind"),
+        fmt(get(a, "tower_count"), "##"),
+        fmt(get(a, "power"), "##0.0###"),
+        get(a, "specified_hrs_range"),
+        get(eng, "station_class"),
+        get(eng, "region_2_class"),
+        get(eng, "time_zone"),
+        get(eng, "broadcast_schedule"),
+        get(eng, "specified_hours"),
+        get(eng, "feed_circ_type"),
+        get(q4, "app_arn"),
+        fmt(get(q4, "application_id"), "############"),
+        get(q4, "file_prefix"),
+        get(q4, "app_type"),
+        get(q6, "comm_city"),
+        get(q6, "comm_state"),
+        get(q6, "fac_callsign"),
+        get(q6, "fac_city"),
+        get(q6, "fac_country"),
+        fmt(get(q6, "fac_frequency"), "#,###"),
+        get(q6, "fac_state"),
+        fmt(get(q6, "facility_id"), "#########"),
+        get(q6, "fac_status"),
+        get(q5, "can_coord_status"),
+        get(q5, "hours_operation"),
+        get(q5, "intl_class"),
+        get(q5, "itu_coord_status"),
+        get(q5, "mex_coord_status"),
+        get(q5, "neg_allot_ind"),
+        get(q5, "notified_pattern"),
+        get(q5, "notified_status"),
+        get(q5, "region_2_status"),
+        get(q5, "updating_agency"),
+        get(q5, "intl_status"),
+        get(q2, "party_name"),
+        get(q2, "party_city"),
+        get(q2, "party_state"),
+        get(q2, "party_country"),
+        get(q2, "party_legal_name"),
+        get(q8, "comment").isNull() ? QVariant() : QVariant(get(q8, "comment").toString().left(255)),
+        kind == QLatin1String("Standard") ? QVariant(fmt(get(a, "rms_standard"), "##,##0.0#")) : QVariant(),
+        kind == QLatin1String("Augmented") ? QVariant(fmt(get(a, "rms_augmented"), "##,##0.0#")) : QVariant(),
+        get(q6, "facility_id"),
+        get(q4, "application_id"),
+        get(a, "ant_sys_id")};
+}
+
+}  // namespace
+
 QString FillAMDetails(std::int32_t applicationId, const QString& path)
 {
     const QString dbPath = path.isEmpty() ? DbState().gAMWorkDBPath : path;
@@ -648,23 +817,6 @@ QString FillAMDetails(std::int32_t applicationId, const QString& path)
     d.Exec(QStringLiteral("CREATE TABLE tmpTbl (") + defs.join(QStringLiteral(", ")) + QStringLiteral(")"));
     QCoreApplication::processEvents();
 
-    auto fmt = [](const QVariant& v, const char* pattern) {
-        return v.isNull() ? QString() : mapscale::FormatNumber(v.toDouble(), QString::fromLatin1(pattern));
-    };
-    auto first = [&d](const QString& sql, qint64 id) {
-        std::map<QString, QVariant> row;
-        db::Statement st = d.Prepare(sql);
-        st.Bind(1, id);
-        if (st.Step())
-            for (int c = 0; c < st.ColumnCount(); ++c)
-                row[st.ColumnName(c).toLower()] = st.GetValue(c);
-        return row;
-    };
-    auto get = [](const std::map<QString, QVariant>& row, const char* name) {
-        const auto it = row.find(QString::fromLatin1(name).toLower());
-        return it == row.end() ? QVariant() : it->second;
-    };
-
     db::Transaction tx(d);
     db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO tmpTbl (") + cols.join(QStringLiteral(", ")) +
                                   QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"));
@@ -676,118 +828,46 @@ QString FillAMDetails(std::int32_t applicationId, const QString& path)
             facilities.push_back(q1.GetInt64(0));
     }
     for (qint64 fac : facilities) {
-        const auto q6 = first(QStringLiteral("SELECT DISTINCT comm_city, comm_state, fac_callsign, fac_city, fac_country, "
-                                             "fac_frequency, fac_state, facility_id, fac_status FROM facility WHERE facility_id = ?1"),
-                              fac);
+        const AMRow q6 = FirstAMRow(d,
+                                    QStringLiteral("SELECT DISTINCT comm_city, comm_state, fac_callsign, fac_city, "
+                                                   "fac_country, fac_frequency, fac_state, facility_id, fac_status "
+                                                   "FROM facility WHERE facility_id = ?1"),
+                                    fac);
         if (q6.empty())
             continue;
-        const auto q2 = first(QStringLiteral("SELECT DISTINCT party.party_name, party.party_city, party.party_state, "
-                                             "party.party_country, party.party_legal_name, party.party_id FROM party, fac_party "
-                                             "WHERE party.party_id = fac_party.party_id AND fac_party.facility_id = ?1"),
-                              fac);
-        db::Statement q3 = d.Prepare(QStringLiteral(
-            "SELECT DISTINCT station_class, region_2_class, time_zone, broadcast_schedule, specified_hours, "
-            "feed_circ_type, application_id, facility_id FROM am_eng_data WHERE facility_id = ?1"));
-        q3.Bind(1, fac);
-        std::vector<std::map<QString, QVariant>> engRows;
-        while (q3.Step()) {
-            std::map<QString, QVariant> row;
-            for (int c = 0; c < q3.ColumnCount(); ++c)
-                row[q3.ColumnName(c).toLower()] = q3.GetValue(c);
-            engRows.push_back(std::move(row));
-        }
+        const AMRow q2 = FirstAMRow(d,
+                                    QStringLiteral("SELECT DISTINCT party.party_name, party.party_city, "
+                                                   "party.party_state, party.party_country, party.party_legal_name, "
+                                                   "party.party_id FROM party, fac_party WHERE party.party_id = "
+                                                   "fac_party.party_id AND fac_party.facility_id = ?1"),
+                                    fac);
+        const std::vector<AMRow> engRows =
+            AMRows(d,
+                   QStringLiteral("SELECT DISTINCT station_class, region_2_class, time_zone, broadcast_schedule, "
+                                  "specified_hours, feed_circ_type, application_id, facility_id FROM am_eng_data "
+                                  "WHERE facility_id = ?1"),
+                   fac);
         for (const auto& eng : engRows) {
-            const qint64 app = get(eng, "application_id").toLongLong();
-            const auto q5 = first(QStringLiteral("SELECT DISTINCT can_coord_status, hours_operation, intl_class, "
-                                                 "itu_coord_status, mex_coord_status, neg_allot_ind, notified_pattern, "
-                                                 "notified_status, region_2_status, updating_agency, intl_status FROM "
-                                                 "intl_tracking WHERE application_id = ?1"),
-                                  app);
-            const auto q4 = first(QStringLiteral("SELECT DISTINCT app_arn, application_id, file_prefix, app_type FROM "
-                                                 "application WHERE application_id = ?1"),
-                                  app);
-            const auto q8 = first(QStringLiteral("SELECT comment FROM amcmnts WHERE application_id = ?1"), app);
+            const qint64 app = RowValue(eng, "application_id").toLongLong();
+            const AMRow q5 = FirstAMRow(d,
+                                        QStringLiteral("SELECT DISTINCT can_coord_status, hours_operation, intl_class, "
+                                                       "itu_coord_status, mex_coord_status, neg_allot_ind, "
+                                                       "notified_pattern, notified_status, region_2_status, "
+                                                       "updating_agency, intl_status FROM intl_tracking WHERE "
+                                                       "application_id = ?1"),
+                                        app);
+            const AMRow q4 = FirstAMRow(d,
+                                        QStringLiteral("SELECT DISTINCT app_arn, application_id, file_prefix, app_type "
+                                                       "FROM application WHERE application_id = ?1"),
+                                        app);
+            const AMRow q8 = FirstAMRow(d, QStringLiteral("SELECT comment FROM amcmnts WHERE application_id = ?1"), app);
             // Every column the table has: the FCC's tables lack several of the
             // job's (they read as empty), and keep the site as degrees,
             // minutes and seconds where a job keeps dLat and dLon.
-            db::Statement q7 = d.Prepare(QStringLiteral("SELECT * FROM am_ant_sys WHERE application_id = ?1"));
-            q7.Bind(1, app);
-            std::vector<std::map<QString, QVariant>> systems;
-            while (q7.Step()) {
-                std::map<QString, QVariant> a;
-                for (int c = 0; c < q7.ColumnCount(); ++c)
-                    a[q7.ColumnName(c).toLower()] = q7.GetValue(c);
-                systems.push_back(std::move(a));
-            }
+            const std::vector<AMRow> systems =
+                AMRows(d, QStringLiteral("SELECT * FROM am_ant_sys WHERE application_id = ?1"), app);
             for (const auto& a : systems) {
-                const QString kind = AMPatternKind(get(a, "domestic_pattern"));
-                const QVariant q = get(a, "q_factor");
-                // North and east positive, in either layout of the site.
-                const auto site = modAMSite::AntSysSite(d, get(a, "ant_sys_id").toLongLong());
-                const QVariant lat = site ? QVariant(site->first) : QVariant();
-                const QVariant lon = site ? QVariant(site->second) : QVariant();
-                std::vector<QVariant> v = {
-                    AMAntMode(get(a, "ant_mode")),
-                    fmt(get(a, "ant_sys_id"), "######"),
-                    fmt(get(a, "aug_count"), "##"),
-                    kind,
-                    get(a, "bad_data_switch"),
-                    lat.isNull() ? QVariant() : QVariant(modMapping::LatDMS(lat.toDouble())),
-                    lon.isNull() ? QVariant() : QVariant(modMapping::LonDMS(lon.toDouble())),
-                    q.isNull() ? QVariant() : QVariant(q.toDouble() < 0 ? QStringLiteral("--") : fmt(q, "##,###.##")),
-                    get(a, "q_factor_custom_ind"),
-                    get(a, "dummy_data_switch"),
-                    AMOpHours(get(a, "hours_operation")),
-                    kind == QLatin1String("Theoretical") || kind == QLatin1String("Unknown")
-                        ? QVariant(fmt(get(a, "rms_theoretical"), "##,##0.0#"))
-                        : QVariant(),
-                    get(a, "am_dom_status").isNull() ? QVariant() : QVariant(get(a, "am_dom_status").toString().trimmed()),
-                    get(a, "ant_dir_ind"),
-                    get(a, "grandfathered_ind"),
-                    fmt(get(a, "tower_count"), "##"),
-                    fmt(get(a, "power"), "##0.0###"),
-                    get(a, "specified_hrs_range"),
-                    get(eng, "station_class"),
-                    get(eng, "region_2_class"),
-                    get(eng, "time_zone"),
-                    get(eng, "broadcast_schedule"),
-                    get(eng, "specified_hours"),
-                    get(eng, "feed_circ_type"),
-                    get(q4, "app_arn"),
-                    fmt(get(q4, "application_id"), "############"),
-                    get(q4, "file_prefix"),
-                    get(q4, "app_type"),
-                    get(q6, "comm_city"),
-                    get(q6, "comm_state"),
-                    get(q6, "fac_callsign"),
-                    get(q6, "fac_city"),
-                    get(q6, "fac_country"),
-                    fmt(get(q6, "fac_frequency"), "#,###"),
-                    get(q6, "fac_state"),
-                    fmt(get(q6, "facility_id"), "#########"),
-                    get(q6, "fac_status"),
-                    get(q5, "can_coord_status"),
-                    get(q5, "hours_operation"),
-                    get(q5, "intl_class"),
-                    get(q5, "itu_coord_status"),
-                    get(q5, "mex_coord_status"),
-                    get(q5, "neg_allot_ind"),
-                    get(q5, "notified_pattern"),
-                    get(q5, "notified_status"),
-                    get(q5, "region_2_status"),
-                    get(q5, "updating_agency"),
-                    get(q5, "intl_status"),
-                    get(q2, "party_name"),
-                    get(q2, "party_city"),
-                    get(q2, "party_state"),
-                    get(q2, "party_country"),
-                    get(q2, "party_legal_name"),
-                    get(q8, "comment").isNull() ? QVariant() : QVariant(get(q8, "comment").toString().left(255)),
-                    kind == QLatin1String("Standard") ? QVariant(fmt(get(a, "rms_standard"), "##,##0.0#")) : QVariant(),
-                    kind == QLatin1String("Augmented") ? QVariant(fmt(get(a, "rms_augmented"), "##,##0.0#")) : QVariant(),
-                    get(q6, "facility_id"),
-                    get(q4, "application_id"),
-                    get(a, "ant_sys_id")};
+                const std::vector<QVariant> v = AMDetailLine(d, {a, eng, q4, q6, q5, q2, q8});
                 ins.Reset();
                 for (std::size_t i = 0; i < v.size(); ++i)
                     ins.Bind(static_cast<int>(i) + 1, v[i]);

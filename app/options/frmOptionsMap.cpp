@@ -105,6 +105,45 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmOptionsMap"));
     setWindowTitle(QStringLiteral("Map Options"));
 
+    QVBoxLayout* left = MapSettingsColumn();
+    QGroupBox* other = OtherOptionsBox();
+
+    auto* overlap = new QGroupBox(QStringLiteral("Label Overlap:  <--- More Overlap | Less Overlap --->"));
+    Slider1 = new QSlider(Qt::Horizontal);
+    Slider1->setRange(0, 10);
+    Slider1->setPageStep(1);
+    Slider1->setToolTip(QStringLiteral("Set amount of permitted label overlap."));
+    (new QHBoxLayout(overlap))->addWidget(Slider1);
+
+    btnOK = new QPushButton(QStringLiteral("OK"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnApply = new QPushButton(QStringLiteral("Apply"));
+    btnOK->setDefault(true);
+    btnCancel->setAutoDefault(false);
+    btnApply->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnApply);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(left);
+    top->addWidget(other);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(overlap);
+    all->addLayout(buttons);
+
+    ConnectControls();
+    Load();
+    optionvalues::EnterWindow(this, "frmOptionsMap");
+}
+
+// The left column: resolution, datum, topo and zoom, size, scale, projection, and the
+// service's own ticks.
+QVBoxLayout* frmOptionsMap::MapSettingsColumn()
+{
     auto* left = new QVBoxLayout;
     auto frame = [left](const QString& caption, QLayout* inner) {
         auto* g = new QGroupBox(caption);
@@ -184,7 +223,12 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
     al->addWidget(cbxAugmentGrid);
     left->addWidget(frFM);
     left->addWidget(frAM);
+    return left;
+}
 
+// The buttons that open the other map option windows.
+QGroupBox* frmOptionsMap::OtherOptionsBox()
+{
     auto* other = new QGroupBox(QStringLiteral("Other Options:"));
     auto* ol = new QVBoxLayout(other);
     const std::tuple<QPushButton**, const char*, const char*> others[] = {
@@ -208,34 +252,12 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
         ol->addWidget(b);
     }
     ol->addStretch();
+    return other;
+}
 
-    auto* overlap = new QGroupBox(QStringLiteral("Label Overlap:  <--- More Overlap | Less Overlap --->"));
-    Slider1 = new QSlider(Qt::Horizontal);
-    Slider1->setRange(0, 10);
-    Slider1->setPageStep(1);
-    Slider1->setToolTip(QStringLiteral("Set amount of permitted label overlap."));
-    (new QHBoxLayout(overlap))->addWidget(Slider1);
-
-    btnOK = new QPushButton(QStringLiteral("OK"));
-    btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnApply = new QPushButton(QStringLiteral("Apply"));
-    btnOK->setDefault(true);
-    btnCancel->setAutoDefault(false);
-    btnApply->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnApply);
-
-    auto* top = new QHBoxLayout;
-    top->addLayout(left);
-    top->addWidget(other);
-    auto* all = new QVBoxLayout(this);
-    all->addLayout(top);
-    all->addWidget(overlap);
-    all->addLayout(buttons);
-
+// The buttons' and boxes' signals, and the stored flag each tick and box names.
+void frmOptionsMap::ConnectControls()
+{
     connect(btnOK, &QPushButton::clicked, this, &frmOptionsMap::btnOK_Click);
     connect(btnApply, &QPushButton::clicked, this, &frmOptionsMap::btnApply_Click);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -270,8 +292,6 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
     cboDatum->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kDatumNAD83));
     connect(cboTRes, &QComboBox::activated, this, &frmOptionsMap::cboTRes_Click);
     cboTRes->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kMapTerrain));
-    Load();
-    optionvalues::EnterWindow(this, "frmOptionsMap");
 }
 
 void frmOptionsMap::Load()

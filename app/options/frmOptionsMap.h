@@ -12,10 +12,12 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QVBoxLayout;
 class QWidget;
 
 namespace mapoptions {
@@ -79,6 +81,10 @@ public:
     void btnOK_Click();
 
 private:
+    // The constructor's steps.
+    QVBoxLayout* MapSettingsColumn();
+    QGroupBox* OtherOptionsBox();
+    void ConnectControls();
     void Load();
     void SetZoomX(int divisor);
     void cboTRes_Click();

@@ -142,9 +142,10 @@ void MapOutline(QPainter& p)
     p.drawLine(QPointF(4, 16), QPointF(28, 15));
 }
 
-const std::map<QString, Glyph>& Glyphs()
+// The job's and the printer's commands, and the services shown.
+std::map<QString, Glyph> JobGlyphs()
 {
-    static const std::map<QString, Glyph> g{
+    return {
         {"NewJob", [](QPainter& p) {
              Page(p);
              p.setPen(Pen(kGreen, 3));
@@ -189,6 +190,13 @@ const std::map<QString, Glyph>& Glyphs()
              p.drawLine(QPointF(12, 23), QPointF(20, 23));
              p.drawLine(QPointF(12, 26), QPointF(20, 26));
          }},
+    };
+}
+
+// What the map shows: fills, circles, calls, colours, borders, scans and contours.
+std::map<QString, Glyph> LayerGlyphs()
+{
+    return {
         {"Filled", [](QPainter& p) {
              p.setPen(Pen(kInk, 2));
              p.setBrush(kBlue);
@@ -235,6 +243,13 @@ const std::map<QString, Glyph>& Glyphs()
              p.setPen(Pen(kGreen, 2));
              p.drawEllipse(QPointF(16, 16), 4, 3.5);
          }},
+    };
+}
+
+// The editing and the looking-up tools.
+std::map<QString, Glyph> ToolGlyphs()
+{
+    return {
         {"Undo", [](QPainter& p) { Arrow(p, false); }},
         {"Redo", [](QPainter& p) { Arrow(p, true); }},
         {"Fields", [](QPainter& p) {
@@ -285,6 +300,13 @@ const std::map<QString, Glyph>& Glyphs()
              p.drawLine(QPointF(16, 27), QPointF(9, 19));
              p.drawLine(QPointF(16, 27), QPointF(23, 19));
          }},
+    };
+}
+
+// The map's pointer modes.
+std::map<QString, Glyph> ModeGlyphs()
+{
+    return {
         {"measuremode", [](QPainter& p) {
              p.save();
              p.translate(16, 16);
@@ -332,6 +354,16 @@ const std::map<QString, Glyph>& Glyphs()
              p.drawPolygon(QPolygonF({QPointF(30, 16), QPointF(25, 12), QPointF(25, 20)}));
          }},
     };
+}
+
+const std::map<QString, Glyph>& Glyphs()
+{
+    // One table of every glyph, drawn up kind by kind.
+    static const std::map<QString, Glyph> g = [] {
+        std::map<QString, Glyph> all;
+        for (const auto table : {JobGlyphs, LayerGlyphs, ToolGlyphs, ModeGlyphs}) all.merge(table());
+        return all;
+    }();
     return g;
 }
 

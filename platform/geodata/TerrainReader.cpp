@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -732,17 +733,13 @@ bool TerrainFolderReader::Open(const std::vector<fs::path>& folders, const fs::p
     return d_->open;
 }
 
-void TerrainFolderReader::AddFolder(Impl& impl, const fs::path& dataPath, std::set<std::string>& taken) const
+namespace {
+
+// The files of a terrain folder and of its folders two deep, in name order; each folder listed
+// is stamped into searched.
+std::vector<fs::path> ListTerrainFiles(const fs::path& dataPath, std::vector<FolderStamp>& searched)
 {
-    Impl* d = &impl;
     std::error_code ec;
-    if (dataPath.empty())
-        return;
-    // Stamped before it is listed, so that a tile added meanwhile moves its times past the stamp.
-    // A folder that is not there is watched, so that tiles put in a folder made later are read.
-    d->searched.push_back(FolderStamp::Of(dataPath));
-    if (!d->searched.back().identity.Present())
-        return;
     g_folderListings.fetch_add(1, std::memory_order_relaxed);
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(dataPath, fs::directory_options::skip_permission_denied, ec);
@@ -750,181 +747,241 @@ void TerrainFolderReader::AddFolder(Impl& impl, const fs::path& dataPath, std::s
         if (it.depth() > 2)
             it.disable_recursion_pending();
         else if (it->is_directory(ec)) {
-            d->searched.push_back(FolderStamp::Of(it->path()));
+            searched.push_back(FolderStamp::Of(it->path()));
             g_folderListings.fetch_add(1, std::memory_order_relaxed);
         }
         if (it->is_regular_file(ec))
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
 
-    const int S = spacing_;
+// A ".hgt" tile of the name (plain or zipped) of `size` bytes: true when it is the reader's of
+// spacing S (arc-seconds); a tile of another resolution belongs to another reader, a size no
+// tile has is a damaged tile.
+bool HgtTile(Tile& t, const std::string& stem, std::uintmax_t size, const char* what, int S)
+{
     const int n = 3600 / S + 1;
-    // A ".hgt" tile of the name (plain or zipped) of `size` bytes: true when
-    // it is this reader's; a tile of another resolution belongs to another
-    // reader, a size no tile has is a damaged tile.
-    auto hgtTile = [&](Tile& t, const std::string& stem, std::uintmax_t size, const char* what) {
-        int lat = 0, lon = 0;
-        if (!ParseHgtName(stem, lat, lon))
+    int lat = 0, lon = 0;
+    if (!ParseHgtName(stem, lat, lon))
+        return false;
+    if (size == 1201ull * 1201 * 2 || size == 3601ull * 3601 * 2) {
+        if (size != static_cast<std::uintmax_t>(n) * n * 2)
             return false;
-        if (size == 1201ull * 1201 * 2 || size == 3601ull * 3601 * 2) {
-            if (size != static_cast<std::uintmax_t>(n) * n * 2)
-                return false;
-        } else {
-            LogOnce(t.file, std::string(what) + " is not that of a 1\" or 3\" tile");
-            return false;
-        }
-        t.type = SampleType::I16BE;
-        t.rows = t.cols = n;
-        t.northIdx = static_cast<std::int64_t>(lat + 1) * 3600 / S;
-        t.westIdx = static_cast<std::int64_t>(lon) * 3600 / S;
-        return true;
-    };
+    } else {
+        LogOnce(t.file, std::string(what) + " is not that of a 1\" or 3\" tile");
+        return false;
+    }
+    t.type = SampleType::I16BE;
+    t.rows = t.cols = n;
+    t.northIdx = static_cast<std::int64_t>(lat + 1) * 3600 / S;
+    t.westIdx = static_cast<std::int64_t>(lon) * 3600 / S;
+    return true;
+}
+
+// The GLOBE tiles' names: "a10g" to "p10g", without an extension.
+bool GlobeName(const std::string& ext, const std::string& stem)
+{
+    return ext.empty() && stem.size() == 4 && Lower(stem).substr(1) == "10g" && Lower(stem)[0] >= 'a' &&
+           Lower(stem)[0] <= 'p';
+}
+
+// A GLOBE tile (30" cells, the 30" reader's alone) of its lettered place on the globe.
+std::optional<Tile> GlobeTile(const fs::path& f, const std::string& stem, int S)
+{
+    if (S != 30)
+        return std::nullopt;
+    Tile t;
+    t.file = f;
+    const int k = Lower(stem)[0] - 'a';
+    const int band = k / 4;                 // 0: 50..90 N, 1: 0..50 N, 2: 50 S..0, 3: 90..50 S
+    const int north[] = {90, 50, 0, -50};
+    const int rowsOf[] = {4800, 6000, 6000, 4800};
+    t.type = SampleType::I16LE;
+    t.rows = rowsOf[band];
+    t.cols = 10800;
+    t.cellCentred = true;
+    t.ocean = true;
+    t.northIdx = static_cast<std::int64_t>(north[band]) * 120;
+    t.westIdx = static_cast<std::int64_t>(-180 + 90 * (k % 4)) * 120;
+    if (FileSize(f) != static_cast<std::uintmax_t>(t.rows) * t.cols * 2) {
+        LogOnce(f, "size does not match a GLOBE tile");
+        return std::nullopt;
+    }
+    return t;
+}
+
+using Header = std::map<std::string, std::string>;
+
+// A float grid (".flt") beside its ".hdr" f, when its cells are S arc-seconds.
+std::optional<Tile> FloatGridTile(const fs::path& f, const fs::path& flt, const Header& h, int S)
+{
+    Tile t;
+    double ncols = 0, nrows = 0;
+    double cs = 0, x = 0, y = 0;
+    const bool corner = h.count("xllcorner") != 0;
+    if (!ToDouble(h, "ncols", ncols) || !ToDouble(h, "nrows", nrows) || !ToDouble(h, "cellsize", cs) ||
+        !ToDouble(h, corner ? "xllcorner" : "xllcenter", x) || !ToDouble(h, corner ? "yllcorner" : "yllcenter", y) ||
+        !WholeCount(ncols) || !WholeCount(nrows) || !OnGlobe(y, x) || !(cs > 0 && cs <= 1)) {
+        LogOnce(f, "header lacks its sizes or corner, or they are out of range");
+        return std::nullopt;
+    }
+    const int cellS = WholeArcSeconds(cs);
+    if (cellS == 0) {
+        LogOnce(f, "cell size is not whole arc-seconds");
+        return std::nullopt;
+    }
+    if (cellS != S)
+        return std::nullopt;
+    const auto bo = h.count("byteorder") ? Lower(h.at("byteorder")) : std::string("lsbfirst");
+    t.type = bo.rfind("msb", 0) == 0 ? SampleType::F32BE : SampleType::F32LE;
+    t.gridFloat = true;
+    t.file = flt;
+    t.rows = static_cast<int>(nrows);
+    t.cols = static_cast<int>(ncols);
+    t.hasNodata = ToDouble(h, "nodata_value", t.nodata);
+    const double half = corner ? cs / 2 : 0.0;
+    const double nwLat = y + half + (nrows - 1) * cs;
+    const double nwLon = x + half;
+    if (!OnGlobe(nwLat, nwLon) || !OnGlobe(y, x + ncols * cs)) {
+        LogOnce(f, "grid reaches beyond the globe");
+        return std::nullopt;
+    }
+    if (!PlaceTile(t, nwLat, nwLon, S)) {
+        LogOnce(f, "corner does not sit on the arc-second lattice");
+        return std::nullopt;
+    }
+    if (FileSize(flt) < static_cast<std::uintmax_t>(t.rows) * t.cols * 4) {
+        LogOnce(flt, "shorter than its header says");
+        return std::nullopt;
+    }
+    return t;
+}
+
+// A 16-bit raster (".dem", else ".bil") beside its ".hdr" f, when its cells are S arc-seconds.
+std::optional<Tile> RasterTile(const fs::path& f, const Header& h, int S)
+{
+    std::error_code ec;
+    fs::path raw = f;
+    raw.replace_extension(".dem");
+    if (!fs::exists(raw, ec)) {
+        raw.replace_extension(".bil");
+        if (!fs::exists(raw, ec))
+            return std::nullopt;
+    }
+    Tile t;
+    double ncols = 0, nrows = 0;
+    double ulx = 0, uly = 0, xdim = 0, ydim = 0, nbits = 16;
+    ToDouble(h, "nbits", nbits);
+    if (!ToDouble(h, "ncols", ncols) || !ToDouble(h, "nrows", nrows) || !ToDouble(h, "ulxmap", ulx) ||
+        !ToDouble(h, "ulymap", uly) || !ToDouble(h, "xdim", xdim) || !ToDouble(h, "ydim", ydim) || nbits != 16 ||
+        !WholeCount(ncols) || !WholeCount(nrows) || !OnGlobe(uly, ulx) || !(xdim > 0 && xdim <= 1) ||
+        !(ydim > 0 && ydim <= 1) || !OnGlobe(uly - nrows * ydim, ulx + ncols * xdim)) {
+        LogOnce(f, "header lacks its sizes, corner or 16-bit depth, or they are out of range");
+        return std::nullopt;
+    }
+    const int sx = WholeArcSeconds(xdim), sy = WholeArcSeconds(ydim);
+    if (sx == 0 || sy == 0 || sx != sy) {
+        LogOnce(f, "cell size is not whole arc-seconds");
+        return std::nullopt;
+    }
+    if (sx != S)
+        return std::nullopt;
+    const auto bo = h.count("byteorder") ? Lower(h.at("byteorder")) : std::string("m");
+    t.type = (bo == "i" || bo.rfind("lsb", 0) == 0) ? SampleType::I16LE : SampleType::I16BE;
+    t.file = raw;
+    t.rows = static_cast<int>(nrows);
+    t.cols = static_cast<int>(ncols);
+    t.hasNodata = ToDouble(h, "nodata", t.nodata);
+    t.ocean = true;
+    if (!PlaceTile(t, uly, ulx, S)) {
+        LogOnce(f, "corner does not sit on the arc-second lattice");
+        return std::nullopt;
+    }
+    if (FileSize(raw) < static_cast<std::uintmax_t>(t.rows) * t.cols * 2) {
+        LogOnce(raw, "shorter than its header says");
+        return std::nullopt;
+    }
+    return t;
+}
+
+// The grid a ".hdr" describes: a float grid when its ".flt" lies beside it, else a 16-bit raster.
+std::optional<Tile> HeaderTile(const fs::path& f, int S)
+{
+    const Header h = ReadHeader(f);
+    std::error_code ec;
+    fs::path flt = f;
+    flt.replace_extension(".flt");
+    if (fs::exists(flt, ec))
+        return FloatGridTile(f, flt, h, S);
+    return RasterTile(f, h, S);
+}
+
+// A zipped ".hgt" tile not taken already.
+std::optional<Tile> ZippedTile(const fs::path& f, const std::set<std::string>& taken, int S)
+{
+    const std::string stem = zipped_tile::TileStem(f.filename().string());
+    int lat = 0, lon = 0;
+    if (!ParseHgtName(stem, lat, lon) || taken.count(Lower(stem)))
+        return std::nullopt;
+    Tile t;
+    t.file = f;
+    try {
+        t.member = zipped_tile::FindMember(f, stem);
+    } catch (const zipped_tile::ZipTileError& e) {
+        LogOnce(f, e.what());
+        return std::nullopt;
+    }
+    if (!HgtTile(t, stem, t.member.size, ("size of " + t.member.name).c_str(), S))
+        return std::nullopt;
+    t.zipped = true;
+    return t;
+}
+
+}  // namespace
+
+void TerrainFolderReader::AddFolder(Impl& impl, const fs::path& dataPath, std::set<std::string>& taken) const
+{
+    Impl* d = &impl;
+    if (dataPath.empty())
+        return;
+    // Stamped before it is listed, so that a tile added meanwhile moves its times past the stamp.
+    // A folder that is not there is watched, so that tiles put in a folder made later are read.
+    d->searched.push_back(FolderStamp::Of(dataPath));
+    if (!d->searched.back().identity.Present())
+        return;
+    const std::vector<fs::path> files = ListTerrainFiles(dataPath, d->searched);
+    const int S = spacing_;
     // Plain tiles first: a zipped copy of a tile that also lies unzipped in
     // the folder is left out.
     std::vector<fs::path> zips;
     for (const auto& f : files) {
         const std::string ext = Lower(f.extension().string());
         const std::string stem = f.stem().string();
-        Tile t;
-        t.file = f;
         if (ext == ".hgt") {
-            if (!taken.count(Lower(stem)) && hgtTile(t, stem, FileSize(f), "size")) {
+            Tile t;
+            t.file = f;
+            if (!taken.count(Lower(stem)) && HgtTile(t, stem, FileSize(f), "size", S)) {
                 taken.insert(Lower(stem));
                 d->AddTile(t);
             }
         } else if (ext == ".zip") {
             if (!zipped_tile::TileStem(f.filename().string()).empty())
                 zips.push_back(f);
-        } else if (ext.empty() && stem.size() == 4 && Lower(stem).substr(1) == "10g" && Lower(stem)[0] >= 'a' &&
-                   Lower(stem)[0] <= 'p') {
-            if (S != 30)
-                continue;
-            const int k = Lower(stem)[0] - 'a';
-            const int band = k / 4;                 // 0: 50..90 N, 1: 0..50 N, 2: 50 S..0, 3: 90..50 S
-            const int north[] = {90, 50, 0, -50};
-            const int rowsOf[] = {4800, 6000, 6000, 4800};
-            t.type = SampleType::I16LE;
-            t.rows = rowsOf[band];
-            t.cols = 10800;
-            t.cellCentred = true;
-            t.ocean = true;
-            t.northIdx = static_cast<std::int64_t>(north[band]) * 120;
-            t.westIdx = static_cast<std::int64_t>(-180 + 90 * (k % 4)) * 120;
-            if (FileSize(f) != static_cast<std::uintmax_t>(t.rows) * t.cols * 2) {
-                LogOnce(f, "size does not match a GLOBE tile");
-                continue;
-            }
-            d->AddTile(t);
+        } else if (GlobeName(ext, stem)) {
+            if (const auto t = GlobeTile(f, stem, S))
+                d->AddTile(*t);
         } else if (ext == ".hdr") {
-            const auto h = ReadHeader(f);
-            fs::path flt = f;
-            flt.replace_extension(".flt");
-            double ncols = 0, nrows = 0;
-            if (fs::exists(flt, ec)) {
-                double cs = 0, x = 0, y = 0;
-                const bool corner = h.count("xllcorner") != 0;
-                if (!ToDouble(h, "ncols", ncols) || !ToDouble(h, "nrows", nrows) || !ToDouble(h, "cellsize", cs) ||
-                    !ToDouble(h, corner ? "xllcorner" : "xllcenter", x) ||
-                    !ToDouble(h, corner ? "yllcorner" : "yllcenter", y) || !WholeCount(ncols) ||
-                    !WholeCount(nrows) || !OnGlobe(y, x) || !(cs > 0 && cs <= 1)) {
-                    LogOnce(f, "header lacks its sizes or corner, or they are out of range");
-                    continue;
-                }
-                const int cellS = WholeArcSeconds(cs);
-                if (cellS == 0) {
-                    LogOnce(f, "cell size is not whole arc-seconds");
-                    continue;
-                }
-                if (cellS != S)
-                    continue;
-                const auto bo = h.count("byteorder") ? Lower(h.at("byteorder")) : std::string("lsbfirst");
-                t.type = bo.rfind("msb", 0) == 0 ? SampleType::F32BE : SampleType::F32LE;
-                t.gridFloat = true;
-                t.file = flt;
-                t.rows = static_cast<int>(nrows);
-                t.cols = static_cast<int>(ncols);
-                t.hasNodata = ToDouble(h, "nodata_value", t.nodata);
-                const double half = corner ? cs / 2 : 0.0;
-                const double nwLat = y + half + (nrows - 1) * cs;
-                const double nwLon = x + half;
-                if (!OnGlobe(nwLat, nwLon) || !OnGlobe(y, x + ncols * cs)) {
-                    LogOnce(f, "grid reaches beyond the globe");
-                    continue;
-                }
-                if (!PlaceTile(t, nwLat, nwLon, S)) {
-                    LogOnce(f, "corner does not sit on the arc-second lattice");
-                    continue;
-                }
-                if (FileSize(flt) < static_cast<std::uintmax_t>(t.rows) * t.cols * 4) {
-                    LogOnce(flt, "shorter than its header says");
-                    continue;
-                }
-                d->AddTile(t);
-            } else {
-                fs::path raw = f;
-                raw.replace_extension(".dem");
-                if (!fs::exists(raw, ec)) {
-                    raw.replace_extension(".bil");
-                    if (!fs::exists(raw, ec))
-                        continue;
-                }
-                double ulx = 0, uly = 0, xdim = 0, ydim = 0, nbits = 16;
-                ToDouble(h, "nbits", nbits);
-                if (!ToDouble(h, "ncols", ncols) || !ToDouble(h, "nrows", nrows) || !ToDouble(h, "ulxmap", ulx) ||
-                    !ToDouble(h, "ulymap", uly) || !ToDouble(h, "xdim", xdim) || !ToDouble(h, "ydim", ydim) ||
-                    nbits != 16 || !WholeCount(ncols) || !WholeCount(nrows) || !OnGlobe(uly, ulx) ||
-                    !(xdim > 0 && xdim <= 1) || !(ydim > 0 && ydim <= 1) ||
-                    !OnGlobe(uly - nrows * ydim, ulx + ncols * xdim)) {
-                    LogOnce(f, "header lacks its sizes, corner or 16-bit depth, or they are out of range");
-                    continue;
-                }
-                const int sx = WholeArcSeconds(xdim), sy = WholeArcSeconds(ydim);
-                if (sx == 0 || sy == 0 || sx != sy) {
-                    LogOnce(f, "cell size is not whole arc-seconds");
-                    continue;
-                }
-                if (sx != S)
-                    continue;
-                const auto bo = h.count("byteorder") ? Lower(h.at("byteorder")) : std::string("m");
-                t.type = (bo == "i" || bo.rfind("lsb", 0) == 0) ? SampleType::I16LE : SampleType::I16BE;
-                t.file = raw;
-                t.rows = static_cast<int>(nrows);
-                t.cols = static_cast<int>(ncols);
-                t.hasNodata = ToDouble(h, "nodata", t.nodata);
-                t.ocean = true;
-                if (!PlaceTile(t, uly, ulx, S)) {
-                    LogOnce(f, "corner does not sit on the arc-second lattice");
-                    continue;
-                }
-                if (FileSize(raw) < static_cast<std::uintmax_t>(t.rows) * t.cols * 2) {
-                    LogOnce(raw, "shorter than its header says");
-                    continue;
-                }
-                d->AddTile(t);
-            }
+            if (const auto t = HeaderTile(f, S))
+                d->AddTile(*t);
         }
     }
-
-    for (const auto& f : zips) {
-        const std::string stem = zipped_tile::TileStem(f.filename().string());
-        int lat = 0, lon = 0;
-        if (!ParseHgtName(stem, lat, lon) || taken.count(Lower(stem)))
-            continue;
-        Tile t;
-        t.file = f;
-        try {
-            t.member = zipped_tile::FindMember(f, stem);
-        } catch (const zipped_tile::ZipTileError& e) {
-            LogOnce(f, e.what());
-            continue;
+    for (const auto& f : zips)
+        if (const auto t = ZippedTile(f, taken, S)) {
+            taken.insert(Lower(zipped_tile::TileStem(f.filename().string())));
+            d->AddTile(*t);
         }
-        if (!hgtTile(t, stem, t.member.size, ("size of " + t.member.name).c_str()))
-            continue;
-        t.zipped = true;
-        taken.insert(Lower(stem));
-        d->AddTile(t);
-    }
 }
 
 void TerrainFolderReader::IndexTiles(Impl& impl) const

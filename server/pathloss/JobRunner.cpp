@@ -224,6 +224,221 @@ std::string CheckFolders(const BatchOptions& o)
     return {};
 }
 
+namespace {
+
+// Where the loop goes after a step: on to the next turn, out of the loop (nothing left to
+// claim, or claims given up), or back to the caller with the result as it stands.
+enum class Next { Go, Leave, End };
+
+using FreeBytes = std::function<std::optional<std::uint64_t>(const fs::path&)>;
+
+// What one run of the queue keeps from job to job.
+struct QueueRun {
+    const BatchOptions& o;
+    const std::atomic<bool>& stop;
+    const QueueHooks& hooks;
+    JobQueue& queue;
+    const TerrainOpener& open;
+    const FreeBytes& available;
+    BatchResult& result;
+    // Jobs this server gave back: another server takes them; this one does not claim them again.
+    std::set<std::string> givenBack;
+    // Jobs given back because a file they read (slopes, a tile) changed under them, and how often.
+    std::map<std::string, int> surfaceChanges;
+    std::set<fs::path> arrivingSaid;   // entries named as still being written, each once
+};
+
+// Before each claim: a full output drive or a vanished queue folder end the run.
+bool CannotClaim(QueueRun& r)
+{
+    if (const auto free = r.available(r.o.output); !DriveSpaceCheck(free, kNeededFreeMb)) {
+        r.result.noSpaceText = NoSpaceText(r.o.output, free);
+        Say(r.hooks, r.result.noSpaceText);
+        if (r.hooks.status) r.hooks.status(r.result.noSpaceText, 0.0);
+        r.result.noSpace = true;
+        return true;
+    }
+    if (r.queue.FolderGone()) {
+        r.result.queueGone = QueueGoneText(r.o.queue, {}, false);
+        Say(r.hooks, r.result.queueGone);
+        return true;
+    }
+    return false;
+}
+
+// A claim that came back empty because the folder failed, not because it held nothing.
+bool ClaimFailed(QueueRun& r)
+{
+    if (!r.queue.ListFault().empty()) {
+        // Taken for an empty queue, it would end the run as done, every job left waiting.
+        r.result.noFolder = UnlistedText(r.queue.ListFault());
+        Say(r.hooks, r.result.noFolder);
+        return true;
+    }
+    if (!r.queue.ClaimFault().empty()) {
+        // A queue it cannot claim in would be listed again and again for ever.
+        r.result.noFolder = "Cannot work: node " + NodeName() + ": the queue folder cannot be written: " +
+                            r.queue.ClaimFault() + ".";
+        Say(r.hooks, r.result.noFolder);
+        return true;
+    }
+    return false;
+}
+
+// Nothing to claim: names what it passed over, then waits while other servers' jobs may still
+// come back, or leaves when none can.
+Next NothingToClaim(QueueRun& r, FolderWatch& watch)
+{
+    for (const auto& p : r.queue.Arriving())
+        if (r.arrivingSaid.insert(p).second)
+            Say(r.hooks, "passed over " + p.string() + ": still being written (not yet a whole job, and changed in "
+                                                       "the last " + std::to_string(static_cast<int>(JobQueue::kSettleSeconds)) +
+                             " seconds); taken once whole");
+    std::string unlisted;
+    for (const auto& p : r.queue.PassedOverFiles())
+        if (const std::string line = p.file.string() + ": " + p.why + ", not a job file";
+            std::find(r.result.passedOver.begin(), r.result.passedOver.end(), line) == r.result.passedOver.end()) {
+            r.result.passedOver.push_back(line);
+            Say(r.hooks, "passed over " + line);
+        }
+    // Jobs that other servers hold may still come back (a holder that dies): wait while any
+    // run. Jobs this server gave back are another's to do.
+    if (unlisted.empty()) unlisted = r.queue.ListFault();
+    bool waiting = false;
+    for (const auto& job : r.queue.RunningJobs()) waiting = waiting || !r.givenBack.count(job.base);
+    if (unlisted.empty()) unlisted = r.queue.ListFault();
+    for (const auto& q : r.queue.QueuedFiles()) waiting = waiting || !r.givenBack.count(q.stem().string());
+    if (unlisted.empty()) unlisted = r.queue.ListFault();
+    if (!unlisted.empty()) {
+        r.result.noFolder = UnlistedText(unlisted);
+        Say(r.hooks, r.result.noFolder);
+        return Next::End;
+    }
+    if (!waiting) return Next::Leave;
+    // Until the poll is up or the queue changes (a claim ended, a job came back).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(r.o.pollSeconds);
+    while (!r.stop.load() && std::chrono::steady_clock::now() < until)
+        if (watch.Wait(std::chrono::milliseconds(20))) break;
+    return Next::Go;
+}
+
+// A finished job: its claim is removed, or the run ends saying why it could not be.
+Next Finished(QueueRun& r, const Claim& claim)
+{
+    if (const std::string kept = r.queue.Finish(claim); !kept.empty()) {
+        // The claim stays behind under a process that ends: a later server of this
+        // host would take it over at once and compute the job again.
+        ++r.result.finished;
+        Say(r.hooks, "finished " + claim.base);
+        std::string fault = FolderWriteFault(r.o.queue);
+        if (fault.empty()) fault = claim.file.string() + ": " + kept;
+        r.result.noFolder = "Cannot work: node " + NodeName() + ": the queue folder cannot be written: " + fault +
+                            ". The job " + claim.base + " is finished (its grid is " +
+                            (r.o.output / (claim.base + ".pathloss")).string() + "), but its claim file " +
+                            claim.file.string() + " could not be removed (" + kept +
+                            "): remove it once the folder can be written, or a later server on this host "
+                            "computes the job again.";
+        Say(r.hooks, r.result.noFolder);
+        return Next::End;
+    }
+    ++r.result.finished;
+    Say(r.hooks, "finished " + claim.base);
+    return Next::Go;
+}
+
+// A job whose claim went: to another server, or with the folder, or to a folder that refused
+// the claim's renewal.
+Next Lost(QueueRun& r, const Claim& claim)
+{
+    if (r.queue.FolderGone()) {
+        // Nobody took the job: its folder went. Given back inside it, wherever it is.
+        const bool back = r.queue.ReleaseWhereverTheFolderWent(claim);
+        r.result.queueGone = QueueGoneText(r.o.queue, claim.base, back);
+        Say(r.hooks, r.result.queueGone);
+        return Next::End;
+    }
+    // A claim still under this server's name was taken by nobody: the folder refused
+    // its renewal (made read-only, no permission), and would refuse the next claim.
+    if (const std::string fault = r.queue.StillOwned(claim) ? FolderWriteFault(r.o.queue) : std::string();
+        !fault.empty()) {
+        r.result.noFolder = "Cannot work: node " + NodeName() + ": the queue folder cannot be written: " + fault + ".";
+        Say(r.hooks, r.result.noFolder);
+        return Next::End;
+    }
+    Say(r.hooks, "lost " + claim.base + " to another server");
+    return Next::Go;
+}
+
+// One claimed job, run under its lease, and what its end (or its fault) does to the claim.
+Next RunClaimed(QueueRun& r, const Claim& claim)
+{
+    Say(r.hooks, "claimed " + claim.base);
+    LeaseKeeper lease(r.queue, claim, r.o.renewSeconds);
+    RunControl control;
+    control.threads = r.o.threads;
+    control.flushSeconds = r.o.flushSeconds;
+    control.stop = &r.stop;
+    control.stillOwner = [&] { return !lease.Lost() && r.queue.StillOwned(claim); };
+    control.propLog = r.o.output / "PropLog.dat";
+    control.status = r.hooks.status;
+    control.notice = r.hooks.notice;
+    control.freeSpace = r.available;
+    try {
+        const JobOutcome outcome = RunJob(claim.file, r.o.output, r.o.cache, r.open, control);
+        lease.Stop();
+        switch (outcome) {
+        case JobOutcome::Finished:
+            return Finished(r, claim);
+        case JobOutcome::Stopped:
+            r.queue.Release(claim);
+            r.result.stopped = true;
+            r.result.stoppedJob = claim.base;
+            Say(r.hooks, "stopped " + claim.base);
+            return Next::Go;
+        case JobOutcome::Lost:
+            return Lost(r, claim);
+        }
+    } catch (const JobRefused& e) {
+        lease.Stop();
+        r.queue.Hold(claim, e.what());
+        ++r.result.held;
+        Say(r.hooks, "held " + claim.base + ": " + e.what());
+    } catch (const ChangedInUse& e) {
+        lease.Stop();
+        const std::string why = NodeFaultText(r.o, e);
+        r.queue.GiveBack(claim, why);
+        Say(r.hooks, "gave back " + claim.base + ": " + why);
+        // Not this node's fault, and the file is made again: any server may take the job
+        // again, this one too, but not for ever (a tool that changes the file each time).
+        if (++r.surfaceChanges[claim.base] >= kMaxGiveBacks) {
+            r.givenBack.insert(claim.base);
+            ++r.result.givenBack;
+            r.result.nodeFault = why;
+        }
+    } catch (const NodeFault& e) {
+        lease.Stop();
+        const std::string why = NodeFaultText(r.o, e);
+        r.queue.GiveBack(claim, why);
+        r.givenBack.insert(claim.base);
+        ++r.result.givenBack;
+        r.result.nodeFault = why;
+        Say(r.hooks, "gave back " + claim.base + ": " + why);
+        if (r.result.givenBack >= kMaxGiveBacks) {
+            Say(r.hooks, "claims no more jobs: " + std::to_string(r.result.givenBack) +
+                             " given back for faults of this node");
+            return Next::Leave;
+        }
+    } catch (const std::exception& e) {
+        lease.Stop();
+        const bool held = r.queue.Fail(claim, e.what());
+        if (held) ++r.result.held;
+        Say(r.hooks, (held ? "held after three failures " : "failed ") + claim.base + ": " + e.what());
+    }
+    return Next::Go;
+}
+
+}  // namespace
+
 BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, const QueueHooks& hooks)
 {
     BatchResult result;
@@ -240,170 +455,17 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
     for (const fs::path* folder : {&o.queue, &o.output, &o.cache}) RemoveAbandonedTemporaries(*folder);
     JobQueue queue(o.queue, o.leaseSeconds);
     const TerrainOpener open = FolderOpener(o.terrain, o.cache, o.shippedTerrain);
-    const auto available = hooks.availableBytes ? hooks.availableBytes : AvailableBytes;
-    // Jobs this server gave back: another server takes them; this one does not claim them again.
-    std::set<std::string> givenBack;
-    // Jobs given back because a file they read (slopes, a tile) changed under them, and how often.
-    std::map<std::string, int> surfaceChanges;
+    const FreeBytes available = hooks.availableBytes ? hooks.availableBytes : AvailableBytes;
+    QueueRun run{o, stop, hooks, queue, open, available, result, {}, {}, {}};
     FolderWatch watch(o.queue);
-    std::set<fs::path> arrivingSaid;   // entries named as still being written, each once
     while (!stop.load()) {
-        if (const auto free = available(o.output); !DriveSpaceCheck(free, kNeededFreeMb)) {
-            result.noSpaceText = NoSpaceText(o.output, free);
-            Say(hooks, result.noSpaceText);
-            if (hooks.status) hooks.status(result.noSpaceText, 0.0);
-            result.noSpace = true;
-            return result;
-        }
-        if (queue.FolderGone()) {
-            result.queueGone = QueueGoneText(o.queue, {}, false);
-            Say(hooks, result.queueGone);
-            return result;
-        }
-        auto claim = queue.ClaimNext(givenBack);
-        if (!claim && !queue.ListFault().empty()) {
-            // Taken for an empty queue, it would end the run as done, every job left waiting.
-            result.noFolder = UnlistedText(queue.ListFault());
-            Say(hooks, result.noFolder);
-            return result;
-        }
-        if (!claim && !queue.ClaimFault().empty()) {
-            // A queue it cannot claim in would be listed again and again for ever.
-            result.noFolder = "Cannot work: node " + NodeName() + ": the queue folder cannot be written: " +
-                              queue.ClaimFault() + ".";
-            Say(hooks, result.noFolder);
-            return result;
-        }
-        if (!claim) {
-            for (const auto& p : queue.Arriving())
-                if (arrivingSaid.insert(p).second)
-                    Say(hooks, "passed over " + p.string() + ": still being written (not yet a whole job, and changed in "
-                                                             "the last " + std::to_string(static_cast<int>(JobQueue::kSettleSeconds)) +
-                                   " seconds); taken once whole");
-            std::string unlisted;
-            for (const auto& p : queue.PassedOverFiles())
-                if (const std::string line = p.file.string() + ": " + p.why + ", not a job file";
-                    std::find(result.passedOver.begin(), result.passedOver.end(), line) == result.passedOver.end()) {
-                    result.passedOver.push_back(line);
-                    Say(hooks, "passed over " + line);
-                }
-            // Jobs that other servers hold may still come back (a holder that dies): wait while any
-            // run. Jobs this server gave back are another's to do.
-            if (unlisted.empty()) unlisted = queue.ListFault();
-            bool waiting = false;
-            for (const auto& r : queue.RunningJobs()) waiting = waiting || !givenBack.count(r.base);
-            if (unlisted.empty()) unlisted = queue.ListFault();
-            for (const auto& q : queue.QueuedFiles()) waiting = waiting || !givenBack.count(q.stem().string());
-            if (unlisted.empty()) unlisted = queue.ListFault();
-            if (!unlisted.empty()) {
-                result.noFolder = UnlistedText(unlisted);
-                Say(hooks, result.noFolder);
-                return result;
-            }
-            if (!waiting) break;
-            // Until the poll is up or the queue changes (a claim ended, a job came back).
-            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.pollSeconds);
-            while (!stop.load() && std::chrono::steady_clock::now() < until)
-                if (watch.Wait(std::chrono::milliseconds(20))) break;
-            continue;
-        }
-        Say(hooks, "claimed " + claim->base);
-        LeaseKeeper lease(queue, *claim, o.renewSeconds);
-        RunControl control;
-        control.threads = o.threads;
-        control.flushSeconds = o.flushSeconds;
-        control.stop = &stop;
-        control.stillOwner = [&] { return !lease.Lost() && queue.StillOwned(*claim); };
-        control.propLog = o.output / "PropLog.dat";
-        control.status = hooks.status;
-        control.notice = hooks.notice;
-        control.freeSpace = available;
-        try {
-            const JobOutcome outcome = RunJob(claim->file, o.output, o.cache, open, control);
-            lease.Stop();
-            switch (outcome) {
-            case JobOutcome::Finished:
-                if (const std::string kept = queue.Finish(*claim); !kept.empty()) {
-                    // The claim stays behind under a process that ends: a later server of this
-                    // host would take it over at once and compute the job again.
-                    ++result.finished;
-                    Say(hooks, "finished " + claim->base);
-                    std::string fault = FolderWriteFault(o.queue);
-                    if (fault.empty()) fault = claim->file.string() + ": " + kept;
-                    result.noFolder = "Cannot work: node " + NodeName() + ": the queue folder cannot be written: " +
-                                      fault + ". The job " + claim->base + " is finished (its grid is " +
-                                      (o.output / (claim->base + ".pathloss")).string() + "), but its claim file " +
-                                      claim->file.string() + " could not be removed (" + kept +
-                                      "): remove it once the folder can be written, or a later server on this host "
-                                      "computes the job again.";
-                    Say(hooks, result.noFolder);
-                    return result;
-                }
-                ++result.finished;
-                Say(hooks, "finished " + claim->base);
-                break;
-            case JobOutcome::Stopped:
-                queue.Release(*claim);
-                result.stopped = true;
-                result.stoppedJob = claim->base;
-                Say(hooks, "stopped " + claim->base);
-                break;
-            case JobOutcome::Lost:
-                if (queue.FolderGone()) {
-                    // Nobody took the job: its folder went. Given back inside it, wherever it is.
-                    const bool back = queue.ReleaseWhereverTheFolderWent(*claim);
-                    result.queueGone = QueueGoneText(o.queue, claim->base, back);
-                    Say(hooks, result.queueGone);
-                    return result;
-                }
-                // A claim still under this server's name was taken by nobody: the folder refused
-                // its renewal (made read-only, no permission), and would refuse the next claim.
-                if (const std::string fault = queue.StillOwned(*claim) ? FolderWriteFault(o.queue) : std::string();
-                    !fault.empty()) {
-                    result.noFolder = "Cannot work: node " + NodeName() + ": the queue folder cannot be written: " +
-                                      fault + ".";
-                    Say(hooks, result.noFolder);
-                    return result;
-                }
-                Say(hooks, "lost " + claim->base + " to another server");
-                break;
-            }
-        } catch (const JobRefused& e) {
-            lease.Stop();
-            queue.Hold(*claim, e.what());
-            ++result.held;
-            Say(hooks, "held " + claim->base + ": " + e.what());
-        } catch (const ChangedInUse& e) {
-            lease.Stop();
-            const std::string why = NodeFaultText(o, e);
-            queue.GiveBack(*claim, why);
-            Say(hooks, "gave back " + claim->base + ": " + why);
-            // Not this node's fault, and the file is made again: any server may take the job
-            // again, this one too, but not for ever (a tool that changes the file each time).
-            if (++surfaceChanges[claim->base] >= kMaxGiveBacks) {
-                givenBack.insert(claim->base);
-                ++result.givenBack;
-                result.nodeFault = why;
-            }
-        } catch (const NodeFault& e) {
-            lease.Stop();
-            const std::string why = NodeFaultText(o, e);
-            queue.GiveBack(*claim, why);
-            givenBack.insert(claim->base);
-            ++result.givenBack;
-            result.nodeFault = why;
-            Say(hooks, "gave back " + claim->base + ": " + why);
-            if (result.givenBack >= kMaxGiveBacks) {
-                Say(hooks, "claims no more jobs: " + std::to_string(result.givenBack) +
-                               " given back for faults of this node");
-                break;
-            }
-        } catch (const std::exception& e) {
-            lease.Stop();
-            const bool held = queue.Fail(*claim, e.what());
-            if (held) ++result.held;
-            Say(hooks, (held ? "held after three failures " : "failed ") + claim->base + ": " + e.what());
-        }
+        if (CannotClaim(run)) return result;
+        auto claim = queue.ClaimNext(run.givenBack);
+        Next next;
+        if (!claim) next = ClaimFailed(run) ? Next::End : NothingToClaim(run, watch);
+        else next = RunClaimed(run, *claim);
+        if (next == Next::End) return result;
+        if (next == Next::Leave) break;
     }
     // A stop that came between jobs or while it waited for other servers' claims leaves work
     // undone as surely as one in a job.
@@ -412,3 +474,4 @@ BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, cons
 }
 
 }  // namespace pathloss
+

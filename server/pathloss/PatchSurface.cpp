@@ -619,6 +619,138 @@ void PatchSurface::ValuesEven(const Path& path, std::size_t k0, std::size_t m) c
         for (std::size_t k = 0; k < m; ++k) path.rounded[k0 + k] = static_cast<float>(value[k]);
 }
 
+namespace {
+
+// The even grid as a curve's cells see it: the axes' starts and cells per unit, the cells
+// across and up, and what the vector forms take.
+struct PatchSurfaceCurveGrid {
+    double x0, y0, xCells, yCells;
+    int cellsX, cellsY;
+    std::size_t nodesX;
+    int width;
+    // The vector forms' cells: byte offsets into the table, else the nodes' numbers.
+    double unit;
+    double Column(double lon) const { return (lon - x0) * xCells; }
+    double Row(double lat) const { return (lat - y0) * yCells; }
+};
+
+// A curve's cells and places, the whole curve at once (the polynomials' terms taken once a
+// curve); gives whether its points must be checked against the grid's edges (checked: the
+// extremes are kept in e).
+bool PatchSurfaceCurveCellsOf(const PatchSurfaceCurveGrid& grid, const PatchSurface::Curve& c, std::uint32_t* at,
+                              double* s, double* t, PatchSurfaceExtremes& e)
+{
+    constexpr double kPerRad = 1.0 / GeoCalc::DegToRad();
+    const double lastX = grid.cellsX - 1, lastY = grid.cellsY - 1;
+    PatchSurfaceCurveCells g;
+    const double fx = kPerRad * grid.xCells, fy = kPerRad * grid.yCells;
+    for (int k = 0; k < 7; ++k) {
+        g.x[k] = c.lon[k] * fx;
+        g.y[k] = c.lat[k] * fy;
+    }
+    g.xPer = c.lonPer * fx;
+    g.yPer = c.latPer * fy;
+    g.xSite = grid.Column(c.lonSite);
+    g.ySite = grid.Row(c.latSite);
+    // Whether every point (whole fours of them) lies within the outer nodes and short
+    // of the last ones, as the polynomials bound it: its linear part between its ends,
+    // the rest no larger than the sum of its terms' sizes at the last point, with room
+    // for the roundings (a few units in the last place of numbers below 2^31).
+    const std::size_t m = (c.points + 3) & ~std::size_t{3};
+    const double last = static_cast<double>(m - 1);
+    const auto reach = [&](const double* k) {
+        double r = 0.0, power = 1.0;
+        for (int q = 0; q < 7; ++q, power *= last) r += std::abs(k[q]) * power;
+        return r * (1.0 + 1e-9) + 1e-6;
+    };
+    const double rx = reach(g.x), ry = reach(g.y);
+    const double xEnd = g.xSite + g.xPer * last, yEnd = g.ySite + g.yPer * last;
+    const bool within = std::min(g.xSite, xEnd) - rx >= 0.0 && std::max(g.xSite, xEnd) + rx < grid.cellsX &&
+                        std::min(g.ySite, yEnd) - ry >= 0.0 && std::max(g.ySite, yEnd) + ry < grid.cellsY &&
+                        grid.Column(-c.farLon) <= 0.0 && grid.Column(c.farLon) >= grid.cellsX &&
+                        grid.Column(c.west) <= 0.0 && grid.Column(c.east) >= grid.cellsX &&
+                        grid.Row(c.south) <= 0.0 && grid.Row(c.north) >= grid.cellsY;
+    const std::size_t nodesX = grid.nodesX;
+#if defined(__x86_64__)
+    if (grid.width >= 256) {
+        if (within) PatchSurfaceCurveCellsAvx2<false>(g, nodesX, lastX, lastY, c.points, m, at, s, t, e, grid.unit);
+        else PatchSurfaceCurveCellsAvx2<true>(g, nodesX, lastX, lastY, c.points, m, at, s, t, e, grid.unit);
+    } else
+#endif
+    {
+        if (within) PatchSurfaceCurveCellsPlain<false>(g, nodesX, lastX, lastY, c.points, m, at, s, t, e);
+        else PatchSurfaceCurveCellsPlain<true>(g, nodesX, lastX, lastY, c.points, m, at, s, t, e);
+    }
+    return !within;
+}
+
+// Where a checked curve's points went: past the far longitude or no number (Far), past its
+// bounds (Outside), else Inside.
+PatchSurface::CurveFit PatchSurfaceCurveReach(const PatchSurfaceCurveGrid& grid, const PatchSurface::Curve& c,
+                                              const PatchSurfaceExtremes& e)
+{
+    if (e.missing || !(e.xLow >= grid.Column(-c.farLon) && e.xHigh <= grid.Column(c.farLon)))
+        return PatchSurface::CurveFit::Far;
+    if (!(e.xLow >= grid.Column(c.west) && e.xHigh <= grid.Column(c.east) && e.yLow >= grid.Row(c.south) &&
+          e.yHigh <= grid.Row(c.north)))
+        return PatchSurface::CurveFit::Outside;
+    return PatchSurface::CurveFit::Inside;
+}
+
+}  // namespace
+
+void PatchSurface::CurveStretch(const Curve& c, std::size_t k0, std::size_t m, const std::uint32_t* at,
+                                const double* s, const double* t, double* value, float* spare, int width) const
+{
+    const double* nodes = &surface_.Node(0, 0).z;
+    const std::size_t nodesX = x_.size();
+    const double hx = 1.0 / xCells_, hy = 1.0 / yCells_;
+#if defined(__x86_64__)
+    if (width >= 256) {
+        const auto bicubic = [&](const std::uint32_t* at, const double* s, const double* t, auto* out, std::size_t m) {
+            if (table_) PatchSurfaceTableAvx2(table_, at, s, t, out, m);
+            else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, out, m);
+        };
+        if (!c.out.empty()) {
+            bicubic(at, s, t, value, (m + 3) & ~std::size_t{3});
+            return;
+        }
+        // Floats straight into the heights, the last few short of four by way of the room's.
+        const std::size_t fours = m & ~std::size_t{3};
+        if (fours != 0) bicubic(at, s, t, c.rounded.data() + k0, fours);
+        if (fours != m) {
+            float* last = spare + fours;
+            bicubic(at + fours, s + fours, t + fours, last, 4);
+            for (std::size_t k = fours; k < m; ++k) c.rounded[k0 + k] = last[k - fours];
+        }
+        return;
+    }
+#endif
+    PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, value, m);
+    if (c.out.empty())
+        for (std::size_t k = 0; k < m; ++k) c.rounded[k0 + k] = static_cast<float>(value[k]);
+}
+
+void PatchSurface::CurveContinuation(const Curve& c) const
+{
+    constexpr double kPerRad = 1.0 / GeoCalc::DegToRad();
+    for (std::size_t i = 0; i < c.points; ++i) {
+        const double di = static_cast<double>(i);
+        double a = c.lat[6], b = c.lon[6];
+        for (int k = 5; k >= 0; --k) {
+            a = a * di + c.lat[k];
+            b = b * di + c.lon[k];
+        }
+        const double lat = c.latSite + (c.latPer * di + a) * kPerRad;
+        const double lon = c.lonSite + (c.lonPer * di + b) * kPerRad;
+        if (!(lon >= x_.front() && lon <= x_.back() && lat >= y_.front() && lat <= y_.back())) {
+            const double value = surface_.Value(lon, lat);
+            if (!c.out.empty()) c.out[i] = value;
+            else c.rounded[i] = static_cast<float>(value);
+        }
+    }
+}
+
 void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit> fits) const
 {
     const std::size_t count = std::min(curves.size(), fits.size());
@@ -627,20 +759,12 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
         std::fill_n(fits.begin(), count, CurveFit::Far);
         return;
     }
-    constexpr double kPerRad = 1.0 / GeoCalc::DegToRad();
-    const double x0 = x_.front(), y0 = y_.front();
-    const double* nodes = &surface_.Node(0, 0).z;
-    const std::size_t nodesX = x_.size();
-    const double hx = 1.0 / xCells_, hy = 1.0 / yCells_;
-    const double lastX = cellsX_ - 1, lastY = cellsY_ - 1;
-    const auto column = [&](double lon) { return (lon - x0) * xCells_; };
-    const auto row = [&](double lat) { return (lat - y0) * yCells_; };
     const int width = VectorWidth();
-    // The vector forms' cells: byte offsets into the table, else the nodes' numbers.
-    const double unit = table_ ? sizeof(Cell) : 1.0;
+    const PatchSurfaceCurveGrid grid{x_.front(), y_.front(), xCells_, yCells_, cellsX_, cellsY_, x_.size(), width,
+                                     table_ ? sizeof(Cell) : 1.0};
     double sitePlace[2] = {NAN, NAN}, site = 0.0;
-    // Each curve's cells and places, the whole curve at once (the polynomials' terms taken once
-    // a curve), in rooms each thread keeps: a curve of whole fours from the start of a room.
+    // Each curve's cells and places in rooms each thread keeps: a curve of whole fours from the
+    // start of a room.
     constexpr std::size_t kMost = 8;
     struct Rooms {
         std::vector<double> bytes;
@@ -669,88 +793,22 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
         }
         PatchSurfaceExtremes extremes[kMost];
         bool checked[kMost] = {};
-        for (std::size_t q = 0; q < batch; ++q) {
-            const Curve& c = curves[first + q];
-            if (c.points < 4) continue;
-            PatchSurfaceCurveCells g;
-            const double fx = kPerRad * xCells_, fy = kPerRad * yCells_;
-            for (int k = 0; k < 7; ++k) {
-                g.x[k] = c.lon[k] * fx;
-                g.y[k] = c.lat[k] * fy;
-            }
-            g.xPer = c.lonPer * fx;
-            g.yPer = c.latPer * fy;
-            g.xSite = column(c.lonSite);
-            g.ySite = row(c.latSite);
-            // Whether every point (whole fours of them) lies within the outer nodes and short
-            // of the last ones, as the polynomials bound it: its linear part between its ends,
-            // the rest no larger than the sum of its terms' sizes at the last point, with room
-            // for the roundings (a few units in the last place of numbers below 2^31).
-            const std::size_t m = (c.points + 3) & ~std::size_t{3};
-            const double last = static_cast<double>(m - 1);
-            const auto reach = [&](const double* k) {
-                double r = 0.0, power = 1.0;
-                for (int q = 0; q < 7; ++q, power *= last) r += std::abs(k[q]) * power;
-                return r * (1.0 + 1e-9) + 1e-6;
-            };
-            const double rx = reach(g.x), ry = reach(g.y);
-            const double xEnd = g.xSite + g.xPer * last, yEnd = g.ySite + g.yPer * last;
-            const bool within = std::min(g.xSite, xEnd) - rx >= 0.0 && std::max(g.xSite, xEnd) + rx < cellsX_ &&
-                                std::min(g.ySite, yEnd) - ry >= 0.0 && std::max(g.ySite, yEnd) + ry < cellsY_ &&
-                                column(-c.farLon) <= 0.0 && column(c.farLon) >= cellsX_ && column(c.west) <= 0.0 &&
-                                column(c.east) >= cellsX_ && row(c.south) <= 0.0 && row(c.north) >= cellsY_;
-            checked[q] = !within;
-#if defined(__x86_64__)
-            if (width >= 256) {
-                if (within) PatchSurfaceCurveCellsAvx2<false>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q], unit);
-                else PatchSurfaceCurveCellsAvx2<true>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q], unit);
-            } else
-#endif
-            {
-                if (within) PatchSurfaceCurveCellsPlain<false>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q]);
-                else PatchSurfaceCurveCellsPlain<true>(g, nodesX, lastX, lastY, c.points, m, rooms.at[q], rooms.s[q], rooms.t[q], extremes[q]);
-            }
-        }
+        for (std::size_t q = 0; q < batch; ++q)
+            if (curves[first + q].points >= 4)
+                checked[q] = PatchSurfaceCurveCellsOf(grid, curves[first + q], rooms.at[q], rooms.s[q], rooms.t[q],
+                                                      extremes[q]);
         // The values, a stretch of each curve in turn, the curves' k-th stretches together (as
         // Values takes paths): rounded, straight into the curve's floats; unrounded, into the
         // room's values (whole fours) and then the curve's. A stretch of 128 points over the
         // nodes (32 bytes a node, shared by the cells around it), of 64 over the table (128
         // bytes a cell), so that the cells of the batch's stretches stay in the nearest cache.
         const std::size_t curveStretch = table_ && width >= 256 ? kStretch : 2 * kStretch;
-#if defined(__x86_64__)
-        const auto bicubic = [&](const std::uint32_t* at, const double* s, const double* t, auto* out, std::size_t m) {
-            if (table_) PatchSurfaceTableAvx2(table_, at, s, t, out, m);
-            else PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, out, m);
-        };
-#endif
         for (std::size_t k0 = 0; k0 < longest; k0 += curveStretch)
             for (std::size_t q = 0; q < batch; ++q) {
                 const Curve& c = curves[first + q];
                 if (c.points < 4 || k0 >= c.points) continue;
-                const std::size_t m = std::min(curveStretch, c.points - k0);
-                const std::uint32_t* at = rooms.at[q] + k0;
-                const double *s = rooms.s[q] + k0, *t = rooms.t[q] + k0;
-#if defined(__x86_64__)
-                if (width >= 256) {
-                    if (!c.out.empty()) {
-                        bicubic(at, s, t, rooms.value[q] + k0, (m + 3) & ~std::size_t{3});
-                        continue;
-                    }
-                    // Floats straight into the heights, the last few short of four by way of
-                    // the room's.
-                    const std::size_t fours = m & ~std::size_t{3};
-                    if (fours != 0) bicubic(at, s, t, c.rounded.data() + k0, fours);
-                    if (fours != m) {
-                        float* last = rooms.rounded[q] + k0 + fours;
-                        bicubic(at + fours, s + fours, t + fours, last, 4);
-                        for (std::size_t k = fours; k < m; ++k) c.rounded[k0 + k] = last[k - fours];
-                    }
-                    continue;
-                }
-#endif
-                PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, rooms.value[q] + k0, m);
-                if (c.out.empty())
-                    for (std::size_t k = k0; k < k0 + m; ++k) c.rounded[k] = static_cast<float>(rooms.value[q][k]);
+                CurveStretch(c, k0, std::min(curveStretch, c.points - k0), rooms.at[q] + k0, rooms.s[q] + k0,
+                             rooms.t[q] + k0, rooms.value[q] + k0, rooms.rounded[q] + k0, width);
             }
         for (std::size_t q = 0; q < batch; ++q) {
             const Curve& c = curves[first + q];
@@ -765,35 +823,13 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
                 fit = CurveFit::Far;
                 continue;
             }
-            const auto put = [&](std::size_t i, double value) {
-                if (!c.out.empty()) c.out[i] = value;
-                else c.rounded[i] = static_cast<float>(value);
-            };
             if (checked[q]) {
-                if (e.missing || !(e.xLow >= column(-c.farLon) && e.xHigh <= column(c.farLon))) {
-                    fit = CurveFit::Far;
-                    continue;
-                }
-                if (!(e.xLow >= column(c.west) && e.xHigh <= column(c.east) && e.yLow >= row(c.south) &&
-                      e.yHigh <= row(c.north))) {
-                    fit = CurveFit::Outside;
-                    continue;
-                }
+                fit = PatchSurfaceCurveReach(grid, c, e);
+                if (fit != CurveFit::Inside) continue;
                 // Points beyond the outer nodes: the surface's linear continuation, at the
                 // point's place in degrees.
                 if (!(e.xLow >= 0.0 && e.xHigh <= cellsX_ && e.yLow >= 0.0 && e.yHigh <= cellsY_))
-                    for (std::size_t i = 0; i < c.points; ++i) {
-                        const double di = static_cast<double>(i);
-                        double a = c.lat[6], b = c.lon[6];
-                        for (int k = 5; k >= 0; --k) {
-                            a = a * di + c.lat[k];
-                            b = b * di + c.lon[k];
-                        }
-                        const double lat = c.latSite + (c.latPer * di + a) * kPerRad;
-                        const double lon = c.lonSite + (c.lonPer * di + b) * kPerRad;
-                        if (!(lon >= x_.front() && lon <= x_.back() && lat >= y_.front() && lat <= y_.back()))
-                            put(i, surface_.Value(lon, lat));
-                    }
+                    CurveContinuation(c);
             }
             // The first point is the site itself (the curves of one site ask it once).
             const double place[2] = {c.lonSite, c.latSite};
@@ -802,7 +838,8 @@ void PatchSurface::CurveValues(std::span<const Curve> curves, std::span<CurveFit
                        std::span<double>(&site, 1));
                 std::memcpy(sitePlace, place, sizeof place);
             }
-            put(0, site);
+            if (!c.out.empty()) c.out[0] = site;
+            else c.rounded[0] = static_cast<float>(site);
         }
     }
 }

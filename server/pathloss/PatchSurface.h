@@ -132,6 +132,14 @@ private:
     // Values on even axes of points k0 to k0 + m - 1 of a path (m at most kStretch).
     static constexpr std::size_t kStretch = 64;
     void ValuesEven(const Path& path, std::size_t k0, std::size_t m) const;
+    // CurveValues's values of a curve's points k0 to k0 + m - 1 from their cells (at, s, t from
+    // point k0): into value, or rounded straight into the curve's floats (spare: room for the
+    // last few short of four); width: the vector width the whole call keeps.
+    void CurveStretch(const Curve& c, std::size_t k0, std::size_t m, const std::uint32_t* at, const double* s,
+                      const double* t, double* value, float* spare, int width) const;
+    // The curve's points beyond the axes: the surface's linear continuation, at each point's
+    // place in degrees.
+    void CurveContinuation(const Curve& c) const;
     // Values on axes that are not even: each cell found by search.
     void ValuesUneven(std::span<const double> u, std::span<const double> v, std::span<double> out) const;
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -156,6 +157,72 @@ private:
     std::vector<std::jthread> pool_;   // last: joined before the rest goes
 };
 
+// The whole rows a working file of this very job holds (it is cut back to them), or nothing
+// when there is no such file and the job starts afresh.
+std::optional<std::size_t> ResumedRows(const fs::path& working, const std::vector<std::uint8_t>& header,
+                                       std::size_t rowBytes, int rows)
+{
+    if (!fs::exists(working)) return std::nullopt;
+    std::error_code ec;
+    std::ifstream in(working, std::ios::binary);
+    std::vector<std::uint8_t> head(header.size());
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    const auto size = fs::file_size(working, ec);
+    if (ec || in.gcount() != static_cast<std::streamsize>(head.size()) || head != header) return std::nullopt;
+    const std::size_t done = std::min<std::size_t>((size - header.size()) / rowBytes, static_cast<std::size_t>(rows));
+    fs::resize_file(working, header.size() + done * rowBytes);
+    return done;
+}
+
+// The job's section of the shared log: the site's ID without its padding.
+std::string LogSection(const JobContext& ctx)
+{
+    std::string section = ctx.head.Site.ID.trimmed();
+    section.erase(0, section.find_first_not_of(' '));
+    if (section.empty()) section = "NoID";
+    return section;
+}
+
+// The start of a fresh run in the shared log: the site, the grid and the tiles it misses.
+void LogJobStart(const fs::path& propLog, const JobContext& ctx, const std::string& section, int rows,
+                 std::size_t cols)
+{
+    const auto& s = ctx.head.Site;
+    const double bin = s.BinSize;
+    // The cells of the grid as it is stored: rows x (LastColumn + 1).
+    const double cells = static_cast<double>(rows) * static_cast<double>(cols);
+    std::vector<std::pair<std::string, std::string>> keys = {
+        {"Started", LogNow()},
+        {"    Bin_Resolution", LogNumber(bin * 3600.0)},
+        {"    Site_Latitude", LogNumber(s.Lat, 0)},
+        {"    Site_Longitude", LogNumber(s.Lon, 0)},
+        {"    Frequency", LogNumber(s.Frequency, 7)},
+        {"    ID", s.ID.raw()},
+        {"    Number_of_Bins", LogNumber(cells)},
+        {"    Transmitter_Height_AMSL", LogNumber(s.TxHeightAMSL, 7)},
+        {"    Receiver_Height_AGL", LogNumber(s.RxHeightAGL, 7)},
+        {"    Terrain_Resolution", std::to_string(s.TerrainCode)},
+    };
+    // The tiles the job misses, for the program to show with the job's result.
+    std::string tiles;
+    for (const std::string& t : ctx.missingTiles) tiles += (tiles.empty() ? "" : " ") + t;
+    if (!tiles.empty()) keys.emplace_back("Missing_Terrain", tiles);
+    // One edit of the log shared by every server, not one a key; the section whole, so
+    // that nothing of an earlier run of the ID (a tile it missed) outlives it, but its
+    // Complete, which stands until this run completes.
+    PutSection(propLog, section, keys, {"Complete"});
+}
+
+// The share of the grid still to compute, from the latitude of the next row.
+void SayRemaining(const RunControl& control, const PathLossHead_Type& head, double rowLat)
+{
+    const double span = std::abs(head.North - head.South);
+    const double left = span > 0 ? std::abs(rowLat - head.South) / span : 0.0;
+    char pct[16];
+    std::snprintf(pct, sizeof pct, "%02d%%", static_cast<int>(std::nearbyint(left * 100.0)));
+    control.status(head.Site.ID.trimmed() + " " + pct + " remaining.", left);
+}
+
 }  // namespace
 
 JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, const fs::path& cache_folder,
@@ -188,55 +255,17 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
     const std::size_t rowBytes = cols * 2;
 
     // Resume from the whole rows of a working file of this very job, else start afresh.
-    std::size_t done = 0;
-    bool resumed = false;
-    std::error_code ec;
-    if (fs::exists(working)) {
-        std::ifstream in(working, std::ios::binary);
-        std::vector<std::uint8_t> head(header.size());
-        in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-        const auto size = fs::file_size(working, ec);
-        if (!ec && in.gcount() == static_cast<std::streamsize>(head.size()) && head == header) {
-            done = std::min<std::size_t>((size - header.size()) / rowBytes, static_cast<std::size_t>(rows));
-            fs::resize_file(working, header.size() + done * rowBytes);
-            resumed = true;
-        }
-    }
+    const std::optional<std::size_t> resumedRows = ResumedRows(working, header, rowBytes, rows);
+    const bool resumed = resumedRows.has_value();
+    const std::size_t done = resumedRows.value_or(0);
     PathLossHead_Type pause = ctx.head;
-    std::string section = ctx.head.Site.ID.trimmed();
-    section.erase(0, section.find_first_not_of(' '));
-    if (section.empty()) section = "NoID";
+    const std::string section = LogSection(ctx);
     const std::string missing = MissingTerrainMessage(ctx);
     if (!resumed) {
         ReplaceFile(paused, WriteHeader(pause));
         ReplaceFile(working, header);
         if (!missing.empty() && control.notice) control.notice(missing);
-        if (!control.propLog.empty()) {
-            const auto& s = ctx.head.Site;
-            const double bin = s.BinSize;
-            // The cells of the grid as it is stored: rows x (LastColumn + 1).
-            const double cells = static_cast<double>(rows) * static_cast<double>(cols);
-            std::vector<std::pair<std::string, std::string>> keys = {
-                {"Started", LogNow()},
-                {"    Bin_Resolution", LogNumber(bin * 3600.0)},
-                {"    Site_Latitude", LogNumber(s.Lat, 0)},
-                {"    Site_Longitude", LogNumber(s.Lon, 0)},
-                {"    Frequency", LogNumber(s.Frequency, 7)},
-                {"    ID", s.ID.raw()},
-                {"    Number_of_Bins", LogNumber(cells)},
-                {"    Transmitter_Height_AMSL", LogNumber(s.TxHeightAMSL, 7)},
-                {"    Receiver_Height_AGL", LogNumber(s.RxHeightAGL, 7)},
-                {"    Terrain_Resolution", std::to_string(s.TerrainCode)},
-            };
-            // The tiles the job misses, for the program to show with the job's result.
-            std::string tiles;
-            for (const std::string& t : ctx.missingTiles) tiles += (tiles.empty() ? "" : " ") + t;
-            if (!tiles.empty()) keys.emplace_back("Missing_Terrain", tiles);
-            // One edit of the log shared by every server, not one a key; the section whole, so
-            // that nothing of an earlier run of the ID (a tile it missed) outlives it, but its
-            // Complete, which stands until this run completes.
-            PutSection(control.propLog, section, keys, {"Complete"});
-        }
+        if (!control.propLog.empty()) LogJobStart(control.propLog, ctx, section, rows, cols);
     }
     double rowLat = ctx.head.North;
     for (std::size_t k = 0; k < done; ++k) rowLat -= ctx.head.Site.BinSize;
@@ -315,13 +344,7 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
                     ReplaceFile(paused, WriteHeader(pause));
                 }
             }
-            if (more && control.status) {
-                const double span = std::abs(ctx.head.North - ctx.head.South);
-                const double left = span > 0 ? std::abs(rowLat - ctx.head.South) / span : 0.0;
-                char pct[16];
-                std::snprintf(pct, sizeof pct, "%02d%%", static_cast<int>(std::nearbyint(left * 100.0)));
-                control.status(ctx.head.Site.ID.trimmed() + " " + pct + " remaining.", left);
-            }
+            if (more && control.status) SayRemaining(control, ctx.head, rowLat);
         }
     } catch (const NodeFault&) {
         throw;
@@ -331,6 +354,7 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
         throw;
     }
     if (::rename(working.c_str(), result.c_str()) != 0) throw NodeFault("Cannot rename " + FileFault(working, errno));
+    std::error_code ec;
     fs::remove(paused, ec);
     if (!control.propLog.empty()) PutParm(control.propLog, section, "Complete", LogNow());
     if (control.status) control.status(ctx.head.Site.ID.trimmed() + " Complete.", 0.0);

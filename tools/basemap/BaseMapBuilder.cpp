@@ -356,6 +356,162 @@ QString StateAbbreviation(int fips)
     return it == codes.end() ? QString() : QString::fromLatin1(it->second);
 }
 
+namespace {
+
+// fips.mdb: county boxes and the US places that fall in each county.
+void WriteFips(const QDir& out, const std::vector<Outline>& countyOutlines, const std::vector<Box>& boxes,
+               const std::vector<Place>& places)
+{
+    NewDatabase fips(out.filePath(QStringLiteral("fips.mdb")));
+    db::Transaction t(fips.db);
+    fips.db.Exec(QStringLiteral(
+        "CREATE TABLE fipsloc (fips INTEGER, minlong INTEGER, maxlong INTEGER, minlat INTEGER, maxlat INTEGER);"
+        "CREATE TABLE places (fipsstco INTEGER, fipsplace INTEGER, placename TEXT, statealpha TEXT,"
+        " countyname TEXT);"
+        "CREATE INDEX places_code ON places (fipsstco, fipsplace)"));
+    db::Statement loc = fips.db.Prepare(QStringLiteral("INSERT INTO fipsloc VALUES (?1, ?2, ?3, ?4, ?5)"));
+    for (std::size_t i = 0; i < countyOutlines.size(); ++i) {
+        if (countyOutlines[i].polygons.empty())
+            continue;
+        loc.Reset();
+        loc.BindAll(countyOutlines[i].id.toLongLong(), Micro(boxes[i].minLon), Micro(boxes[i].maxLon),
+                    Micro(boxes[i].minLat), Micro(boxes[i].maxLat));
+        loc.Execute();
+    }
+    db::Statement ins = fips.db.Prepare(QStringLiteral("INSERT INTO places VALUES (?1, ?2, ?3, ?4, ?5)"));
+    std::map<qint64, int> nextCode;
+    for (const Place& p : places) {
+        if (p.country != QLatin1String("US"))
+            continue;
+        for (std::size_t i = 0; i < countyOutlines.size(); ++i) {
+            if (!boxes[i].Holds(p.lon, p.lat) || !Contains(countyOutlines[i], p.lon, p.lat))
+                continue;
+            const qint64 code = countyOutlines[i].id.toLongLong();
+            ins.Reset();
+            ins.BindAll(code, ++nextCode[code], p.name, StateAbbreviation(static_cast<int>(code / 1000)),
+                        countyOutlines[i].name);
+            ins.Execute();
+            break;
+        }
+    }
+    t.Commit();
+    fips.Commit();
+}
+
+// Places.mdb: every place of the three countries.
+void WritePlaces(const QDir& out, const std::vector<Place>& places)
+{
+    NewDatabase pl(out.filePath(QStringLiteral("Places.mdb")));
+    db::Transaction t(pl.db);
+    pl.db.Exec(QStringLiteral("CREATE TABLE Places (Name TEXT, Pop INTEGER, Lat REAL, Lon REAL, Country TEXT);"
+                              "CREATE INDEX places_pos ON Places (Lat, Lon)"));
+    db::Statement ins = pl.db.Prepare(QStringLiteral("INSERT INTO Places VALUES (?1, ?2, ?3, ?4, ?5)"));
+    for (const Place& p : places) {
+        ins.Reset();
+        ins.BindAll(p.name, p.population, p.lat, p.lon, p.country);
+        ins.Execute();
+    }
+    t.Commit();
+    pl.Commit();
+}
+
+// census2k.mdb: the county and state name layers.
+void WriteNameLayers(const QDir& out, const std::vector<Outline>& countyOutlines,
+                     const std::vector<Outline>& states)
+{
+    // Names and label points of the county and state name layers.
+    NewDatabase names(out.filePath(QStringLiteral("census2k.mdb")));
+    db::Transaction t(names.db);
+    names.db.Exec(QStringLiteral("CREATE TABLE County (fips INTEGER, pname TEXT, Lat REAL, Lon REAL);"
+                                 "CREATE TABLE State (fips INTEGER, pname TEXT, Lat REAL, Lon REAL)"));
+    db::Statement county = names.db.Prepare(QStringLiteral("INSERT INTO County VALUES (?1, ?2, ?3, ?4)"));
+    for (const Outline& c : countyOutlines) {
+        if (c.polygons.empty())
+            continue;
+        const auto [lon, lat] = LabelPoint(c);
+        // Stored with the suffix the name layer drops when it writes them.
+        county.Reset();
+        county.BindAll(c.id.toLongLong(), c.name + QStringLiteral(" County"), lat, lon);
+        county.Execute();
+    }
+    db::Statement state = names.db.Prepare(QStringLiteral("INSERT INTO State VALUES (?1, ?2, ?3, ?4)"));
+    for (const Outline& s : states) {
+        if (s.polygons.empty() || s.id.toInt() > 99)
+            continue;
+        const auto [lon, lat] = LabelPoint(s);
+        state.Reset();
+        state.BindAll(s.id.toLongLong(), s.name, lat, lon);
+        state.Execute();
+    }
+    t.Commit();
+    names.Commit();
+}
+
+// NCES_FIPS.mdb: the names of the outline chains.
+void WriteChainNames(const QDir& out, const std::vector<Outline>& countyOutlines,
+                     const std::vector<Outline>& states)
+{
+    // The FIPS names of the outline chains: a job's state and county
+    // outlines are named through them (chain number = FIPS number).
+    NewDatabase fipsNames(out.filePath(QStringLiteral("NCES_FIPS.mdb")));
+    db::Transaction t(fipsNames.db);
+    fipsNames.db.Exec(QStringLiteral("CREATE TABLE CountyPoly (Poly INTEGER, Name TEXT, CFIPS INTEGER, SFIPS INTEGER);"
+                                     "CREATE TABLE StatePoly (Poly INTEGER, Name TEXT, FIPS INTEGER);"
+                                     "CREATE INDEX CountyPolyPoly ON CountyPoly (Poly);"
+                                     "CREATE INDEX StatePolyPoly ON StatePoly (Poly)"));
+    db::Statement county = fipsNames.db.Prepare(QStringLiteral("INSERT INTO CountyPoly VALUES (?1, ?2, ?3, ?4)"));
+    for (const Outline& c : countyOutlines) {
+        const int id = c.id.toInt();
+        county.Reset();
+        county.BindAll(id, c.name, id % 1000, id / 1000);
+        county.Execute();
+    }
+    db::Statement state = fipsNames.db.Prepare(QStringLiteral("INSERT INTO StatePoly VALUES (?1, ?2, ?3)"));
+    for (const Outline& st : states) {
+        const int id = st.id.toInt();
+        if (id > 99)
+            continue;  // the national outlines of Canada and Mexico
+        state.Reset();
+        state.BindAll(id, st.name, id);
+        state.Execute();
+    }
+    t.Commit();
+    fipsNames.Commit();
+}
+
+// The airport layer.
+void WriteAirports(const QString& sourceFolder, const QDir& out)
+{
+    // The airport layer's database: positions and names, no runways in
+    // the public data. The vintage is unknown, so the name carries an
+    // old date and any dated database the user installs is preferred.
+    const QByteArray csv = ReadSource(sourceFolder, "airports.csv");
+    NewDatabase air(out.filePath(QStringLiteral("2000_Jan_01_airport.mdb")));
+    db::Transaction t(air.db);
+    air.db.Exec(QStringLiteral("CREATE TABLE Airport (location_id TEXT, airport_facility_name TEXT, city TEXT,"
+                               " state TEXT, lat REAL, lon REAL);"
+                               "CREATE TABLE Runway (location_id TEXT, blat REAL, blon REAL, rlat REAL, rlon REAL)"));
+    db::Statement ins = air.db.Prepare(QStringLiteral("INSERT INTO Airport VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+    const QList<QByteArray> lines = csv.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(lines[i]).trimmed();
+        if (line.isEmpty())
+            continue;
+        const std::vector<QString> f = SplitCsvLine(line);
+        if (f.size() < 7)
+            throw std::runtime_error("airports: short line " + std::to_string(i + 1));
+        if (!OnGlobe(f[6].toDouble(), f[5].toDouble()))
+            throw std::runtime_error("airports: no position on line " + std::to_string(i + 1));
+        ins.Reset();
+        ins.BindAll(f[0], f[1], f[2], f[3], f[5].toDouble(), f[6].toDouble());
+        ins.Execute();
+    }
+    t.Commit();
+    air.Commit();
+}
+
+}  // namespace
+
 void Build(const QString& sourceFolder, const QString& outFolder)
 {
     QDir().mkpath(outFolder);
@@ -373,7 +529,7 @@ void Build(const QString& sourceFolder, const QString& outFolder)
     FileTools::WriteFileAtomic(out.filePath(QStringLiteral("stmapH.dat")), ChainFile(states));
     FileTools::WriteFileAtomic(out.filePath(QStringLiteral("comapH.dat")), ChainFile(countyOutlines));
 
-    // fips.mdb: county boxes and the US places that fall in each county.
+    // The county boxes, and the states that have counties.
     std::vector<Box> boxes;
     std::vector<int> stateNumbers;
     for (const Outline& c : countyOutlines) {
@@ -383,140 +539,11 @@ void Build(const QString& sourceFolder, const QString& outFolder)
             stateNumbers.push_back(s);
     }
     std::sort(stateNumbers.begin(), stateNumbers.end());
-    {
-        NewDatabase fips(out.filePath(QStringLiteral("fips.mdb")));
-        db::Transaction t(fips.db);
-        fips.db.Exec(QStringLiteral(
-            "CREATE TABLE fipsloc (fips INTEGER, minlong INTEGER, maxlong INTEGER, minlat INTEGER, maxlat INTEGER);"
-            "CREATE TABLE places (fipsstco INTEGER, fipsplace INTEGER, placename TEXT, statealpha TEXT,"
-            " countyname TEXT);"
-            "CREATE INDEX places_code ON places (fipsstco, fipsplace)"));
-        db::Statement loc = fips.db.Prepare(QStringLiteral("INSERT INTO fipsloc VALUES (?1, ?2, ?3, ?4, ?5)"));
-        for (std::size_t i = 0; i < countyOutlines.size(); ++i) {
-            if (countyOutlines[i].polygons.empty())
-                continue;
-            loc.Reset();
-            loc.BindAll(countyOutlines[i].id.toLongLong(), Micro(boxes[i].minLon), Micro(boxes[i].maxLon),
-                        Micro(boxes[i].minLat), Micro(boxes[i].maxLat));
-            loc.Execute();
-        }
-        db::Statement ins = fips.db.Prepare(QStringLiteral("INSERT INTO places VALUES (?1, ?2, ?3, ?4, ?5)"));
-        std::map<qint64, int> nextCode;
-        for (const Place& p : places) {
-            if (p.country != QLatin1String("US"))
-                continue;
-            for (std::size_t i = 0; i < countyOutlines.size(); ++i) {
-                if (!boxes[i].Holds(p.lon, p.lat) || !Contains(countyOutlines[i], p.lon, p.lat))
-                    continue;
-                const qint64 code = countyOutlines[i].id.toLongLong();
-                ins.Reset();
-                ins.BindAll(code, ++nextCode[code], p.name, StateAbbreviation(static_cast<int>(code / 1000)),
-                            countyOutlines[i].name);
-                ins.Execute();
-                break;
-            }
-        }
-        t.Commit();
-        fips.Commit();
-    }
-    {
-        NewDatabase pl(out.filePath(QStringLiteral("Places.mdb")));
-        db::Transaction t(pl.db);
-        pl.db.Exec(QStringLiteral("CREATE TABLE Places (Name TEXT, Pop INTEGER, Lat REAL, Lon REAL, Country TEXT);"
-                                  "CREATE INDEX places_pos ON Places (Lat, Lon)"));
-        db::Statement ins = pl.db.Prepare(QStringLiteral("INSERT INTO Places VALUES (?1, ?2, ?3, ?4, ?5)"));
-        for (const Place& p : places) {
-            ins.Reset();
-            ins.BindAll(p.name, p.population, p.lat, p.lon, p.country);
-            ins.Execute();
-        }
-        t.Commit();
-        pl.Commit();
-    }
-    {
-        // Names and label points of the county and state name layers.
-        NewDatabase names(out.filePath(QStringLiteral("census2k.mdb")));
-        db::Transaction t(names.db);
-        names.db.Exec(QStringLiteral("CREATE TABLE County (fips INTEGER, pname TEXT, Lat REAL, Lon REAL);"
-                                     "CREATE TABLE State (fips INTEGER, pname TEXT, Lat REAL, Lon REAL)"));
-        db::Statement county = names.db.Prepare(QStringLiteral("INSERT INTO County VALUES (?1, ?2, ?3, ?4)"));
-        for (const Outline& c : countyOutlines) {
-            if (c.polygons.empty())
-                continue;
-            const auto [lon, lat] = LabelPoint(c);
-            // Stored with the suffix the name layer drops when it writes them.
-            county.Reset();
-            county.BindAll(c.id.toLongLong(), c.name + QStringLiteral(" County"), lat, lon);
-            county.Execute();
-        }
-        db::Statement state = names.db.Prepare(QStringLiteral("INSERT INTO State VALUES (?1, ?2, ?3, ?4)"));
-        for (const Outline& s : states) {
-            if (s.polygons.empty() || s.id.toInt() > 99)
-                continue;
-            const auto [lon, lat] = LabelPoint(s);
-            state.Reset();
-            state.BindAll(s.id.toLongLong(), s.name, lat, lon);
-            state.Execute();
-        }
-        t.Commit();
-        names.Commit();
-    }
-    {
-        // The FIPS names of the outline chains: a job's state and county
-        // outlines are named through them (chain number = FIPS number).
-        NewDatabase fipsNames(out.filePath(QStringLiteral("NCES_FIPS.mdb")));
-        db::Transaction t(fipsNames.db);
-        fipsNames.db.Exec(QStringLiteral("CREATE TABLE CountyPoly (Poly INTEGER, Name TEXT, CFIPS INTEGER, SFIPS INTEGER);"
-                                         "CREATE TABLE StatePoly (Poly INTEGER, Name TEXT, FIPS INTEGER);"
-                                         "CREATE INDEX CountyPolyPoly ON CountyPoly (Poly);"
-                                         "CREATE INDEX StatePolyPoly ON StatePoly (Poly)"));
-        db::Statement county = fipsNames.db.Prepare(QStringLiteral("INSERT INTO CountyPoly VALUES (?1, ?2, ?3, ?4)"));
-        for (const Outline& c : countyOutlines) {
-            const int id = c.id.toInt();
-            county.Reset();
-            county.BindAll(id, c.name, id % 1000, id / 1000);
-            county.Execute();
-        }
-        db::Statement state = fipsNames.db.Prepare(QStringLiteral("INSERT INTO StatePoly VALUES (?1, ?2, ?3)"));
-        for (const Outline& st : states) {
-            const int id = st.id.toInt();
-            if (id > 99)
-                continue;  // the national outlines of Canada and Mexico
-            state.Reset();
-            state.BindAll(id, st.name, id);
-            state.Execute();
-        }
-        t.Commit();
-        fipsNames.Commit();
-    }
-    {
-        // The airport layer's database: positions and names, no runways in
-        // the public data. The vintage is unknown, so the name carries an
-        // old date and any dated database the user installs is preferred.
-        const QByteArray csv = ReadSource(sourceFolder, "airports.csv");
-        NewDatabase air(out.filePath(QStringLiteral("2000_Jan_01_airport.mdb")));
-        db::Transaction t(air.db);
-        air.db.Exec(QStringLiteral("CREATE TABLE Airport (location_id TEXT, airport_facility_name TEXT, city TEXT,"
-                                   " state TEXT, lat REAL, lon REAL);"
-                                   "CREATE TABLE Runway (location_id TEXT, blat REAL, blon REAL, rlat REAL, rlon REAL)"));
-        db::Statement ins = air.db.Prepare(QStringLiteral("INSERT INTO Airport VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-        const QList<QByteArray> lines = csv.split('\n');
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QString line = QString::fromUtf8(lines[i]).trimmed();
-            if (line.isEmpty())
-                continue;
-            const std::vector<QString> f = SplitCsvLine(line);
-            if (f.size() < 7)
-                throw std::runtime_error("airports: short line " + std::to_string(i + 1));
-            if (!OnGlobe(f[6].toDouble(), f[5].toDouble()))
-                throw std::runtime_error("airports: no position on line " + std::to_string(i + 1));
-            ins.Reset();
-            ins.BindAll(f[0], f[1], f[2], f[3], f[5].toDouble(), f[6].toDouble());
-            ins.Execute();
-        }
-        t.Commit();
-        air.Commit();
-    }
+    WriteFips(out, countyOutlines, boxes, places);
+    WritePlaces(out, places);
+    WriteNameLayers(out, countyOutlines, states);
+    WriteChainNames(out, countyOutlines, states);
+    WriteAirports(sourceFolder, out);
     for (const char* name : {"maprd1.mdb", "maprd2.mdb", "maprr.mdb", "maphy.mdb"})
         WriteVectorSource(out.filePath(QLatin1String(name)), "chain", stateNumbers);
     WriteVectorSource(out.filePath(QStringLiteral("mappla.mdb")), "city", stateNumbers);

@@ -230,27 +230,14 @@ void Die(const std::string& what)
     std::exit(1);
 }
 
-}  // namespace
 
-int main(int argc, char** argv)
+// Which entries each table's writer sets, and the rule that gave each entry this tool filled.
+using SetMasks = std::map<TableId, std::vector<bool>>;
+using FillNotes = std::map<TableId, std::map<int, std::string>>;
+
+// The writers' own entries.
+SepTables WriterTables()
 {
-    FixNumericLocale();
-    static const char* const kUsage = "usage: gensep <output folder>\n"
-                                      "       gensep --help\n";
-    // Asked for, the usage is the answer (and no folder named "--help" is made).
-    const std::string first = argc == 2 ? argv[1] : "";
-    if (first == "--help" || first == "-h") {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (argc != 2) {
-        std::cerr << kUsage;
-        return 2;
-    }
-    const std::filesystem::path out = argv[1];
-    std::filesystem::create_directories(out);
-
-    // Step 1: the writers' own entries.
     SepTables w;
     SetUS207Rules(w);
     SetUS215Rules(w);
@@ -260,15 +247,14 @@ int main(int argc, char** argv)
     SetTV6Rules(w);
     SetLPTV6Rules(w);
     SetLPLPTV6Rules(w);
+    return w;
+}
 
-    std::map<TableId, std::vector<bool>> masks;
-    for (const auto& fileSpec : kReadFiles)
-        masks[fileSpec.table] = WriterSetMask(fileSpec.table);
-
-    SepTables inst = w;                    // the installed tables
-    std::map<TableId, std::map<int, std::string>> notes;
-
-    // Step 2: fill what no writer sets. 73.207 first: 73.215 and PR/VI use it.
+// The installed tables: the writers' entries, what no writer sets filled by rule (noted).
+SepTables FillUnset(const SepTables& w, SetMasks& masks, FillNotes& notes)
+{
+    SepTables inst = w;
+    // What no writer sets. 73.207 first: 73.215 and PR/VI use it.
     {
         const auto& set = masks[TableId::US207];
         for (int r = 0; r < 5; ++r)
@@ -335,7 +321,12 @@ int main(int argc, char** argv)
         SetTV6Rules(inst);
     }
 
-    // Step 3: the files.
+    return inst;
+}
+
+// The files, each read back to the table it holds.
+void WriteFiles(const std::filesystem::path& out, const SepTables& inst)
+{
     for (const auto& fileSpec : kReadFiles) {
         const auto path = out / std::string(fileSpec.name);
         WriteSepFile(fileSpec, inst.get(fileSpec.table), path);
@@ -344,13 +335,12 @@ int main(int argc, char** argv)
             Die("read-back check failed for " + path.string());
     }
 
-    // The provenance listing.
-    std::ostringstream list;
-    list << "Provenance of every entry of the installed separation files (made by tools/gensep).\n"
-            "[program] = set by the program's writer at every start (app/allocation/SepRules.cpp);\n"
-            "[installed] = supplied by this file, with the rule that gives the value.\n"
-            "FM tables: one line per ordered pair, proposed class then other class,\n"
-            "values co-channel, 1st, 2nd, 3rd adjacent, IF in km.\n";
+}
+
+// The FM tables' part of the listing: one line per ordered pair, each relation's origin
+// given once when they all share it.
+void ListFMProvenance(std::ostringstream& list, const SepTables& inst, SetMasks& masks, FillNotes& notes)
+{
     for (TableId id : {TableId::US207, TableId::US215, TableId::Canada, TableId::Mexico}) {
         const auto& fileSpec = FileSpecOf(id);
         const auto& set = masks[id];
@@ -381,6 +371,12 @@ int main(int argc, char** argv)
                 }
             }
     }
+}
+
+// The rest of the listing: the PR/VI and TV channel 6 entries one by one, the reserved-band
+// tables (all the program's) by channel.
+void ListOtherProvenance(std::ostringstream& list, const SepTables& inst, SetMasks& masks, FillNotes& notes)
+{
     {
         const auto& set = masks[TableId::PRVI];
         list << "\n== MS207PRVI.DAT ==\n";
@@ -416,6 +412,48 @@ int main(int argc, char** argv)
     for (int ch = kReservedFirst; ch <= kReservedLast; ++ch)
         list << "channel " << ch << ": " << inst.lplptv6[static_cast<std::size_t>(LPLPTV6Index(0, ch))] << " "
              << inst.lplptv6[static_cast<std::size_t>(LPLPTV6Index(1, ch))] << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    FixNumericLocale();
+    static const char* const kUsage = "usage: gensep <output folder>\n"
+                                      "       gensep --help\n";
+    // Asked for, the usage is the answer (and no folder named "--help" is made).
+    const std::string first = argc == 2 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (argc != 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    std::filesystem::create_directories(out);
+
+    // Step 1: the writers' own entries.
+    const SepTables w = WriterTables();
+    SetMasks masks;
+    for (const auto& fileSpec : kReadFiles)
+        masks[fileSpec.table] = WriterSetMask(fileSpec.table);
+    FillNotes notes;
+    // Step 2: fill what no writer sets.
+    const SepTables inst = FillUnset(w, masks, notes);
+    // Step 3: the files.
+    WriteFiles(out, inst);
+
+    // The provenance listing.
+    std::ostringstream list;
+    list << "Provenance of every entry of the installed separation files (made by tools/gensep).\n"
+            "[program] = set by the program's writer at every start (app/allocation/SepRules.cpp);\n"
+            "[installed] = supplied by this file, with the rule that gives the value.\n"
+            "FM tables: one line per ordered pair, proposed class then other class,\n"
+            "values co-channel, 1st, 2nd, 3rd adjacent, IF in km.\n";
+    ListFMProvenance(list, inst, masks, notes);
+    ListOtherProvenance(list, inst, masks, notes);
     try {
         const std::string text = list.str();
         FileTools::WriteFileAtomic(QString::fromStdString((out / "PROVENANCE.txt").string()),

@@ -617,12 +617,12 @@ void fromApplication(S& s, std::int64_t appId, const std::unordered_map<std::int
         s.country = QStringLiteral("US");
 }
 
-}  // namespace
+using FacRows = std::unordered_map<std::int64_t, FacRow>;
+using AppRows = std::unordered_map<std::int64_t, AppRow>;
 
-void ReadCdbsDump(const std::string& folder, StationSet& set)
+// The facilities by their ID.
+FacRows ReadCdbsFacilities(const std::string& folder, StationSet& set)
 {
-    if (!fs::is_directory(folder))
-        throw InputError(folder, 0, {}, "not a folder");
     std::unordered_map<std::int64_t, FacRow> facs;
     forCdbs(folder, "facility", set, [&](const Record& r) {
         const OptI id = r.Integer("facility_id");
@@ -631,6 +631,12 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
         facs[*id] = {r.Text("fac_callsign"), r.Text("comm_city"), r.Text("comm_state"), r.Text("fac_country"),
                      r.Text("fac_service"), r.Number("fac_frequency"), r.TextOr("fac_type")};
     });
+    return facs;
+}
+
+// The applications by their ID.
+AppRows ReadCdbsApplications(const std::string& folder, StationSet& set)
+{
     std::unordered_map<std::int64_t, AppRow> apps;
     forCdbs(folder, "application", set, [&](const Record& r) {
         const OptI id = r.Integer("application_id");
@@ -639,10 +645,14 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
         apps[*id] = {r.Text("app_arn"), r.Text("file_prefix"), r.Text("fac_callsign"), r.Text("comm_city"),
                      r.Text("comm_state"), r.Text("app_service"), r.Integer("facility_id"), r.Number("fac_frequency")};
     });
+    return apps;
+}
 
-    bool any = false;
+// The FM stations of the engineering table; false when the dump lacks it.
+bool ReadCdbsFM(const std::string& folder, StationSet& set, const AppRows& apps, const FacRows& facs)
+{
     std::set<std::int64_t> seen;
-    any |= forCdbs(folder, "fm_eng_data", set, [&](const Record& r) {
+    return forCdbs(folder, "fm_eng_data", set, [&](const Record& r) {
         FMStation s;
         s.from = r.From();
         if (!admitEngineering(r, set, seen, s.applicationId, "another engineering record of the same application"))
@@ -684,9 +694,13 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
             return;
         set.fm.push_back(std::move(s));
     });
+}
 
-    seen.clear();
-    any |= forCdbs(folder, "tv_eng_data", set, [&](const Record& r) {
+// The TV stations of the engineering table; false when the dump lacks it.
+bool ReadCdbsTV(const std::string& folder, StationSet& set, const AppRows& apps, const FacRows& facs)
+{
+    std::set<std::int64_t> seen;
+    return forCdbs(folder, "tv_eng_data", set, [&](const Record& r) {
         TVStation s;
         s.from = r.From();
         if (!admitEngineering(r, set, seen, s.applicationId, "another site of the same application"))
@@ -715,8 +729,12 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
             return;
         set.tv.push_back(std::move(s));
     });
+}
 
-    any |= forCdbs(folder, "am_ant_sys", set, [&](const Record& r) {
+// The AM stations of the antenna systems' table; false when the dump lacks it.
+bool ReadCdbsAM(const std::string& folder, StationSet& set, const AppRows& apps, const FacRows& facs)
+{
+    return forCdbs(folder, "am_ant_sys", set, [&](const Record& r) {
         if (refusedAsArchived(r, set))
             return;
         if (r.Text("lat_deg").isEmpty() || r.Text("lon_deg").isEmpty()) {
@@ -745,9 +763,11 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
             return;
         set.am.push_back(std::move(s));
     });
-    if (!any)
-        throw InputError(folder, 0, {}, "holds none of fm_eng_data.dat, tv_eng_data.dat, am_ant_sys.dat");
+}
 
+// The FM stations' directional patterns, with their antennas' make and model.
+void ReadCdbsPatterns(const std::string& folder, StationSet& set)
+{
     // Directional patterns of the FM antennas the stations name.
     std::set<std::int64_t> fmAntennas;
     for (const FMStation& s : set.fm)
@@ -795,6 +815,23 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
         }
         set.patterns[id] = std::move(pat);
     }
+}
+
+}  // namespace
+
+void ReadCdbsDump(const std::string& folder, StationSet& set)
+{
+    if (!fs::is_directory(folder))
+        throw InputError(folder, 0, {}, "not a folder");
+    const auto facs = ReadCdbsFacilities(folder, set);
+    const auto apps = ReadCdbsApplications(folder, set);
+    bool any = false;
+    any |= ReadCdbsFM(folder, set, apps, facs);
+    any |= ReadCdbsTV(folder, set, apps, facs);
+    any |= ReadCdbsAM(folder, set, apps, facs);
+    if (!any)
+        throw InputError(folder, 0, {}, "holds none of fm_eng_data.dat, tv_eng_data.dat, am_ant_sys.dat");
+    ReadCdbsPatterns(folder, set);
 }
 
 // ---- LMS dump --------------------------------------------------------------------

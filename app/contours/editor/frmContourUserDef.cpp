@@ -101,6 +101,31 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     LblColor->setMinimumSize(40, 20);
     boxed(QStringLiteral("Color:"), LblColor, 2, 1);
 
+    BuildTwelvePoints(grid);
+
+    BuildLineCircleFile(grid);
+
+    auto* buttons = new QHBoxLayout;
+    cmdSwitch = new QPushButton(QStringLiteral("12-Point Contour"), this);
+    cmdReset = new QPushButton(QStringLiteral("Reset"), this);
+    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    for (QPushButton* b : {cmdSwitch, cmdReset, cmdApply, cmdOK, cmdCancel})
+        buttons->addWidget(b);
+    // Return in a box is OK's, not the colour swatch's, the first button.
+    cmdOK->setDefault(true);
+    grid->addLayout(buttons, 5, 0, 1, 3);
+
+    ConnectControls();
+    DeclareBoxes();
+
+    ShowOpening();
+}
+
+// The twelve radials' distances, each stored as it is left.
+void frmContourUserDef::BuildTwelvePoints(QGridLayout* grid)
+{
     fra12pt = new QGroupBox(QStringLiteral("Distance-To-Contour (km):"), this);
     auto* pl = new QGridLayout(fra12pt);
     for (int i = 0; i < 12; ++i) {
@@ -124,7 +149,11 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     }
     grid->addWidget(fra12pt, 3, 0, 1, 3);
     fra12pt->setVisible(false);
+}
 
+// A line, a circle or a file's contour, the other way to give one.
+void frmContourUserDef::BuildLineCircleFile(QGridLayout* grid)
+{
     fraLCF = new QGroupBox(this);
     auto* fl = new QGridLayout(fraLCF);
     tbxLineAz = new QLineEdit(QStringLiteral("0"), fraLCF);
@@ -144,19 +173,13 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     fl->addWidget(new QLabel(QStringLiteral("Read from File:"), fraLCF), 2, 0);
     fl->addWidget(cmdOpen, 2, 3);
     grid->addWidget(fraLCF, 4, 0, 1, 3);
+    connect(cmdLine, &QPushButton::clicked, this, [this] { cmdLine_Click(); });
+    connect(cmdCircle, &QPushButton::clicked, this, [this] { cmdCircle_Click(); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
+}
 
-    auto* buttons = new QHBoxLayout;
-    cmdSwitch = new QPushButton(QStringLiteral("12-Point Contour"), this);
-    cmdReset = new QPushButton(QStringLiteral("Reset"), this);
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    for (QPushButton* b : {cmdSwitch, cmdReset, cmdApply, cmdOK, cmdCancel})
-        buttons->addWidget(b);
-    // Return in a box is OK's, not the colour swatch's, the first button.
-    cmdOK->setDefault(true);
-    grid->addLayout(buttons, 5, 0, 1, 3);
-
+void frmContourUserDef::ConnectControls()
+{
     connect(cmdSwitch, &QPushButton::clicked, this, [this] {
         const bool toTwelve = cmdSwitch->text() == QLatin1String("12-Point Contour");
         cmdSwitch->setText(toTwelve ? QStringLiteral("Line-Circle-File") : QStringLiteral("12-Point Contour"));
@@ -164,9 +187,6 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
         fraLCF->setVisible(!toTwelve);
     });
     connect(cmdReset, &QPushButton::clicked, this, [this] { model.Reset(); });
-    connect(cmdLine, &QPushButton::clicked, this, [this] { cmdLine_Click(); });
-    connect(cmdCircle, &QPushButton::clicked, this, [this] { cmdCircle_Click(); });
-    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
@@ -195,6 +215,11 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     connect(tbxField, &QLineEdit::textEdited, this, [this] { cmdApply->setEnabled(true); });
     for (QRadioButton* o : OptField)
         connect(o, &QRadioButton::toggled, this, [this] { DeclareField(); });
+}
+
+// The boxes' names and ranges, for the refusals that name them.
+void frmContourUserDef::DeclareBoxes()
+{
     numberbox::Declare(tbxLat, QStringLiteral("Lat"), kLatDeg);
     numberbox::Declare(tbxLon, QStringLiteral("Lon"), kLonDeg);
     numberbox::Declare(tbxLineAz, QStringLiteral("Make Line : Bearing"), kBearingDeg);
@@ -203,7 +228,10 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 12; ++i)
         numberbox::Declare(tbxDistToCont[static_cast<std::size_t>(i)], RadialCaption(i), kRadialKm);
     DeclareField();
+}
 
+void frmContourUserDef::ShowOpening()
+{
     // Opening: the map centre in the map's datum, a 5 km circle, 54 dBu.
     busy_ = true;
     tbxField->setText(QStringLiteral("54.0"));

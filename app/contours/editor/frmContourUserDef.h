@@ -9,6 +9,7 @@
 
 #include <array>
 
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,12 @@ public:
     ManualContourModel model;
 
 private:
+    // The constructor's steps.
+    void BuildTwelvePoints(QGridLayout* grid);
+    void BuildLineCircleFile(QGridLayout* grid);
+    void ConnectControls();
+    void DeclareBoxes();
+    void ShowOpening();
     // The field box's caption and range in the unit chosen.
     void DeclareField();
     bool BoxesTakeTheirText();

@@ -151,6 +151,31 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     frTab = new QStackedWidget(this);
     top->addWidget(frTab);
 
+    frTab->addWidget(LinesPage());
+    frTab->addWidget(PolygonsPage());
+
+    auto* bottom = new QHBoxLayout;
+    cmdClearAll = new QPushButton(QStringLiteral("Clear All Lines"), this);
+    cmdClose = new QPushButton(QStringLiteral("Done"), this);
+    bottom->addWidget(cmdClearAll);
+    bottom->addStretch();
+    bottom->addWidget(cmdClose);
+    top->addLayout(bottom);
+    // The tool has no button that takes what it shows: Return presses only
+    // the focused button, not the colour swatch the dialog would choose.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
+    for (QPushButton* b : {cmdPolyUndo, cmdPolyImport, cmdRecenter, cmdPolyExport, CmdCalcPop})
+        b->setEnabled(false);
+    SetColour(1, 0xFF0000);
+
+    ConnectControls();
+}
+
+// The Lines tab: the line's type, colour, arrow heads and weight, and a preview.
+QWidget* frmDrawing::LinesPage()
+{
     auto* lines = new QWidget(frTab);
     auto* lg = new QGridLayout(lines);
     auto* typeBox = new QGroupBox(QStringLiteral("Line Type:"), lines);
@@ -181,8 +206,12 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     numberbox::Declare(tbxLineWeight[0], QStringLiteral("Line Weight"), kPenWeight);
     (new QVBoxLayout(weightBox))->addWidget(tbxLineWeight[0]);
     lg->addWidget(weightBox, 0, 2);
-    frTab->addWidget(lines);
+    return lines;
+}
 
+// The Polygons tab: the polygon's commands, its reports, weight and colour, and its summary.
+QWidget* frmDrawing::PolygonsPage()
+{
     auto* polys = new QWidget(frTab);
     auto* pg = new QGridLayout(polys);
     cmdPolyNew = new QPushButton(QStringLiteral("Start Poly"), polys);
@@ -229,24 +258,11 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     sl->addWidget(lbArea);
     sl->addWidget(lbPop);
     pg->addWidget(summary, 2, 1, 1, 2);
-    frTab->addWidget(polys);
+    return polys;
+}
 
-    auto* bottom = new QHBoxLayout;
-    cmdClearAll = new QPushButton(QStringLiteral("Clear All Lines"), this);
-    cmdClose = new QPushButton(QStringLiteral("Done"), this);
-    bottom->addWidget(cmdClearAll);
-    bottom->addStretch();
-    bottom->addWidget(cmdClose);
-    top->addLayout(bottom);
-    // The tool has no button that takes what it shows: Return presses only
-    // the focused button, not the colour swatch the dialog would choose.
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
-
-    for (QPushButton* b : {cmdPolyUndo, cmdPolyImport, cmdRecenter, cmdPolyExport, CmdCalcPop})
-        b->setEnabled(false);
-    SetColour(1, 0xFF0000);
-
+void frmDrawing::ConnectControls()
+{
     connect(TabStrip1, &QTabBar::tabBarClicked, this, &frmDrawing::TabStrip1_Click);
     connect(IC1, &QListWidget::currentRowChanged, this, [this] {
         UpdatePreview();
@@ -285,8 +301,7 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     connect(cmdClose, &QPushButton::clicked, this, &frmDrawing::cmdClose_Click);
     connect(cmdPolyImport, &QPushButton::clicked, this, &frmDrawing::cmdPolyImport_Click);
     connect(cmdPolyUndo, &QPushButton::clicked, this, &frmDrawing::cmdPolyUndo_Click);
-    connect(cmdPolyExport, &QPushButton::clicked, this, &frmDrawing::cmdPolyExport_Click);
-}
+    connect(cmdPolyExport, &QPushButton::clicked, this, &frmDrawing::cmdPolyExport_Click);}
 
 frmDrawing::~frmDrawing() = default;
 

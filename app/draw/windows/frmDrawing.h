@@ -70,6 +70,10 @@ private:
     // "End Poly", or the same on closing (fromClose: no repaint, no file).
     void EndPolygon(bool fromClose);
     void Trap(const char* procedure);
+    // The constructor's steps: each tab's page, then the controls' signals.
+    QWidget* LinesPage();
+    QWidget* PolygonsPage();
+    void ConnectControls();
     void ExportTowers(const QString& path);
     void ExportStations(const QString& path);
     bool loading_ = false;
