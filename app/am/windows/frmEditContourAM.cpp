@@ -91,6 +91,18 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
     setWindowTitle(QStringLiteral("Contour Details:"));
 
     MakePages(2);
+    BuildGeneralPage();
+    BuildConductivityPage();
+    BuildPopAreaPage();
+    BuildButtonColumn();
+    WireGeneralBoxes();
+    WireChoices();
+    DeclareNumberBoxes();
+}
+
+// The first page: the contour's name, colour, power, visibility, level and place.
+void frmEditContourAM::BuildGeneralPage()
+{
     auto* general = new QWidget;
     auto* gl = new QFormLayout(general);
     tbxID = new QLineEdit;
@@ -125,7 +137,11 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
     gl->addRow(lblLat, lblLon);
     tbsOptions->addTab(general, QStringLiteral("General"));
     tbsOptions->setTabToolTip(0, QStringLiteral("Set General Contour Options"));
+}
 
+// The ground the contour is computed over: a database, a constant or the user's file.
+void frmEditContourAM::BuildConductivityPage()
+{
     auto* cond = new QWidget;
     auto* cl = new QVBoxLayout(cond);
     optConductivity[0] = new QRadioButton(QStringLiteral("Use M3 Database"));
@@ -151,7 +167,11 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
     cl->addStretch();
     tbsOptions->addTab(cond, QStringLiteral("Conductivity"));
     tbsOptions->setTabToolTip(1, QStringLiteral("Set Conductivity Options"));
+}
 
+// What the contour holds, and what it overlaps.
+void frmEditContourAM::BuildPopAreaPage()
+{
     auto* pop = new QWidget;
     auto* pl = new QFormLayout(pop);
     lblArea = new QLabel;
@@ -162,7 +182,11 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
                             {"", lblOverlap}});
     tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
     tbsOptions->setTabToolTip(2, QStringLiteral("Population Counts and Area in Contour"));
+}
 
+// The edit's buttons down the right of the pages.
+void frmEditContourAM::BuildButtonColumn()
+{
     auto* buttons = new QVBoxLayout;
     AddEditButtons(buttons, false);
     buttons->addSpacing(modUtilForm::PxY(300));
@@ -173,7 +197,11 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
     auto* main = new QHBoxLayout(this);
     main->addWidget(tbsOptions, 1);
     main->addLayout(buttons);
+}
 
+// The first page's boxes write into the edit as they are typed.
+void frmEditContourAM::WireGeneralBoxes()
+{
     connect(tbxID, &QLineEdit::textChanged, this, [this](const QString& t) {
         auto& e = ammgr::Shared().gEditAMContour;
         e.ID = MakeContourID(t, e.App_ID);
@@ -213,6 +241,11 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
         ChangePending();
         mRecalc = true;
     });
+}
+
+// The choices and the conductivity page's boxes to their handlers.
+void frmEditContourAM::WireChoices()
+{
     for (int i = 0; i < 2; ++i) {
         connect(optSig[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optSig_Click(i); });
         connect(optVisible[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
@@ -237,6 +270,10 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
     connect(cmdColor, &QPushButton::clicked, this, &frmEditContourAM::cmdColor_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmEditContourAM::cmdBrowse_Click);
     connect(cboOverlap, &QComboBox::activated, this, [this](int) { ShowOverlap(); });
+}
+
+void frmEditContourAM::DeclareNumberBoxes()
+{
     numberbox::Declare(tbxPwrKW, QStringLiteral("Power (kW)"), kAmPowerKw);
     numberbox::Declare(tbxFreq, QStringLiteral("Frequency (kHz)"), kAmFreqKhz);
     numberbox::Declare(tbxConductivity, QStringLiteral("Use Constant Value (mS/m)"), kAmConductivity_mSm);

@@ -70,6 +70,13 @@ private:
     // The number boxes read into the edit; false after a refusal.
     bool ReadBoxes();
     explicit frmEditContourAM(QWidget* parent);
+    void BuildGeneralPage();
+    void BuildConductivityPage();
+    void BuildPopAreaPage();
+    void BuildButtonColumn();
+    void WireGeneralBoxes();
+    void WireChoices();
+    void DeclareNumberBoxes();
     void Form_Load();
     void Form_Unload();
     void LoadRecord();

@@ -1139,189 +1139,254 @@ void frmNewJob::BuildAMJobWith(const AMJobDbMaker& makeAM) { BuildJobOfService(M
 
 void frmNewJob::BuildJobOfService(int mode, const AMJobDbMaker& makeAM)
 {
-    NewJobState& s = WizardState();
     const bool tv = mode == ModeTV;
     const bool am = mode == ModeAM;
     const char* proc = am ? "BuildAMJob" : tv ? "BuildTVJob" : "BuildFMJob";
+    // The steps count on through the pieces so a fault names where it fell.
     int step = 1;
     QPointer<frmNewJob> self(this);
     try {
-        if (am) {
-            // The AM centre is the lat/lon entry's, as shown.
-            s.CenterLat = QVXLatLon1->LatDDeg();
-            s.CenterLon = QVXLatLon1->LonDDeg();
-        } else {
-            Put("ExcludeList", tbxExclude->text().trimmed());
-            Put("FIDFlagList", tbxFIDFlag->text().trimmed());
-        }
-        step = 2;
-        // The radius the wizard shows is the one scanned.
-        const int scan = newjob::BuildScanRange(tbxScanRange->text(), s.MinScanRange, s.MaxScanRange);
-        if (scan > 32767 || scan < -32768)
-            throw std::runtime_error("Overflow");
-        btnBuildJob->setFocus();
-        step = 4;
-        if (tbxJName->text().isEmpty()) {
-            MsgBox(QStringLiteral("Job Name missing!"), vbInformation);
+        int scan = 0;
+        if (!CheckJobRequest(mode, scan, step))
             return;
-        }
-        if (!JobNameFits(tbxJName->text()))
+        QString chosen;
+        bool oldJobClosed = false;
+        // Each piece past here may show a dialog that closes this window;
+        // once it has gone, nothing of it is touched.
+        if (!ChooseJobFile(self, chosen, oldJobClosed, step))
             return;
-        if (s.CenterLat > 76.0 || s.CenterLat < -76.0) {
-            MsgBox(QStringLiteral("Latitude out of Range!"), vbInformation);
+        const JobFileNames n = PrepareJobFiles(chosen, mode, step);
+        if (!BuildJobData(mode, makeAM, n, scan, self, step))
             return;
-        }
-        if (s.CenterLat == 0.0 && s.CenterLon == 0.0) {
-            MsgBox(QStringLiteral("Location Error! Check lat/lon."), vbInformation);
+        if (!PackBuiltJob(n, step))
             return;
-        }
-        // The job's class must be one its site's zone allows; the channel
-        // page shows it and takes another.
-        if (!tv && !am) {
-            const QString refusal = FmZones::ClassRefusal(s.NewClass, s.CenterLat, s.CenterLon);
-            if (!refusal.isEmpty()) {
-                MsgBox(refusal, vbInformation);
-                return;
-            }
-        }
-        step = 5;
-        ShowFrame(5);
-        step = 6;
-        // The open job stays open until the new one is built: a cancelled
-        // file dialog or a failed build leaves it as it was.
-        const QString chosen = modJobFile::SaveJobDialog(tbxJName->text());
-        if (!self)
-            return;
-        if (chosen.isEmpty()) {
-            ShowFrame(1);
-            return;
-        }
-        step = 7;
-        // Only a new job written over the open job's own file closes that job
-        // first: its save afterwards would replace the new job.
-        bool oldJobClosed = !modJobFile::JobIsOpen();
-        if (!oldJobClosed && SameFile(chosen, Globals().gJobFilePath)) {
-            if (modJobFile::CloseJob(false) == 2) {
-                if (self)
-                    ShowFrame(1);
-                return;
-            }
-            if (!self)
-                return;
-            oldJobClosed = true;
-        }
-        step = 8;
-        btnBuildJob->setEnabled(false);
-        btnCancel->setEnabled(false);
-        btnBack->setEnabled(false);
-        const JobFileNames n = WorkOutFilenames(chosen, QFileInfo(chosen).fileName(), mode);
-        s.StatePath = n.mst;
-        s.CountyPath = n.mco;
-        s.Road1Path = n.mr1;
-        s.Road2Path = n.mr2;
-        s.RailPath = n.mrr;
-        s.HydroPath = n.mhy;
-        s.CityPath = n.mpl;
-        s.ContourPath = n.ctr;
-        step = 10;
-        // Stale component files of this name go; the job file itself stays
-        // until the new one replaces it whole.
-        for (const QString& p : {n.dbPath, n.mst, n.mco, n.ctr, n.mr1, n.mr2, n.mrr, n.mhy, n.mpl})
-            if (QFileInfo::exists(p))
-                QFile::remove(p);
-        step = 11;
-        lblProgress[0]->setText(QStringLiteral("Scanning for Stations..."));
-        Yield();
-        step = 12;
-        NewJobWizardText text;
-        text.JobComments = JobComments->toPlainText();
-        text.tbxExclude = tbxExclude->text();
-        bool built = false;
-        (void)TakeBuildRefusalTold();
-        const double lonW = -s.CenterLon;
-        if (am) {
-            AMJobRequest r;
-            r.lat = s.CenterLat;
-            r.lon = s.CenterLon;
-            r.freq_kHz = DispAMFreq1->value();
-            r.channelSpan = tbxUserChans->text().trimmed().toInt();
-            QStringList hours;
-            for (const QListWidgetItem* item : ListAM->selectedItems())
-                hours << item->text();
-            r.opHours = newjob::OpHoursSet(hours);
-            r.scanRange_km = scan;
-            built = makeAM && makeAM(r, n, text.JobComments);
-        } else if (tv) {
-            const int chan = s.NewChan.toInt();
-            if (chan < 2 || chan > 69)
-                s.NewChan = QStringLiteral("13");
-            built = MakeNewTVJob(static_cast<std::int16_t>(scan), s.CenterLat, lonW, s.NewChan, n.folder, n.dbName,
-                                 true, text);
-        } else {
-            const QString fmWork = DbState().gFMWorkDBPath;
-            built = MakeNewJob(static_cast<std::int16_t>(scan), s.CenterLat, lonW, s.NewClass, s.NewIClass, s.NewChan,
-                               n.folder, n.dbName, QFileInfo(fmWork).absolutePath(), QFileInfo(fmWork).fileName(), true,
-                               text);
-        }
-        if (!self)
-            return;
-        JobComments->setPlainText(text.JobComments);
-        if (!am)
-            Label10->setText(text.Label10);
-        if (!built) {
-            // A refusal that named its row is the one box the user sees.
-            if (!TakeBuildRefusalTold())
-                MsgBox(am ? QStringLiteral("Error building job!") : QStringLiteral("Error Building Job!"), vbCritical);
-            ShowFrame(1);
-            return;
-        }
-        lblProgress[0]->setText(QStringLiteral("Scanning for Stations... Done!"));
-        Yield();
-        step = 14;
-        BuildVectorMaps(s.CenterLon, s.CenterLat);
-        step = 15;
-        const QString base = QDir(n.folder).filePath(QFileInfo(n.jobPath).fileName().chopped(4));
-        const std::vector<QString> list = JobArchive::BuildPackList(base, QString(), QString());
-        QString why;
-        if (!JobArchive::PackJobFile(n.jobPath, list, &why)) {
-            MsgBox(QStringLiteral("Error Creating Job."), vbCritical);
-            ShowFrame(1);
-            return;
-        }
-        step = 16;
-        for (const QString& p : {n.dbPath, n.mco, n.mst, n.mr1, n.mr2, n.mrr, n.mhy, n.mpl})
-            if (QFileInfo::exists(p))
-                QFile::remove(p);
-        step = 17;
-        const std::pair<QCheckBox*, const char*> boxes[] = {
-            {cbxST, "IncludeSTinJob"}, {cbxCO, "IncludeCOinJob"}, {cbxR1, "IncludeR1inJob"},
-            {cbxR2, "IncludeR2inJob"}, {cbxRR, "IncludeRRinJob"}, {cbxHY, "IncludeHYinJob"},
-            {cbxPL, "IncludePLinJob"}};
-        for (const auto& [box, key] : boxes)
-            Put(key, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        step = 18;
-        // The old job closes now, asked about its changes; its windows go
-        // with it, and this window may go too, so nothing of it is used after.
-        const QString job = n.jobPath;
-        s.CloseRequested = true;
-        if (!oldJobClosed && modJobFile::CloseJob(false) == 2) {
-            MsgBox(QStringLiteral("The new job was saved as") + QStringLiteral("\r\n") + job + QStringLiteral("\r\n") +
-                       QStringLiteral("The open job stays open."),
-                   vbInformation);
-            return;
-        }
-        modJobFile::CloseJob(true);
-        if (NewJobHosts().runItem)
-            NewJobHosts().runItem(QStringLiteral("OpenJob"), job);
-        else if (tv)
-            modJobFile::OpenTVJob(job);
-        else
-            modJobFile::OpenJob(job);
+        OpenBuiltJob(n, tv, oldJobClosed, step);
     } catch (...) {
         Trap(proc, step);
         if (self)
             ShowFrame(1);
     }
+}
+
+// The wizard's entries, checked before anything is asked or written; false
+// when one is refused (the user has been told).
+bool frmNewJob::CheckJobRequest(int mode, int& scan, int& step)
+{
+    NewJobState& s = WizardState();
+    const bool tv = mode == ModeTV;
+    const bool am = mode == ModeAM;
+    if (am) {
+        // The AM centre is the lat/lon entry's, as shown.
+        s.CenterLat = QVXLatLon1->LatDDeg();
+        s.CenterLon = QVXLatLon1->LonDDeg();
+    } else {
+        Put("ExcludeList", tbxExclude->text().trimmed());
+        Put("FIDFlagList", tbxFIDFlag->text().trimmed());
+    }
+    step = 2;
+    // The radius the wizard shows is the one scanned.
+    scan = newjob::BuildScanRange(tbxScanRange->text(), s.MinScanRange, s.MaxScanRange);
+    if (scan > 32767 || scan < -32768)
+        throw std::runtime_error("Overflow");
+    btnBuildJob->setFocus();
+    step = 4;
+    if (tbxJName->text().isEmpty()) {
+        MsgBox(QStringLiteral("Job Name missing!"), vbInformation);
+        return false;
+    }
+    if (!JobNameFits(tbxJName->text()))
+        return false;
+    if (s.CenterLat > 76.0 || s.CenterLat < -76.0) {
+        MsgBox(QStringLiteral("Latitude out of Range!"), vbInformation);
+        return false;
+    }
+    if (s.CenterLat == 0.0 && s.CenterLon == 0.0) {
+        MsgBox(QStringLiteral("Location Error! Check lat/lon."), vbInformation);
+        return false;
+    }
+    // The job's class must be one its site's zone allows; the channel
+    // page shows it and takes another.
+    if (!tv && !am) {
+        const QString refusal = FmZones::ClassRefusal(s.NewClass, s.CenterLat, s.CenterLon);
+        if (!refusal.isEmpty()) {
+            MsgBox(refusal, vbInformation);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The new job's file, asked of the user; false when the user stops or the
+// window has gone.
+bool frmNewJob::ChooseJobFile(const QPointer<frmNewJob>& self, QString& chosen, bool& oldJobClosed, int& step)
+{
+    step = 5;
+    ShowFrame(5);
+    step = 6;
+    // The open job stays open until the new one is built: a cancelled
+    // file dialog or a failed build leaves it as it was.
+    chosen = modJobFile::SaveJobDialog(tbxJName->text());
+    if (!self)
+        return false;
+    if (chosen.isEmpty()) {
+        ShowFrame(1);
+        return false;
+    }
+    step = 7;
+    // Only a new job written over the open job's own file closes that job
+    // first: its save afterwards would replace the new job.
+    oldJobClosed = !modJobFile::JobIsOpen();
+    if (!oldJobClosed && SameFile(chosen, Globals().gJobFilePath)) {
+        if (modJobFile::CloseJob(false) == 2) {
+            if (self)
+                ShowFrame(1);
+            return false;
+        }
+        if (!self)
+            return false;
+        oldJobClosed = true;
+    }
+    return true;
+}
+
+// The job's file names, held in the wizard's state, and the stale files of
+// those names cleared away.
+JobFileNames frmNewJob::PrepareJobFiles(const QString& chosen, int mode, int& step)
+{
+    NewJobState& s = WizardState();
+    step = 8;
+    btnBuildJob->setEnabled(false);
+    btnCancel->setEnabled(false);
+    btnBack->setEnabled(false);
+    const JobFileNames n = WorkOutFilenames(chosen, QFileInfo(chosen).fileName(), mode);
+    s.StatePath = n.mst;
+    s.CountyPath = n.mco;
+    s.Road1Path = n.mr1;
+    s.Road2Path = n.mr2;
+    s.RailPath = n.mrr;
+    s.HydroPath = n.mhy;
+    s.CityPath = n.mpl;
+    s.ContourPath = n.ctr;
+    step = 10;
+    // Stale component files of this name go; the job file itself stays
+    // until the new one replaces it whole.
+    for (const QString& p : {n.dbPath, n.mst, n.mco, n.ctr, n.mr1, n.mr2, n.mrr, n.mhy, n.mpl})
+        if (QFileInfo::exists(p))
+            QFile::remove(p);
+    return n;
+}
+
+// The job's database, made by the service's own maker; false when it failed
+// (the user has been told) or the window has gone.
+bool frmNewJob::BuildJobData(int mode, const AMJobDbMaker& makeAM, const JobFileNames& n, int scan,
+                             const QPointer<frmNewJob>& self, int& step)
+{
+    NewJobState& s = WizardState();
+    const bool tv = mode == ModeTV;
+    const bool am = mode == ModeAM;
+    step = 11;
+    lblProgress[0]->setText(QStringLiteral("Scanning for Stations..."));
+    Yield();
+    step = 12;
+    NewJobWizardText text;
+    text.JobComments = JobComments->toPlainText();
+    text.tbxExclude = tbxExclude->text();
+    bool built = false;
+    (void)TakeBuildRefusalTold();
+    const double lonW = -s.CenterLon;
+    if (am) {
+        AMJobRequest r;
+        r.lat = s.CenterLat;
+        r.lon = s.CenterLon;
+        r.freq_kHz = DispAMFreq1->value();
+        r.channelSpan = tbxUserChans->text().trimmed().toInt();
+        QStringList hours;
+        for (const QListWidgetItem* item : ListAM->selectedItems())
+            hours << item->text();
+        r.opHours = newjob::OpHoursSet(hours);
+        r.scanRange_km = scan;
+        built = makeAM && makeAM(r, n, text.JobComments);
+    } else if (tv) {
+        const int chan = s.NewChan.toInt();
+        if (chan < 2 || chan > 69)
+            s.NewChan = QStringLiteral("13");
+        built = MakeNewTVJob(static_cast<std::int16_t>(scan), s.CenterLat, lonW, s.NewChan, n.folder, n.dbName, true,
+                             text);
+    } else {
+        const QString fmWork = DbState().gFMWorkDBPath;
+        built = MakeNewJob(static_cast<std::int16_t>(scan), s.CenterLat, lonW, s.NewClass, s.NewIClass, s.NewChan,
+                           n.folder, n.dbName, QFileInfo(fmWork).absolutePath(), QFileInfo(fmWork).fileName(), true,
+                           text);
+    }
+    if (!self)
+        return false;
+    JobComments->setPlainText(text.JobComments);
+    if (!am)
+        Label10->setText(text.Label10);
+    if (!built) {
+        // A refusal that named its row is the one box the user sees.
+        if (!TakeBuildRefusalTold())
+            MsgBox(am ? QStringLiteral("Error building job!") : QStringLiteral("Error Building Job!"), vbCritical);
+        ShowFrame(1);
+        return false;
+    }
+    lblProgress[0]->setText(QStringLiteral("Scanning for Stations... Done!"));
+    Yield();
+    return true;
+}
+
+// The maps drawn and everything packed into the one job file, its loose
+// parts then removed; false when the packing failed (the user has been told).
+bool frmNewJob::PackBuiltJob(const JobFileNames& n, int& step)
+{
+    NewJobState& s = WizardState();
+    step = 14;
+    BuildVectorMaps(s.CenterLon, s.CenterLat);
+    step = 15;
+    const QString base = QDir(n.folder).filePath(QFileInfo(n.jobPath).fileName().chopped(4));
+    const std::vector<QString> list = JobArchive::BuildPackList(base, QString(), QString());
+    QString why;
+    if (!JobArchive::PackJobFile(n.jobPath, list, &why)) {
+        MsgBox(QStringLiteral("Error Creating Job."), vbCritical);
+        ShowFrame(1);
+        return false;
+    }
+    step = 16;
+    for (const QString& p : {n.dbPath, n.mco, n.mst, n.mr1, n.mr2, n.mrr, n.mhy, n.mpl})
+        if (QFileInfo::exists(p))
+            QFile::remove(p);
+    step = 17;
+    const std::pair<QCheckBox*, const char*> boxes[] = {
+        {cbxST, "IncludeSTinJob"}, {cbxCO, "IncludeCOinJob"}, {cbxR1, "IncludeR1inJob"},
+        {cbxR2, "IncludeR2inJob"}, {cbxRR, "IncludeRRinJob"}, {cbxHY, "IncludeHYinJob"},
+        {cbxPL, "IncludePLinJob"}};
+    for (const auto& [box, key] : boxes)
+        Put(key, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return true;
+}
+
+// The old job gives way to the new one, which opens in its place.
+void frmNewJob::OpenBuiltJob(const JobFileNames& n, bool tv, bool oldJobClosed, int& step)
+{
+    NewJobState& s = WizardState();
+    step = 18;
+    // The old job closes now, asked about its changes; its windows go
+    // with it, and this window may go too, so nothing of it is used after.
+    const QString job = n.jobPath;
+    s.CloseRequested = true;
+    if (!oldJobClosed && modJobFile::CloseJob(false) == 2) {
+        MsgBox(QStringLiteral("The new job was saved as") + QStringLiteral("\r\n") + job + QStringLiteral("\r\n") +
+                   QStringLiteral("The open job stays open."),
+               vbInformation);
+        return;
+    }
+    modJobFile::CloseJob(true);
+    if (NewJobHosts().runItem)
+        NewJobHosts().runItem(QStringLiteral("OpenJob"), job);
+    else if (tv)
+        modJobFile::OpenTVJob(job);
+    else
+        modJobFile::OpenJob(job);
 }
 
 void frmNewJob::BuildAMJob()

@@ -11,6 +11,7 @@
 #include "platform/tools/GeoPlace.h"
 #include "app/jobs/JobFileNames.h"
 
+#include <QPointer>
 #include <QDialog>
 #include <QString>
 
@@ -185,6 +186,13 @@ private:
     void BuildTVJob();
     void BuildAMJob();
     void BuildJobOfService(int mode, const AMJobDbMaker& makeAM = {});
+    bool CheckJobRequest(int mode, int& scan, int& step);
+    bool ChooseJobFile(const QPointer<frmNewJob>& self, QString& chosen, bool& oldJobClosed, int& step);
+    JobFileNames PrepareJobFiles(const QString& chosen, int mode, int& step);
+    bool BuildJobData(int mode, const AMJobDbMaker& makeAM, const JobFileNames& n, int scan,
+                      const QPointer<frmNewJob>& self, int& step);
+    bool PackBuiltJob(const JobFileNames& n, int& step);
+    void OpenBuiltJob(const JobFileNames& n, bool tv, bool oldJobClosed, int& step);
     void RuleD();
     void StepF();
     void ShowCentre();

@@ -230,6 +230,20 @@ frmAMCreate::~frmAMCreate() = default;
 void frmAMCreate::BuildControls()
 {
     setFixedSize(Px(6570), Px(4500) + 30);
+    BuildStationFrame();
+    BuildPatternButtons();
+    BuildTower1Frame();
+    BuildShowHideBoxes();
+    BuildValueFrames();
+    BuildCommandButtons();
+    WireButtons();
+    DeclareNumberBoxes();
+    WireNumberBoxes();
+}
+
+// The station's name and site, and the buttons that choose which value frame shows.
+void frmAMCreate::BuildStationFrame()
+{
     auto* FrStation = Place(new QFrame(this), 0, 0, 5175, 1695);
     auto* Frame1 = Place(new QGroupBox(QStringLiteral("Station ID:"), FrStation), 0, 0, 2055, 615);
     tbxSiteID = Box(Frame1, QString(), 120, 240, 1815, 285, false);
@@ -250,7 +264,11 @@ void frmAMCreate::BuildControls()
         optDisp[i]->setGeometry(dispPlaces[i]);
         connect(optDisp[i], &QPushButton::clicked, this, [this, i] { optDisp_Click(i); });
     }
+}
 
+// Pattern type and directional choice, each a group of one-of buttons.
+void frmAMCreate::BuildPatternButtons()
+{
     Frame22 = Place(new QGroupBox(QStringLiteral("Pattern type:"), this), 0, 1680, 3735, 555);
     const std::array<const char*, 3> types{"Theoretical", "Standard", "Augmented"};
     auto* typeGroup = new QButtonGroup(this);
@@ -272,7 +290,11 @@ void frmAMCreate::BuildControls()
         connect(optDirectional[i], &QPushButton::clicked, this, [this, i] { optDirectional_Click(i); });
     }
     optDirectional[0]->setChecked(true);
+}
 
+// The single tower's frame: its height, radials, formula parameters and type.
+void frmAMCreate::BuildTower1Frame()
+{
     frTower1 = Place(new QGroupBox(QStringLiteral("Tower 1 (omni):"), this), 0, 2280, 6375, 2055);
     lbT1 = Label(frTower1, QStringLiteral("Electrical Height:"), 120, 300, 1100, 500);
     lbT1->setWordWrap(true);
@@ -294,7 +316,11 @@ void frmAMCreate::BuildControls()
     cboFormulaTower1 = Place(new QComboBox(frTower1), 120, 1560, 3015, 315);
     cboFormulaTower1->addItem(QStringLiteral("Tower Type"));
     cmdTowerInfo = Place(new QPushButton(QStringLiteral("Tower Type Information..."), frTower1), 3600, 1560, 2655, 375);
+}
 
+// The boxes that show or hide the directional station's other windows.
+void frmAMCreate::BuildShowHideBoxes()
+{
     frShowHide = Place(new QGroupBox(QStringLiteral("Show/Hide Forms:"), this), 0, 6000, 6375, 735);
     frShowHide->hide();   // shown for a directional station
     const std::array<const char*, 4> boxes{"Antenna Pattern", "Tower Table", "Augmentation Table", "Tower Map"};
@@ -318,7 +344,10 @@ void frmAMCreate::BuildControls()
             cbxShowHide_Click(i);
         });
     }
+}
 
+void frmAMCreate::BuildValueFrames()
+{
     // The six value frames, stacked at one place; optDisp brings one forward.
     auto valueFrame = [this](const char* caption, int width) {
         auto* f = Place(new QGroupBox(QString::fromLatin1(caption), this), 2160, 0, width, 1695);
@@ -359,12 +388,18 @@ void frmAMCreate::BuildControls()
     valueFrames[5] = valueFrame("Augmented RMS:", 1815);
     pair(valueFrames[5], "Calculated", "Database Value", tbxRMSAug, tbxRMSUserAug, opRMSAug[0], opRMSAug[1],
          QStringLiteral("305.5"), QStringLiteral("305.5"));
+}
 
+void frmAMCreate::BuildCommandButtons()
+{
     cmdApply = Place(new QPushButton(QStringLiteral("OK"), this), 5280, 120, 1095, 375);
     cmdClose = Place(new QPushButton(QStringLiteral("Cancel"), this), 5280, 600, 1095, 375);
     cmdOpen = Place(new QPushButton(QStringLiteral("Import..."), this), 5280, 1320, 1095, 375);
     cmdSave = Place(new QPushButton(QStringLiteral("Export..."), this), 5280, 1800, 1095, 375);
+}
 
+void frmAMCreate::WireButtons()
+{
     connect(cmdApply, &QPushButton::clicked, this, &frmAMCreate::cmdApply_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmAMCreate::cmdClose_Click);
     connect(cmdOpen, &QPushButton::clicked, this, &frmAMCreate::cmdOpen_Click);
@@ -372,6 +407,10 @@ void frmAMCreate::BuildControls()
     connect(cmdTowerInfo, &QPushButton::clicked, this, &frmAMCreate::cmdTowerInfo_Click);
     connect(tbxSiteID, &QLineEdit::textChanged, this, &frmAMCreate::tbxSiteID_Change);
     connect(tbxFreq, &QLineEdit::editingFinished, this, &frmAMCreate::tbxFreq_Validate);
+}
+
+void frmAMCreate::DeclareNumberBoxes()
+{
     // The site's boxes: the hemisphere is the N/S and E/W buttons', so each
     // box holds a magnitude; 0 is a true latitude (the equator) and a true
     // longitude. Seconds are kept to a tenth.
@@ -396,6 +435,11 @@ void frmAMCreate::BuildControls()
     numberbox::Declare(tbxCustomQ, QStringLiteral("Custom Q (mV/m)"), kCustomQ);
     numberbox::Declare(tbxRMSUserTheoPower, QStringLiteral("Theo RMS@00kW Database Value (mV/m)"), kRmsMvm);
     numberbox::Declare(tbxRMSUserAug, QStringLiteral("Augmented RMS Database Value (mV/m)"), kRmsMvm);
+}
+
+// The site and number boxes to their handlers; the order of the connections is kept as built.
+void frmAMCreate::WireNumberBoxes()
+{
     connect(LatLon, &QVXLatLon::LatChange, this, &frmAMCreate::LatLon_LatChange);
     connect(LatLon, &QVXLatLon::LonChange, this, &frmAMCreate::LatLon_LonChange);
     // The number boxes are read as they are typed: a decimal comma is refused at the key.

@@ -168,6 +168,15 @@ protected:
 
 private:
     void BuildControls();
+    void BuildStationFrame();
+    void BuildPatternButtons();
+    void BuildTower1Frame();
+    void BuildShowHideBoxes();
+    void BuildValueFrames();
+    void BuildCommandButtons();
+    void WireButtons();
+    void DeclareNumberBoxes();
+    void WireNumberBoxes();
     void Form_Load();
     void UpdateAntDisp();
     // "Theo RMS@00kW:"'s calculated box: the theoretical RMS at the station's power.
