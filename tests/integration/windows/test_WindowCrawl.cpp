@@ -395,7 +395,10 @@ void ExpectWorkAreaWindowInFront(const QString& where, const std::set<const QMdi
             opened.push_back(s);
     if (opened.empty())
         return;
-    const QMdiSubWindow* active = m->mdiArea()->activeSubWindow();
+    // The area's current window, the one in front of it: the active one only
+    // while the program holds the window manager's activation, which a menu
+    // closing on a loaded machine gives back a moment later.
+    const QMdiSubWindow* active = m->mdiArea()->currentSubWindow();
     if (std::find(opened.begin(), opened.end(), active) != opened.end())
         return;
     ADD_FAILURE() << where.toStdString() << ": " << NameOf(opened.front()->widget()).toStdString()
