@@ -65,11 +65,10 @@ void Trap(const char* procedure)
 
 }  // namespace
 
-frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
+// The printer, the orientation, the copies and the dialog's buttons, the
+// top of the dialog.
+QHBoxLayout* frmPrint::BuildPrinterAndButtons()
 {
-    setObjectName(QStringLiteral("frmPrint"));
-    setWindowTitle(QStringLiteral("Print"));
-    mode_ = Globals().gProgramMode;
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     auto* printerBox = new QGroupBox(QStringLiteral("Printer"));
@@ -126,7 +125,13 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     buttons->addWidget(lblPrintWaits);
     buttons->addStretch();
     top->addLayout(buttons);
+    return top;
+}
 
+// What to print: the choices on their tabs, the map's scale beside the map,
+// and the printout's description.
+QGroupBox* frmPrint::BuildPrintWhat()
+{
     auto* what = new QGroupBox(QStringLiteral("Print What:"));
     auto* wl = new QVBoxLayout(what);
     TabStrip1 = new QTabWidget;
@@ -207,6 +212,17 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     txtDesc->setMaxLength(255);
     (new QVBoxLayout(desc))->addWidget(txtDesc);
     wl->addWidget(desc);
+    return what;
+}
+
+frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPrint"));
+    setWindowTitle(QStringLiteral("Print"));
+    mode_ = Globals().gProgramMode;
+    QHBoxLayout* top = BuildPrinterAndButtons();
+
+    QGroupBox* what = BuildPrintWhat();
 
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);

@@ -12,6 +12,8 @@
 
 class QButtonGroup;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -57,6 +59,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The dialog's two parts, made as it opens, in the order the keys go through them.
+    QHBoxLayout* BuildPrinterAndButtons();
+    QGroupBox* BuildPrintWhat();
     // The arrow keys on a choice: the next (+1) or previous (-1) choice
     // offered on its tab, chosen as a radio group's arrow keys choose.
     bool MoveChoice(QRadioButton* from, int step);
