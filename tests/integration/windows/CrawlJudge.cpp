@@ -104,7 +104,8 @@ QString Named(const QWidget* w)
     return n;
 }
 
-// Every queued event handled, within a bound.
+}  // namespace
+
 void Drain()
 {
     auto done = std::make_shared<bool>(false);
@@ -114,6 +115,8 @@ void Drain()
     while (!*done && bound.elapsed() < 2000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
+
+namespace {
 
 // The input under way, for the line a signal that ends the process writes:
 // kept in a fixed buffer, read by the signal's handler with write(2) alone.

@@ -23,6 +23,9 @@ class QWidget;
 
 namespace crawljudge {
 
+// Every queued event handled, within a bound.
+void Drain();
+
 // Every input a user gives the window's controls. Tab and Shift+Tab round
 // the window; on every control that takes the focus Up, Down, Left, Right,
 // Page Up, Page Down, Home, End, Space, Return, Delete, Backspace, Escape, F1

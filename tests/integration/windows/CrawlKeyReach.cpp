@@ -1,4 +1,5 @@
 #include "tests/integration/windows/CrawlKeyReach.h"
+#include "tests/integration/windows/CrawlJudge.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -35,15 +36,7 @@ namespace crawlkeys {
 
 namespace {
 
-void Drain()
-{
-    auto done = std::make_shared<bool>(false);
-    QTimer::singleShot(0, qApp, [done] { *done = true; });
-    QElapsedTimer bound;
-    bound.start();
-    while (!*done && bound.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using crawljudge::Drain;
 
 void Press(QWidget* to, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text = {})
 {
