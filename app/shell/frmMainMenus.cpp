@@ -827,7 +827,7 @@ void frmMain::mnuHelpTOtD_Click()
 
 void frmMain::mnuHelpOnLine_Click()
 {
-    const QString address = frmTechSupport::WebPage();
+    const QString address = SupportWebPage();
     if (address.isEmpty()) {
         MsgBox(QStringLiteral("No web page address is set for the program (the setting Support/WebPage)."),
                vbOKOnly + vbInformation);
@@ -924,7 +924,7 @@ void frmMain::mnuToolsTRough_Click() { shelltools::ShowTerrainRoughness(50); }
 
 void frmMain::mnuToolsDownloadDB_Click()
 {
-    const QString email = frmTechSupport::SupportEmail();
+    const QString email = SupportEmail();
     MsgBox(QStringLiteral("This feature is under development.") +
            (email.isEmpty() ? QString() : kCrLf + QStringLiteral("Please report bugs to ") + email));
     RunItem(QStringLiteral("dbOptions"));

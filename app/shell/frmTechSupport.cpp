@@ -15,18 +15,11 @@
 #include <QPushButton>
 
 
-namespace {
-}
-
-QString frmTechSupport::SupportEmail() { return ::SupportEmail(); }
-
-QString frmTechSupport::WebPage() { return SupportWebPage(); }
-
 QString frmTechSupport::MessageText()
 {
     // The second line names only what the settings give: no address is shipped.
     const QString email = SupportEmail();
-    const bool web = !WebPage().isEmpty();
+    const bool web = !SupportWebPage().isEmpty();
     const QString first = QStringLiteral("For Technical assistance contact Zorvane");
     if (!email.isEmpty())
         return first + QStringLiteral("\r\n  at ") + email + (web ? QStringLiteral(" or at our website.") : QStringLiteral("."));
@@ -62,7 +55,7 @@ frmTechSupport::frmTechSupport(QWidget* owner) : QDialog(owner)
     f.setPointSize(12);
     lblMainMessage->setFont(f);
     lblMainMessage->setText(MessageText());
-    if (WebPage().isEmpty()) {
+    if (SupportWebPage().isEmpty()) {
         cmdvandrik->setEnabled(false);
         cmdvandrik->setToolTip(QStringLiteral("No web page address is set (the setting Support/WebPage)."));
     }
@@ -82,7 +75,7 @@ frmTechSupport& frmTechSupport::Instance()
 void frmTechSupport::cmdvandrik_Click()
 {
     try {
-        OpenThisDoc(this, WebPage(), QString());
+        OpenThisDoc(this, SupportWebPage(), QString());
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("frmTechSupport:cmdvandrik_Click:1", show, std::current_exception());

@@ -17,9 +17,6 @@ public:
     // The program's one window (created on first use, kept loaded).
     static frmTechSupport& Instance();
 
-    // Product data, from the settings of the program (section "Support").
-    static QString SupportEmail();
-    static QString WebPage();
     // The window's message, naming the addresses the settings give.
     static QString MessageText();
 

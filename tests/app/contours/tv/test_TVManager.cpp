@@ -169,6 +169,30 @@ protected:
         }
     }
 
+    // One omni site on channel 30 with a flat 200 m terrain, the manager loaded on it: the
+    // editor's box tests start here. Gives back the record as the group holds it.
+    TVContourInfo LoadOmniSite(const char* call, float erp)
+    {
+        modUtilForm::UpdateFormList("frmDispJobMap", "load");
+        TVContourInfo r = Rec(call, 1, 41, 2, 2);
+        r.ant = QStringLiteral("Omni");
+        r.mERP = erp;
+        r.Chan = 30;
+        r.Radial_HAT.fill(200);
+        r.Ant_AMSL = 450;
+        AddTVContourSite(r);
+        if (!frmTVContour::Load())
+            ADD_FAILURE() << "the manager did not load";
+        TVContourIndex() = 1;
+        TVContourEngine().terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& h,
+                                                   std::int16_t&) {
+            h.fill(200.0f);
+            n = 360;
+            return true;
+        };
+        return TVContourEngine().gTVContours[0];
+    }
+
     QTemporaryDir tmp;
     std::unique_ptr<SettingsStore> store;
     std::shared_ptr<ScriptedMsgBoxService> msg;
@@ -579,24 +603,8 @@ TEST_F(TVManagerTest, EscInABoxOfAnEditingWindowIsItsCancel)
 // the edge of the box's range is taken as typed.
 TEST_F(TVManagerTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
 {
-    modUtilForm::UpdateFormList("frmDispJobMap", "load");
-    TVContourInfo r = Rec("WAAA", 1, 41, 2, 2);
-    r.ant = QStringLiteral("Omni");
-    r.mERP = 100;
-    r.Chan = 30;
-    r.Radial_HAT.fill(200);
-    r.Ant_AMSL = 450;
-    AddTVContourSite(r);
-    frmTVContour* m = frmTVContour::Load();
-    ASSERT_NE(m, nullptr);
-    TVContourIndex() = 1;
-    TVContourEngine().terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& h,
-                                               std::int16_t&) {
-        h.fill(200.0f);
-        n = 360;
-        return true;
-    };
-    const TVContourInfo before = TVContourEngine().gTVContours[0];
+    const TVContourInfo before = LoadOmniSite("WAAA", 100);
+    ASSERT_NE(frmTVContour::Instance(), nullptr);
     enum Box { Chan, Level, Erp, Haat, Rotation };
     struct Case {
         Box box;
@@ -648,24 +656,8 @@ TEST_F(TVManagerTest, EditorRefusesABadNumberByTheBoxsNameOnOK)
 // whole text's reading or refuses it by the box's name with the record as it was.
 TEST_F(TVManagerTest, TheEditorsBoxesKeepEveryKeyAndOKReadsTheWholeText)
 {
-    modUtilForm::UpdateFormList("frmDispJobMap", "load");
-    TVContourInfo r = Rec("WAAA", 1, 41, 2, 2);
-    r.ant = QStringLiteral("Omni");
-    r.mERP = 100;
-    r.Chan = 30;
-    r.Radial_HAT.fill(200);
-    r.Ant_AMSL = 450;
-    AddTVContourSite(r);
-    frmTVContour* m = frmTVContour::Load();
-    ASSERT_NE(m, nullptr);
-    TVContourIndex() = 1;
-    TVContourEngine().terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& h,
-                                               std::int16_t&) {
-        h.fill(200.0f);
-        n = 360;
-        return true;
-    };
-    const TVContourInfo before = TVContourEngine().gTVContours[0];
+    const TVContourInfo before = LoadOmniSite("WAAA", 100);
+    ASSERT_NE(frmTVContour::Instance(), nullptr);
     enum Box { Chan, Erp, Haat };
     struct Case {
         Box box;
@@ -722,25 +714,9 @@ TEST_F(TVManagerTest, TheEditorsBoxesKeepEveryKeyAndOKReadsTheWholeText)
 // had just refused); OK then refuses it and the record keeps its ERP.
 TEST_F(TVManagerTest, AnErpTypedWithADecimalCommaStaysInItsBoxAsTyped)
 {
-    modUtilForm::UpdateFormList("frmDispJobMap", "load");
     decimalcomma::InstallGuard();   // as the main window installs it
-    TVContourInfo r = Rec("WLED", 1, 41, 2, 2);
-    r.ant = QStringLiteral("Omni");
-    r.mERP = 65.4f;
-    r.Chan = 30;
-    r.Radial_HAT.fill(200);
-    r.Ant_AMSL = 450;
-    AddTVContourSite(r);
-    frmTVContour* m = frmTVContour::Load();
-    ASSERT_NE(m, nullptr);
-    TVContourIndex() = 1;
-    TVContourEngine().terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& h,
-                                               std::int16_t&) {
-        h.fill(200.0f);
-        n = 360;
-        return true;
-    };
-    const TVContourInfo before = TVContourEngine().gTVContours[0];
+    const TVContourInfo before = LoadOmniSite("WLED", 65.4f);
+    ASSERT_NE(frmTVContour::Instance(), nullptr);
     // What the box held before "1,5": the record's own ERP, or a text OK refused first.
     for (const char* first : {"", "-5"}) {
         SCOPED_TRACE(std::string("first ") + first);
