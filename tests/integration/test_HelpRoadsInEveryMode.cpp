@@ -1,5 +1,5 @@
-// Every road the shipped Help gives (its sections headed "A first ..."), walked
-// to its end from a program started in each mode: the road's own mode reached
+// Every road the shipped Help gives (each of its sections of numbered steps),
+// walked to its end from a program started in each mode: the road's own mode reached
 // by the mode button where the program started in another. The roads are the
 // Help's own headings, so a road added to the Help and walked by no test fails
 // here. Each walk is a program of its own (this test program run again on the
@@ -33,6 +33,8 @@ const std::map<QString, QStringList>& RoadWalks()
         {QStringLiteral("A first AM job"), {QStringLiteral("FirstAMJob.TheHelpsAMRoadShowsItsFigures")}},
         {QStringLiteral("A first coverage study"),
          {QStringLiteral("FirstCoverageStudy.FromTheQueueToTheCoverageAndInterferenceKeys")}},
+        {QStringLiteral("Printing the map and making a PDF"),
+         {QStringLiteral("HelpPrinting.TheHelpsPrintingStepsMakeTheJobsPdfInItsFolder")}},
     };
     return walks;
 }
@@ -42,21 +44,24 @@ struct HelpRoad {
     QString mode;   // "FM", "TV" or "AM"
 };
 
-// The Help's roads, each in the mode its text names ("FM mode", "TV Mode"),
-// or, naming none, in the mode the program starts in by default, as the
-// Help's "Starting the program" gives it.
+// The Help's roads, its sections of numbered steps, each in the mode its
+// text names ("FM mode", "TV Mode"), or, naming none, in the mode the program
+// starts in by default, as the Help's "Starting the program" gives it.
 std::vector<HelpRoad> HelpRoads(const QString& help)
 {
     static const QRegularExpression byDefault(QStringLiteral("\\((FM|TV|AM) is the default\\)"));
     const QString fallback = byDefault.match(help).captured(1);
     EXPECT_FALSE(fallback.isEmpty()) << "the Help does not say which mode the program starts in";
-    static const QRegularExpression heading(QStringLiteral("^## (A first [^\\n]+)$"), QRegularExpression::MultilineOption);
+    static const QRegularExpression heading(QStringLiteral("^## ([^\\n]+)$"), QRegularExpression::MultilineOption);
+    static const QRegularExpression firstStep(QStringLiteral("^1\\. "), QRegularExpression::MultilineOption);
     static const QRegularExpression named(QStringLiteral("\\b(FM|TV|AM) [Mm]ode\\b"));
     std::vector<HelpRoad> roads;
     for (auto m = heading.globalMatch(help); m.hasNext();) {
         const QRegularExpressionMatch h = m.next();
         const qsizetype end = help.indexOf(QLatin1String("\n## "), h.capturedEnd());
         const QString section = help.mid(h.capturedEnd(), end < 0 ? -1 : end - h.capturedEnd());
+        if (!firstStep.match(section).hasMatch())
+            continue;
         const QString mode = named.match(section).captured(1);
         roads.push_back({h.captured(1), mode.isEmpty() ? fallback : mode});
     }
@@ -78,9 +83,14 @@ TEST(HelpRoadsInEveryMode, EveryRoadRunsToItsEndWhateverModeTheProgramStartedIn)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const std::vector<HelpRoad> roads = HelpRoads(QString::fromUtf8(file.readAll()));
     ASSERT_FALSE(roads.empty()) << "the Help gives no road";
-    QStringList modesWithRoads;
-    for (const HelpRoad& road : roads)
+    QStringList modesWithRoads, headings;
+    for (const HelpRoad& road : roads) {
         modesWithRoads << road.mode;
+        headings << road.heading;
+    }
+    // A road walked here that the Help no longer gives as steps is named.
+    for (const auto& [heading, walks] : RoadWalks())
+        EXPECT_TRUE(headings.contains(heading)) << "the Help has no steps headed \"" << heading.toStdString() << "\"";
     for (const char* mode : {"FM", "TV", "AM"})
         EXPECT_TRUE(modesWithRoads.contains(QLatin1String(mode))) << "the Help gives no road in " << mode << " mode";
     for (const char* start : {"FM", "TV", "AM"}) {
