@@ -109,8 +109,8 @@ TEST(HelpRoadsInEveryMode, EveryRoadRunsToItsEndWhateverModeTheProgramStartedIn)
             program.setProcessChannelMode(QProcess::MergedChannels);
             program.start(QCoreApplication::applicationFilePath(),
                           {QStringLiteral("--gtest_filter=") + walks->second.join(QLatin1Char(':'))});
-            // The coverage study's server computes for some minutes.
-            if (!program.waitForFinished(20 * 60 * 1000)) {
+            // A walk takes seconds; its server's bound, ten minutes, is the road's.
+            if (!program.waitForFinished(10 * 60 * 1000)) {
                 program.kill();
                 program.waitForFinished(10000);
                 ADD_FAILURE() << "the walk did not end:\n" << WithoutNoise(QString::fromUtf8(program.readAll())).toStdString();
