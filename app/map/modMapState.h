@@ -76,6 +76,9 @@ struct MapJobState {
     // until picked, cleared when the recentre window closes. A real point
     // may lie on the equator or the prime meridian, so 0 is no marker.
     std::optional<std::pair<double, double>> gClickPoint;   // lat, lon
+    // Show all FM stations: the open job's choice (an FM job reads it from
+    // its panel or the settings as it loads); every job starts with it off.
+    bool AllFM = false;
     int gJobChannel = 0;           // JobChan copied at each map pop-up
     QString gJobClass;             // JobClass copied at each map pop-up
     std::vector<clsLatLon> gGPSTrail;   // GPS trail points (new with each map window)
@@ -102,7 +105,6 @@ struct MapStateData : MapJobState {
     bool AMon = false;         // show AM stations
     bool FillYes = false;      // fill circles, contours, markers, zones
     bool BordersYes = true;    // draw the base-map detail layers
-    bool AllFM = false;        // show all FM stations
     bool AllTV = false;        // show all TV stations (nothing sets it)
     QString RangeCap;          // tail of the panel's range caption
     QString Orderby;           // ORDER BY clause of the station display query

@@ -44,6 +44,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <array>
 #include <tuple>
@@ -162,7 +164,10 @@ void ProgramFixture::RestoreServices()
 
 frmMain* ProgramFixture::StartProgram()
 {
-    if (const std::optional<int> ended = Main({})) {
+    QStringList arguments;
+    if (const QString mode = qEnvironmentVariable(kRoadStartEnv); !mode.isEmpty())
+        arguments << QStringLiteral("START=") + mode;
+    if (const std::optional<int> ended = Main(arguments)) {
         ADD_FAILURE() << "start-up ended the program with " << *ended;
         return nullptr;
     }
@@ -178,6 +183,23 @@ frmMain* ProgramFixture::StartShown(QSize size)
         w->show();
     }
     return w;
+}
+
+void ProgramFixture::PressModeButtonUntil(frmMain& w, int mode)
+{
+    for (int k = 0; k < 3 && Globals().gProgramMode != mode; ++k) {
+        // Each mode lays the toolbar out anew: the button is looked up for each press.
+        auto* bar = w.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+        auto* button = bar ? qobject_cast<QToolButton*>(bar->widgetForAction(w.pgmModeButton())) : nullptr;
+        if (!button) {
+            ADD_FAILURE() << "no mode button on the toolbar";
+            return;
+        }
+        EXPECT_TRUE(button->isEnabled()) << "the mode button is grey: " << button->toolTip().toStdString();
+        button->click();
+        Settle(300);
+    }
+    EXPECT_EQ(Globals().gProgramMode, mode) << "the mode button did not reach the mode";
 }
 
 void ProgramFixture::Settle(int ms)

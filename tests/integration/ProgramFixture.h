@@ -107,6 +107,9 @@ private:
 // `settle` lets its work end. How many times it was asked.
 int AnswerAmContourTypeWithTwoMvAlone(const std::function<void()>& road, const std::function<void()>& settle);
 
+// The start mode every program of a test run starts in (StartProgram).
+constexpr const char* kRoadStartEnv = "ORBALYX_ROAD_START";
+
 class ProgramFixture : public ::testing::Test {
 protected:
     // The screen the program is told of: 1280 x 800 at 15 twips a pixel, the
@@ -141,11 +144,18 @@ protected:
     static void RestoreServices();
 
     // Start-up as the program runs it; the main window, or nullptr (a failure
-    // is recorded) when start-up ended the program.
+    // is recorded) when start-up ended the program. With kRoadStartEnv set to
+    // FM, TV or AM the program is started as `orbalyx START=<mode>` is, so
+    // that a road can be walked from a program started in any mode.
     static frmMain* StartProgram();
     // The same, the main window shown at `size` (an invalid size keeps the
     // window's own).
     static frmMain* StartShown(QSize size = QSize(1280, 760));
+
+    // The toolbar's mode button pressed until it reads `mode`'s, as a road
+    // of the Help begins; nothing pressed when the program is in it already.
+    // A failure is recorded when three presses do not reach it.
+    static void PressModeButtonUntil(frmMain& w, int mode);
 
     // Lets the program's own timers run (the delayed redraw, the map's
     // repaint, the server's polls) for `ms`.

@@ -53,14 +53,7 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
 {
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    auto* bar = w->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
-    ASSERT_NE(bar, nullptr);
-    auto* mode = qobject_cast<QToolButton*>(bar->widgetForAction(w->toolAction(QStringLiteral("PgmMode"))));
-    ASSERT_NE(mode, nullptr);
-    for (int k = 0; k < 3 && Globals().gProgramMode != ModeAM; ++k) {
-        mode->click();
-        Settle(300);
-    }
+    ASSERT_NO_FATAL_FAILURE(PressModeButtonUntil(*w, ModeAM));
     ASSERT_EQ(Globals().gProgramMode, ModeAM);
     frmNewJob* wizard = OpenNewJobWizard(*w);
     ASSERT_NE(wizard, nullptr);

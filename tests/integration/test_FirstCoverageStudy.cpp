@@ -491,6 +491,9 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     ServeWithWindowsHere();
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
+    // A program started in another mode is first put in FM, the study's
+    // channel being an FM one.
+    ASSERT_NO_FATAL_FAILURE(PressModeButtonUntil(*w, ModeFM));
     // Step 1: the job typed in the new-job wizard.
     ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kRainierSite));
     ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();

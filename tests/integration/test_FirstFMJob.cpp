@@ -295,6 +295,8 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     // --- Start-up on a user folder that has never chosen a database ----------
     frmMain* w = StartProgram();
     ASSERT_NE(w, nullptr);
+    // Step 1: the program in FM mode (the mode button, where it started in another).
+    ASSERT_NO_FATAL_FAILURE(PressModeButtonUntil(*w, ModeFM));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     EXPECT_TRUE(dialogs->asked().empty());
     EXPECT_EQ(Globals().gDataFile, QStringLiteral("2025_Oct_29.fmd"));
@@ -805,6 +807,7 @@ TEST_F(FirstFMJob, TheDocumentsContourOverTheShippedTerrainShowsTheirFigures)
 {
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PressModeButtonUntil(*w, ModeFM));
     ASSERT_NO_FATAL_FAILURE(
         BuildTypedJob(*w, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 250}));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();

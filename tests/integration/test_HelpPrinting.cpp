@@ -124,6 +124,8 @@ TEST_F(HelpPrinting, TheHelpsPrintingStepsMakeTheJobsPdfInItsFolder)
     ASSERT_FALSE(section.isEmpty()) << "the Help has no section on printing";
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
+    // The FM job below, in a program that may have started in another mode.
+    ASSERT_NO_FATAL_FAILURE(PressModeButtonUntil(*w, ModeFM));
     ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
                                                QStringLiteral("W071:46:12.0"), 240}));
     const QFileInfo job(Globals().gJobFilePath);

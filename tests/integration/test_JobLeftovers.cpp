@@ -4,11 +4,12 @@
 // its own (this test program run again on one case), so nothing one of them
 // did can hide in the other's memory; every one starts from the same user's
 // settings, as the user left them once the jobs were built.
+#include "app/allocation/modPanelState.h"
 #include "app/core/modGlobals.h"
 #include "app/database/windows/frmNewJob.h"
 #include "app/jobview/windows/frmDispJobControl.h"
+#include "app/map/modMapState.h"
 #include "app/map/windows/frmDispJobMap.h"
-#include "app/print/PrintMap.h"
 #include "app/shell/frmMain.h"
 #include "tests/integration/ProgramFixture.h"
 
@@ -18,6 +19,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -31,11 +33,15 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace integration {
 namespace {
@@ -99,6 +105,7 @@ protected:
     // What the open job shows and prints, one "where: text" a line, the
     // user's own folder written "<user>" (each program has its own).
     QStringList Shown(frmMain& w) const;
+    QStringList PrintedText(frmMain& w) const;
 };
 
 QString Plain(QString t) { return t.remove(QLatin1Char('&')).trimmed(); }
@@ -142,17 +149,80 @@ QStringList TextsOn(const QWidget* window, const QString& prefix)
     return out;
 }
 
+// The button or choice of that caption on the Print window, or null.
+QAbstractButton* PrintWindowButton(QWidget* window, const QString& caption)
+{
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (Plain(b->text()) == caption && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+// File > Print... as a user makes a PDF of the job's map: "PDF File" under
+// "Printer", "Job Map" on the "Info" tab, "Print", the file named in the
+// save dialog. The text of the PDF written, a line each, as poppler's
+// pdftotext reads it; the date printed, which no two programs share, left out.
+QStringList JobLeftovers::PrintedText(frmMain& w) const
+{
+    const QString pdf = path(QStringLiteral("printed.pdf"));
+    QFile::remove(pdf);
+    dialogs->Queue(pdf);
+    QString failed = QStringLiteral("File > Print... opened no window titled \"Print\"");
+    QTimer walk;
+    walk.setInterval(20);
+    QObject::connect(&walk, &QTimer::timeout, [&] {
+        auto* print = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!print || print->windowTitle() != QLatin1String("Print"))
+            return;
+        walk.stop();
+        failed.clear();
+        QComboBox* printer = nullptr;
+        for (QGroupBox* g : print->findChildren<QGroupBox*>())
+            if (g->title() == QLatin1String("Printer"))
+                printer = g->findChild<QComboBox*>();
+        if (!printer || printer->findText(QStringLiteral("PDF File")) < 0) {
+            failed = QStringLiteral("no \"PDF File\" under \"Printer\"");
+            print->reject();
+            return;
+        }
+        printer->setCurrentIndex(printer->findText(QStringLiteral("PDF File")));
+        for (QTabWidget* t : print->findChildren<QTabWidget*>())
+            for (int i = 0; i < t->count(); ++i)
+                if (Plain(t->tabText(i)) == QLatin1String("Info"))
+                    t->setCurrentIndex(i);
+        QAbstractButton* map = PrintWindowButton(print, QStringLiteral("Job Map"));
+        QAbstractButton* go = PrintWindowButton(print, QStringLiteral("Print"));
+        if (!map || !map->isEnabled() || !go) {
+            failed = QStringLiteral("no \"Job Map\" or \"Print\" to press");
+            print->reject();
+            return;
+        }
+        map->click();
+        go->click();
+    });
+    walk.start();
+    w.menuItem(QStringLiteral("mnuFilePrint"))->trigger();
+    walk.stop();
+    if (!failed.isEmpty())
+        return {QStringLiteral("print: ") + failed};
+    if (!WaitFor([&] { return QFileInfo(pdf).size() > 0; }, 30000))
+        return {QStringLiteral("print: no PDF written; the boxes said: ") + Asked().join(QStringLiteral(" | "))};
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        return {QStringLiteral("print: pdftotext did not read the PDF: ") + QString::fromUtf8(reader.readAllStandardError())};
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed().remove(QLatin1Char('\f'));
+        if (!text.isEmpty() && !text.startsWith(QLatin1String("Date: ")))
+            out << QStringLiteral("print: ") + text;
+    }
+    return out;
+}
+
 QStringList JobLeftovers::Shown(frmMain& w) const
 {
-    QStringList out;
-    // The print's header, as File > Print... writes it on the job's page.
-    const printmap::TitleInputs head = printmap::GatherTitleInputs(Globals().gProgramMode);
-    for (const auto& [what, text] :
-         {std::pair{"job", head.jobFile}, {"source", head.masterDb}, {"channel", head.channelLine},
-          {"range", head.rangeLine}, {"comments", head.comments}, {"status", head.statusText},
-          {"relations", head.relationText},
-          {"site", QString::number(head.siteLat, 'f', 6) + QLatin1Char(' ') + QString::number(head.siteLon, 'f', 6)}})
-        out << QStringLiteral("print ") + QString::fromLatin1(what) + QStringLiteral(": ") + text;
+    QStringList out = PrintedText(w);
     if (frmDispJobControl* panel = frmDispJobControl::Instance())
         out << TextsOn(panel, QStringLiteral("Job Control "));
     else
@@ -317,6 +387,40 @@ TEST_F(JobLeftovers, AJobShowsWhatItShowsInAFreshProgram)
                 EXPECT_EQ(fresh.join(QLatin1Char('\n')).toStdString(), after.join(QLatin1Char('\n')).toStdString())
                     << "the same texts in another order";
         }
+    }
+}
+
+// "Show all FM stations" ticked on an FM job's panel is that job's: the TV
+// and AM jobs opened after it in the same program start with it off, as they
+// do in a fresh program.
+TEST_F(JobLeftovers, ShowingAllFMStationsIsTheJobsOwnChoice)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, {QStringLiteral("Lisbon"), QStringLiteral("N44:12:41.0"),
+                                               QStringLiteral("W071:54:37.0"), 237}));
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    // The Affected page's channel-relation list, its "All FM" row.
+    auto* relations = panel->findChild<QListWidget*>(modPanelState::ListName(modPanelState::PanelList::LbAffected2));
+    ASSERT_NE(relations, nullptr);
+    ASSERT_GT(relations->count(), 6);
+    relations->item(6)->setCheckState(Qt::Checked);
+    Settle(500);
+    ASSERT_TRUE(MapState().AllFM) << "the row did not turn the map's show-all on: "
+                                  << relations->item(6)->text().toStdString();
+    for (const auto& [mode, site, suffix] :
+         {std::tuple{ModeTV, TypedSite{QStringLiteral("Bath"), QStringLiteral("N44:09:52.0"), QStringLiteral("W071:58:03.0"), 31}, ".tvj"},
+          std::tuple{ModeAM, TypedSite{QStringLiteral("Gorham"), QStringLiteral("N44:23:14.0"), QStringLiteral("W071:10:37.0"), 1340}, ".amj"}}) {
+        SCOPED_TRACE(site.name.toStdString());
+        ASSERT_NO_FATAL_FAILURE(CloseJob(*w));
+        ASSERT_NO_FATAL_FAILURE(ModeButtonTo(*w, mode));
+        frmNewJob* wizard = OpenNewJobWizard(*w);
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FillTypedJob(*wizard, site));
+        BuildWizardJob(*wizard, path(QStringLiteral("jobs/") + site.name + QString::fromLatin1(suffix)));
+        ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+        EXPECT_FALSE(MapState().AllFM) << "the FM job's show-all is still on";
     }
 }
 
