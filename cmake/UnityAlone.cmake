@@ -16,6 +16,7 @@ set(ORBALYX_UNITY_ALONE
     platform/tools/DatumShift.cpp
     platform/tools/SettingsStore.cpp
     platform/ui/Dialogs.cpp
+    tests/app/allocation/test_StationListBadValues.cpp
     tests/app/dbeditor/test_frmSrchBasicAM.cpp
     tests/app/dbeditor/test_modEditDatabase.cpp
     tests/app/map/windows/test_frmPosn.cpp

@@ -3,9 +3,12 @@
 // measured from an origin (the proposed AM station for tempdisplay, the
 // close-up centre for TempCloseUpDisplay). AM mode has no separations here.
 #include "app/allocation/StationListSource.h"
+#include "app/allocation/StationRecords.h"
 #include "app/allocation/modStationList.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -152,6 +155,76 @@ QVariant NumberText(const QVariant& v)
 
 QString CodeOf(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
+// The AM broadcast band in kHz (47 CFR 73.21: 535 to 1705 kHz; channel
+// centres 540 to 1700), with room for a carrier 10 kHz beyond either end.
+constexpr double kLowestKhz = 530.0;
+constexpr double kHighestKhz = 1710.0;
+
+// A stored frequency that is one: a number within the band.
+std::optional<double> Khz(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const textnumber::Reading r = stationlist::FieldNumber(v);
+    if (!r.ok() || r.value < kLowestKhz || r.value > kHighestKhz)
+        return std::nullopt;
+    return r.value;
+}
+
+// The station a system is named by: its facility's call sign, else its
+// application's key, else its own (for a system whose application key is
+// none).
+QString StationOf(db::Statement& callOf, const QVariant& application, const QVariant& system)
+{
+    QString call;
+    if (First(callOf, application) && !callOf.IsNull(0))
+        call = callOf.GetText(0).trimmed();
+    callOf.Reset();
+    if (!call.isEmpty())
+        return call;
+    bool whole = false;
+    if (application.typeId() != QMetaType::QString && application.toLongLong(&whole) > 0 && whole)
+        return QStringLiteral("application %1").arg(source::ShownValue(application));
+    return QStringLiteral("antenna system %1").arg(source::ShownValue(system));
+}
+
+// The systems the list's query cannot select for a value of the file, not
+// for the panel's choices: a key that is none, an application row missing,
+// a status no choice names, or no frequency in the band. Each is named,
+// once per build, as a row the list leaves out.
+void NameSystemsNoQuerySelects(db::Database& job, db::Statement& callOf, std::vector<SetAsideRow>& setAside)
+{
+    db::Statement st = job.Prepare(QStringLiteral(
+        "SELECT s.application_id, s.am_dom_status, (SELECT count(*) FROM application a WHERE a.application_id = "
+        "s.application_id), (SELECT a.fac_frequency FROM application a WHERE a.application_id = s.application_id), "
+        "s.ant_sys_id FROM am_ant_sys s;"));
+    QStringList known;
+    for (const char* letters : kStatusLetters)
+        for (const QChar c : QString::fromLatin1(letters))
+            known << QString(c);
+    while (st.Step()) {
+        const QVariant app = st.GetValue(0);
+        const QVariant status = st.GetValue(1);
+        const QVariant kHz = st.GetValue(3);
+        const QString station = StationOf(callOf, app, st.GetValue(4));
+        bool whole = false;
+        const qlonglong key = app.toLongLong(&whole);
+        if (st.IsNull(0) || !whole || key <= 0 || app.typeId() == QMetaType::QString) {
+            setAside.push_back({station, QStringLiteral("application_id"), source::ShownValue(app),
+                                QStringLiteral("is not a key (a whole number above 0)")});
+        } else if (st.GetInt(2) == 0) {
+            setAside.push_back({station, QStringLiteral("application_id"), source::ShownValue(app),
+                                QStringLiteral("has no application row")});
+        } else if (!known.contains(CodeOf(status).toUpper())) {
+            setAside.push_back({station, QStringLiteral("am_dom_status"), source::ShownValue(status),
+                                QStringLiteral("is no status the list knows (%1)").arg(known.join(QLatin1Char(' ')))});
+        } else if (!Khz(kHz)) {
+            setAside.push_back({station, QStringLiteral("fac_frequency"), source::ShownValue(kHz),
+                                QStringLiteral("is not an AM frequency (%1 to %2 kHz)").arg(kLowestKhz).arg(kHighestKhz)});
+        }
+    }
+}
+
 }  // namespace
 
 int BuildAMList(db::Database& job, const JobView& view, const AMBuildOptions& o, std::array<bool, 20>& flags,
@@ -182,6 +255,9 @@ int BuildAMList(db::Database& job, const JobView& view, const AMBuildOptions& o,
         "SELECT intl_class, intl_status FROM intl_tracking WHERE application_id = ?1;"));
     db::Statement facility = job.Prepare(QStringLiteral(
         "SELECT fac_callsign, comm_city, comm_state, fac_frequency FROM facility WHERE facility_id = ?1;"));
+    db::Statement callOf = job.Prepare(QStringLiteral(
+        "SELECT f.fac_callsign FROM application a JOIN facility f ON f.facility_id = a.facility_id WHERE "
+        "a.application_id = ?1;"));
     stationlist::TableAppender table(job, o.table);
 
     progress.step = 9;
@@ -189,13 +265,29 @@ int BuildAMList(db::Database& job, const JobView& view, const AMBuildOptions& o,
     const float f = view.JobFreq;
     int rows = 0;
     while (st.Step()) {
+        // The system's keys and place: a value no system has costs the row,
+        // which is named, not the list.
+        double lon27 = 0, lat27 = 0;
+        try {
+            sys.IntIn(QStringLiteral("ant_sys_id"), 1, std::numeric_limits<std::int32_t>::max(),
+                      QStringLiteral("is not a key (a whole number above 0)"));
+            lat27 = sys.DoubleIn(QStringLiteral("dLat"), -90.0, 90.0, QStringLiteral("is not a latitude (-90 to 90)"));
+            lon27 = sys.DoubleIn(QStringLiteral("dLon"), -180.0, 180.0, QStringLiteral("is not a longitude (-180 to 180)"));
+        } catch (const source::BadValue& bad) {
+            progress.setAside.push_back(
+                {StationOf(callOf, sys.Value(QStringLiteral("application_id")), sys.Value(QStringLiteral("ant_sys_id"))),
+                 bad.field(), bad.value(), bad.why()});
+            continue;
+        }
         const QVariant A = sys.Value(QStringLiteral("application_id"));
         QVariant F;
-        float g = 0;
+        // The application's frequency, else the facility's (the close-up's
+        // own choice is the facility's); one outside the band is none.
+        std::optional<double> g;
         if (First(app, A)) {
             F = app.GetValue(0);
-            if (!o.closeUp && !app.IsNull(1))
-                g = static_cast<float>(app.GetDouble(1));
+            if (!o.closeUp)
+                g = Khz(app.GetValue(1));
         }
         app.Reset();
         table.AddNew();
@@ -223,9 +315,8 @@ int BuildAMList(db::Database& job, const JobView& view, const AMBuildOptions& o,
             table.Set(QStringLiteral("fac_callsign"), facility.GetValue(0));
             table.Set(QStringLiteral("comm_city"), facility.GetValue(1));
             table.Set(QStringLiteral("comm_state"), facility.GetValue(2));
-            const float ff = facility.IsNull(3) ? 0.0f : static_cast<float>(facility.GetDouble(3));
-            if (o.closeUp || g == 0.0f)
-                g = ff;
+            if (const std::optional<double> ff = Khz(facility.GetValue(3)); o.closeUp || !g)
+                g = ff ? ff : g;
         } else {
             table.Set(QStringLiteral("fac_callsign"), QStringLiteral("Unknown"));
             table.Set(QStringLiteral("comm_city"), QStringLiteral("Unknown"));
@@ -234,14 +325,13 @@ int BuildAMList(db::Database& job, const JobView& view, const AMBuildOptions& o,
         }
         facility.Reset();
 
-        table.Set(QStringLiteral("frequency"), static_cast<double>(g));
-        table.Set(QStringLiteral("adjacency"), QString::fromStdString(stationlist::AMRelationText(g, f)));
+        const float kHz = static_cast<float>(g.value_or(0.0));
+        table.Set(QStringLiteral("frequency"), static_cast<double>(kHz));
+        table.Set(QStringLiteral("adjacency"), QString::fromStdString(stationlist::AMRelationText(kHz, f)));
         table.Set(QStringLiteral("application_id"), A);
         table.Set(QStringLiteral("facility_id"), F);
         table.Set(QStringLiteral("ant_sys_id"), sys.Value(QStringLiteral("ant_sys_id")));
 
-        const double lon27 = sys.Double(QStringLiteral("dLon"));
-        const double lat27 = sys.Double(QStringLiteral("dLat"));
         double lon = 0, lat = 0;
         stationlist::ToNad83(lon27, lat27, lon, lat);
         table.Set(QStringLiteral("lon27"), lon27);
@@ -275,6 +365,8 @@ int BuildAMList(db::Database& job, const JobView& view, const AMBuildOptions& o,
         table.Update();
         ++rows;
     }
+    if (!o.closeUp)
+        NameSystemsNoQuerySelects(job, callOf, progress.setAside);
     progress.step = 10;
     tx.Commit();
     return rows;

@@ -295,6 +295,44 @@ RequestHooks& Requests()
     return hooks;
 }
 
+namespace {
+
+// The station a contour request names before its rows are read: the call
+// sign its facility row gives, else its antenna system's key.
+QString StationNamedBeforeReading(const QString& path, int antSysId, int facilityId)
+{
+    try {
+        db::Database d(path, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT fac_callsign FROM facility WHERE facility_id = ?1;"));
+        st.Bind(1, facilityId);
+        if (st.Step() && !st.IsNull(0) && !st.GetText(0).trimmed().isEmpty())
+            return ShownName(st.GetText(0).trimmed());
+    } catch (const std::exception&) {
+        // The name is only a help to the message: the key names it too.
+    }
+    return QStringLiteral("antenna system %1").arg(antSysId);
+}
+
+// A value the contour is computed from that no station has: "dLat NULL is
+// not a latitude (-90 to 90)"; empty when the value serves.
+QString UnusableValue(const char* field, const AmVariant& v, double lo, double hi, const char* what)
+{
+    const bool number = !AmIsAbsent(v) && !AmHoldsNoNumber(v);
+    if (number) {
+        const double x = v.ToDouble();
+        if (x >= lo && x <= hi)
+            return {};
+    }
+    const QString shown = v.vt == AmVariant::Null || v.vt == AmVariant::Empty ? QStringLiteral("NULL")
+                                                                              : QStringLiteral("'%1'").arg(v.ToText().left(40));
+    return QStringLiteral("%1 %2 is not %3 (%4 to %5)")
+        .arg(QLatin1String(field), shown, QLatin1String(what))
+        .arg(lo)
+        .arg(hi);
+}
+
+}  // namespace
+
 void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath, AMContourInfo& out)
 {
     const QString path = dbPath.isEmpty() ? DbState().gAMWorkDBPath : dbPath;
@@ -305,9 +343,21 @@ void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath,
     AmPattern_Type pattern;
     AmFacility_Type fac;
     QString missing;
-    const bool hasTowers = modAM::InitAMAnt(path, antSysId, sys, towers, augs, pattern, s.gAMGWave, &missing);
-    modAM::InitAMFac(path, facilityId, fac);
-    modAM::InitAMApp(path, static_cast<int>(Number(sys.application_id)), fac);
+    bool hasTowers = false;
+    // A value of the station's rows that cannot be read costs its contour,
+    // with the station named, not the words of the reader alone.
+    try {
+        hasTowers = modAM::InitAMAnt(path, antSysId, sys, towers, augs, pattern, s.gAMGWave, &missing);
+        modAM::InitAMFac(path, facilityId, fac);
+        if (const QString bad = UnusableValue("application_id", sys.application_id, 1, 2147483647, "a key");
+            !bad.isEmpty())
+            throw std::runtime_error(bad.toStdString());
+        modAM::InitAMApp(path, static_cast<int>(Number(sys.application_id)), fac);
+    } catch (const std::exception& e) {
+        throw std::runtime_error((StationNamedBeforeReading(path, antSysId, facilityId) + QStringLiteral(": ") +
+                                  QString::fromStdString(e.what()))
+                                     .toStdString());
+    }
     s.gAMAntSys = sys;
     s.gAMTowers = towers;
     s.gAMAugs = augs;
@@ -329,6 +379,14 @@ void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath,
     // understate them.
     if (!missing.isEmpty())
         throw std::runtime_error((name + QStringLiteral(": ") + missing).toStdString());
+
+    // The site and the frequency the contour stands on: a NULL is no place
+    // and no frequency, not 0.
+    for (const QString& bad : {UnusableValue("dLat", sys.dLat, -90, 90, "a latitude"),
+                               UnusableValue("dLon", sys.dLon, -180, 180, "a longitude"),
+                               UnusableValue("fac_frequency", fac.fac_frequency, 530, 1710, "an AM frequency in kHz")})
+        if (!bad.isEmpty())
+            throw std::runtime_error((name + QStringLiteral(": ") + bad).toStdString());
 
     AMContourInfo r = out;
     r.ID = call;

@@ -461,6 +461,10 @@ QString ContourPatternFile()
 bool GCI_ContourInfoByKey(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities)
 {
     try {
+        // A row no contour can be drawn from costs that station, named, not
+        // the request (a list's other stations are drawn).
+        if (SetAsideFromContours(station, "GCI_ContourInfoByKey"))
+            return false;
         if (station.InTV6) {
             TvChannel6(station, rec);
             return true;

@@ -438,6 +438,11 @@ std::optional<ContourRecords> BuildContours(const ContourRequest& request)
     case ContourRequestKind::EditedMultiContour: return BuildEditedMultiContour(std::get<EditedRecord>(subject));
     default: break;
     }
+    // A station whose row no contour can be drawn from is named before the
+    // user is asked which contours to draw.
+    if (const StationRecord* station = std::get_if<StationRecord>(&subject);
+        station && request.Kind() == ContourRequestKind::Station && SetAsideFromContours(*station, "BuildContours"))
+        return std::nullopt;
     const std::optional<ContourSetChoice> choice = AskContourSet(request);
     if (!choice)
         return std::nullopt;
@@ -538,6 +543,8 @@ bool AddFMJobStationContours(std::int32_t key)
     try {
         // The station's rows are read once, here: its rule and its contours come from the same record.
         const StationRecord station = ReadStationRecord(key, Globals().gJobDBPath);
+        if (SetAsideFromContours(station, "AddFMJobStationContours"))
+            return true;
         switch (Status_Rule(station, false)) {
         case -1:
             CannotComply(QStringLiteral("Database Seek Error!"), true);

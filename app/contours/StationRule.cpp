@@ -1,15 +1,19 @@
 #include "app/contours/StationRule.h"
 
+#include "app/contours/ContourDialogue.h"
 #include "app/contours/FMClassTable.h"
 #include "app/contours/StationRecord.h"
+#include "app/core/ValueRange.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/FMClassLookup.h"
+#include "components/curves/modData.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -163,19 +167,83 @@ bool IsTV6ByKey(std::int32_t key, const QString& dbPath)
     }
 }
 
-std::int16_t GetChannelByKey(const StationRecord& station)
+std::optional<std::int16_t> GetChannelByKey(const StationRecord& station)
 {
-    try {
-        if (!station.Fm.Found)
-            return 0;
-        const std::optional<double>& channel = station.Fm.Channel.value;
-        if (!channel)
-            throw db::DbError(QStringLiteral("Invalid use of Null"), 94);
-        return static_cast<std::int16_t>(qRound(*channel));
-    } catch (...) {
-        RuleTrap("GetChannelByKey");
-        return 0;
+    const std::optional<double>& channel = station.Fm.Channel.value;
+    if (!station.Fm.Found || !channel || !std::isfinite(*channel) || std::abs(*channel) > 32767)
+        return std::nullopt;
+    return static_cast<std::int16_t>(qRound(*channel));
+}
+
+namespace {
+
+// A stored number as the user is shown it.
+QString Shown(const NumberField& f) { return f.value ? QString::number(*f.value, 'g', 12) : QStringLiteral("NULL"); }
+
+// The station as the user knows it: its call sign, else its key.
+QString StationName(const TextField& call, std::int32_t key)
+{
+    const QString c = call.value.value_or(QString()).trimmed();
+    return c.isEmpty() ? QStringLiteral("application %1").arg(key) : c;
+}
+
+// "field value why" of the first field of a place that is none: the job
+// tables' 1/14400 degree, latitude within 90 and longitude within 180.
+QString PlaceFault(const NumberField& lat, const NumberField& lon)
+{
+    const auto within = [](const NumberField& f, double limit) {
+        return f.value && std::isfinite(*f.value) && std::abs(*f.value / 14400.0) <= limit;
+    };
+    if (!within(lat, 90.0))
+        return QStringLiteral("%1 %2 is not a latitude (-90 to 90 degrees, in 1/14400 degree)")
+            .arg(QLatin1String(lat.column), Shown(lat));
+    if (!within(lon, 180.0))
+        return QStringLiteral("%1 %2 is not a longitude (-180 to 180 degrees, in 1/14400 degree)")
+            .arg(QLatin1String(lon.column), Shown(lon));
+    return {};
+}
+
+}  // namespace
+
+QString UnusableStationValue(const StationRecord& station)
+{
+    if (station.Fm.Found) {
+        const FmStationRow& row = station.Fm;
+        const QString name = StationName(row.CallSign, station.Key);
+        namespace curves = qvxFCCCurves02::modData;
+        // The channel is judged as stored: a NULL is no channel, not channel 0.
+        if (!row.Channel.value || !valuerange::Holds(curves::kFMChannels, *row.Channel.value) ||
+            *row.Channel.value != std::nearbyint(*row.Channel.value))
+            return QStringLiteral("%1: %2 %3 is not an FM channel (%4)")
+                .arg(name, QLatin1String(row.Channel.column), Shown(row.Channel),
+                     valuerange::Wanted(curves::kFMChannels));
+        if (const QString place = PlaceFault(row.Lat, row.Lon); !place.isEmpty())
+            return name + QStringLiteral(": ") + place;
+        if (!row.DomStatus.value)
+            return QStringLiteral("%1: %2 NULL is empty").arg(name, QLatin1String(row.DomStatus.column));
+        return {};
     }
+    if (station.InTV6 && station.TV6.Found) {
+        if (const QString place = PlaceFault(station.TV6.Lat, station.TV6.Lon); !place.isEmpty())
+            return StationName(station.TV6.CallSign, station.Key) + QStringLiteral(": ") + place;
+    }
+    return {};
+}
+
+bool SetAsideFromContours(const StationRecord& station, const char* procedure)
+{
+    const QString fault = UnusableStationValue(station);
+    if (fault.isEmpty())
+        return false;
+    modErrorTrap::WriteErrorLog(std::string("modContour:") + procedure + ": station set aside (" +
+                                station.DbPath.toStdString() + "): " + fault.toStdString());
+    if (const auto& say = ContourDialogueHooks().cannotComply)
+        say(QStringLiteral("No contour is drawn for this station: its row in the job holds a value no contour "
+                           "can be drawn from.\n%1\nCorrect the station's row (or build the job again from the "
+                           "station database) to draw it.")
+                .arg(fault),
+            false);
+    return true;
 }
 
 QString GetApplicationStatus(const StationRecord& station)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 struct StationRecord;
 
@@ -21,8 +22,19 @@ QString GetStationRuleText(int code);
 // True when tv6_data of the database holds the key (false after an error,
 // reported). A request's steps read the same from its record (InTV6).
 bool IsTV6ByKey(std::int32_t key, const QString& dbPath);
-// station_channel of the station's fm_data row; 0 when there is none (and
-// after a NULL channel, reported).
-std::int16_t GetChannelByKey(const StationRecord& station);
+// station_channel of the station's fm_data row; none when there is no row or
+// the channel is NULL (a value of the file, which the request's own check
+// names: see SetAsideFromContours).
+std::optional<std::int16_t> GetChannelByKey(const StationRecord& station);
+
+// The first value of the station's row that no contour can be drawn from: a
+// channel outside the FM band or none, a place off the earth or none, no
+// status. "KBAD: station_channel NULL is not an FM channel (...)"; empty when
+// the row serves (and for a station no table holds, which the rule code tells).
+QString UnusableStationValue(const StationRecord& station);
+// True when the station's row holds such a value: the station is set aside
+// from the request, named to the user as a want of data (not the error trap)
+// and in the error log. `procedure` names the caller in the log.
+bool SetAsideFromContours(const StationRecord& station, const char* procedure);
 // fm_dom_status of the station's fm_data row; empty when there is none.
 QString GetApplicationStatus(const StationRecord& station);

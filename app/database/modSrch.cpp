@@ -463,6 +463,33 @@ QString FormatChan(int channel)
            QStringLiteral(" MHz");
 }
 
+namespace {
+
+// The number a result column holds as a whole (a number, or a text that is
+// one) within -limit..limit; none for a NULL or anything else.
+std::optional<double> StoredNumberWithin(const db::Statement& st, int column, double limit)
+{
+    if (st.IsNull(column))
+        return std::nullopt;
+    bool ok = false;
+    const double v = st.GetText(column).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::abs(v) > limit)
+        return std::nullopt;
+    return v;
+}
+
+// The FM channel a result cell holds: a whole number of the FM band.
+std::optional<int> FMChannelText(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || v != std::nearbyint(v) || !SearchChannels(ModeFM).Holds(v))
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
 int BuildDisplayTable(const QString& dbPath, bool tv, const QString& ordering, bool fromJob)
 {
     const auto& fields = tv ? searchfields::gTVDispFields() : searchfields::gDispFields();
@@ -506,24 +533,31 @@ int BuildDisplayTable(const QString& dbPath, bool tv, const QString& ordering, b
     const int shownCount = static_cast<int>(shown.size());
     while (src.Step()) {
         ins.Reset();
-        double lat = 0, lonE = 0;
+        // A place or channel the row does not hold as one (a NULL, a text, a
+        // number no place or FM channel has) is shown as it is stored, not
+        // as a place or channel made of it.
+        std::optional<double> lat, lonE;
         if (!tv) {
-            lat = src.IsNull(rawLat) ? 0.0 : src.GetDouble(rawLat) / kUnitsPerDegree;
-            lonE = src.IsNull(rawLat + 1) ? 0.0 : -src.GetDouble(rawLat + 1) / kUnitsPerDegree;
-            if (fromJob && !src.IsNull(rawLat) && !src.IsNull(rawLat + 1)) {
-                const GeoPlace site = GeoPlace::Nad83(lat, lonE).ToNad27();
+            lat = StoredNumberWithin(src, rawLat, 90.0 * kUnitsPerDegree);
+            lonE = StoredNumberWithin(src, rawLat + 1, 180.0 * kUnitsPerDegree);
+            if (lat)
+                *lat /= kUnitsPerDegree;
+            if (lonE)
+                *lonE = -*lonE / kUnitsPerDegree;
+            if (fromJob && lat && lonE) {
+                const GeoPlace site = GeoPlace::Nad83(*lat, *lonE).ToNad27();
                 lat = site.Lat();
                 lonE = site.Lon();
             }
         }
         for (int c = 0; c < shownCount; ++c) {
             QString text = src.IsNull(c) ? QString() : src.GetText(c);
-            if (c == latCol)
-                text = modMapping::LatDMS(lat);
-            else if (c == lonCol)
-                text = modMapping::LonDMS(lonE);
-            else if (c == chanCol)
-                text = FormatChan(text.isEmpty() ? 0 : static_cast<int>(std::nearbyint(text.toDouble())));
+            if (c == latCol && lat)
+                text = modMapping::LatDMS(*lat);
+            else if (c == lonCol && lonE)
+                text = modMapping::LonDMS(*lonE);
+            else if (c == chanCol && FMChannelText(text))
+                text = FormatChan(*FMChannelText(text));
             else if (tv)
                 text = text.left(64);
             ins.Bind(c + 1, QVariant(text));

@@ -12,6 +12,7 @@
 #include "platform/tools/FileTools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -140,6 +141,20 @@ QVariant AntMode(const QVariant& v)
 
 enum class Kind { Location, Various };
 
+// A stored degree value as the grid shows it: degrees, minutes and seconds
+// where the row holds a number within -limit..limit; anything else (a text,
+// a number no place has) as it is stored, not a place made of it.
+QVariant PlaceText(const QVariant& v, double limit, QString (*dms)(double))
+{
+    if (v.isNull())
+        return {};
+    bool ok = false;
+    const double degrees = v.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(degrees) || std::abs(degrees) > limit)
+        return v.toString().trimmed();
+    return dms(degrees);
+}
+
 // The 59 values of one work-table row, in table order.
 std::vector<QVariant> RowValues(Kind kind, const Row& s, const Row& e, const Row& f, const Row& o, const Row& p,
                                 const Row& i, const QString& comment, const QVariant& matchApp)
@@ -165,8 +180,8 @@ std::vector<QVariant> RowValues(Kind kind, const Row& s, const Row& e, const Row
             Fmt(Get(s, "aug_count"), "##"),
             PatternKind(Get(s, "domestic_pattern")),
             Get(s, "bad_data_switch"),
-            lat.isNull() ? QVariant() : QVariant(modMapping::LatDMS(lat.toDouble())),
-            lon.isNull() ? QVariant() : QVariant(modMapping::LonDMS(lon.toDouble())),
+            PlaceText(lat, 90.0, modMapping::LatDMS),
+            PlaceText(lon, 180.0, modMapping::LonDMS),
             q.isNull() ? QVariant() : q.toDouble() < 0 ? QVariant(QStringLiteral("--")) : Fmt(q, "##,###.##"),
             Get(s, "q_factor_custom_ind"),
             Get(s, "dummy_data_switch"),

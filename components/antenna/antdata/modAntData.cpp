@@ -113,14 +113,17 @@ AntIndexRecord Search(std::int32_t antId, const QString& path)
     return SearchIn(f, antId);
 }
 
+// A point no writer makes: a value that is no number, or a relative field
+// below 0 (a field is a fraction of the full one), which would give a power
+// toward that azimuth as if it were a real one.
 template <typename Point>
-void CheckFinite(const Point& p, const QString& path)
+void CheckPoint(const Point& p, const QString& path)
 {
     if constexpr (requires { p.DepressionAngle; }) {
         if (!std::isfinite(p.DepressionAngle))
             throw PatternDbDamaged(path);
     }
-    if (!std::isfinite(p.Azimuth) || !std::isfinite(p.RelField))
+    if (!std::isfinite(p.Azimuth) || !std::isfinite(p.RelField) || p.RelField < 0.0f)
         throw PatternDbDamaged(path);
 }
 
@@ -180,7 +183,7 @@ LoadedAzimuth A_Load(std::int32_t antId, const QString& dataSource)
         out.points.reserve(out.record.NumPoints);
         for (int j = 0; j < out.record.NumPoints; ++j) {
             out.points.push_back(UnpackAzPoint(b.constData() + j * kAzPointSize));
-            CheckFinite(out.points.back(), dataSource);
+            CheckPoint(out.points.back(), dataSource);
         }
         return out;
     }
@@ -204,7 +207,7 @@ LoadedElevation E_Load(std::int32_t antId, const QString& dataSource)
     out.points.reserve(out.record.NumPoints);
     for (int j = 0; j < out.record.NumPoints; ++j) {
         out.points.push_back(UnpackElevPoint(b.constData() + j * kElevPointSize));
-        CheckFinite(out.points.back(), dataSource);
+        CheckPoint(out.points.back(), dataSource);
     }
     return out;
 }

@@ -77,6 +77,27 @@ void LogOnce(const QString& path, const std::string& what)
     ComponentErrTrap::WriteErrorLog("qvxCensus01: " + path.toStdString() + ": " + what);
 }
 
+// Why a record read from a tile is none: cut short, or a count below 0.
+// Empty for a whole record of counts.
+QString RecordFault(const char* bytes, qint64 got, int recordSize, std::int32_t recNo)
+{
+    if (got < recordSize)
+        return QStringLiteral("record %1 is cut short (%2 of %3 bytes); its block is unknown")
+            .arg(recNo)
+            .arg(got)
+            .arg(recordSize);
+    for (int k = 0; k < recordSize / 2; ++k) {
+        std::int16_t count = 0;
+        std::memcpy(&count, bytes + 2 * k, sizeof count);
+        if (count < 0)
+            return QStringLiteral("record %1 holds the count %2 in its field %3; its block is unknown")
+                .arg(recNo)
+                .arg(count)
+                .arg(k + 1);
+    }
+    return {};
+}
+
 template <typename Rec>
 void CopyRecord(Rec& rec, const char* bytes, qint64 n)
 {
@@ -194,10 +215,19 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
             continue;  // past the end: nothing of the record is there
         std::array<char, 146> buf{};
         const qint64 got = t.file->read(buf.data(), layout.recordSize);
-        if (got > 0) {
-            CopyRecord(out.records[i], buf.data(), got);
-            out.known[i] = true;
+        if (got <= 0)
+            continue;
+        // A record cut short, or one holding a negative count (no block has
+        // fewer than no people), is no record: its block is unknown, not a
+        // count made of it, and the tile is named as one that cannot be read.
+        if (const QString fault = RecordFault(buf.data(), got, layout.recordSize, b.RecNo); !fault.isEmpty()) {
+            LogOnce(t.file->fileName(), fault.toStdString());
+            missing(t.file->fileName());
+            ++out.unknownBlocks;
+            continue;
         }
+        CopyRecord(out.records[i], buf.data(), got);
+        out.known[i] = true;
     }
     return out;
 }

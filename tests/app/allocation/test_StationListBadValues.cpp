@@ -7,7 +7,9 @@
 // the station whose row was changed is listed or named (its call sign and
 // the field) to the user.
 #include "StationListFixture.h"
+#include "tests/testmain/ErrorTrapSeen.h"
 
+#include "app/am/jobdb/modAMJobDb.h"
 #include "app/jobs/JobDbCheck.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobTVStation.h"
@@ -61,9 +63,9 @@ const std::vector<Bad>& BadValues()
 QVariant PlainOf(const QString& type)
 {
     const QString t = type.toLower();
-    if (t == QLatin1String("int"))
+    if (t == QLatin1String("int") || t == QLatin1String("byte"))
         return 7;
-    if (t == QLatin1String("float"))
+    if (t == QLatin1String("float") || t == QLatin1String("double"))
         return 12.5;
     if (t == QLatin1String("timestamp"))
         return QStringLiteral("2024-01-02");
@@ -215,9 +217,7 @@ protected:
         for (const auto& a : msg->asked())
             said << a.text;
         const QString all = said.join(QStringLiteral(" | "));
-        for (const char* trap : {"Error Number", "Attempt to Continue", "could not be built", "Invalid use of Null"})
-            EXPECT_FALSE(all.contains(QLatin1String(trap))) << all.toStdString();
-        EXPECT_EQ(modErrorTrap::ErrorRate(), 0) << "the error trap ran; " << all.toStdString();
+        EXPECT_TRUE(testutil::NoErrorTrap(all));
         EXPECT_EQ(endCalls, 0);
         if (!accepted) {
             EXPECT_TRUE(all.contains(QStringLiteral("Invalid or Damaged Jobfile!"))) << all.toStdString();
@@ -408,9 +408,7 @@ protected:
         for (const auto& a : msg->asked())
             said << a.text;
         const QString all = said.join(QStringLiteral(" | "));
-        for (const char* trap : {"Error Number", "Attempt to Continue", "could not be built", "Invalid use of Null"})
-            EXPECT_FALSE(all.contains(QLatin1String(trap))) << all.toStdString();
-        EXPECT_EQ(modErrorTrap::ErrorRate(), 0) << "the error trap ran; " << all.toStdString();
+        EXPECT_TRUE(testutil::NoErrorTrap(all));
         EXPECT_EQ(endCalls, 0);
         if (!accepted) {
             EXPECT_TRUE(all.contains(QStringLiteral("Invalid or Damaged Jobfile!"))) << all.toStdString();
@@ -497,4 +495,209 @@ TEST_F(FMBadValueWalk, EveryColumnOfTheSchemaWithEachBadValueCostsAtMostItsRow)
         }
     }
     EXPECT_GT(walked, 500);
+}
+
+namespace badvalues {
+
+// The AM job's antenna systems: the job is on 1000 kHz; co-channel, first
+// and second adjacent neighbours, each with its application, facility,
+// owner and rows of engineering, towers and augmentation.
+struct AMStation {
+    int sys;
+    int app;
+    int facility;
+    double kHz;
+    double km;
+    double bearing;
+    const char* call;
+};
+const AMStation kAMStations[] = {{501, 51, 5001, 1000, 120, 10, "WAMA"},
+                                 {502, 52, 5002, 1010, 70, 140, "WAMB"},
+                                 {503, 53, 5003, 980, 40, 250, "WAMC"}};
+
+// The walk over an AM job's own database, its tables and columns as the
+// database itself declares them (made by the program's AM job schema): the
+// job check, the station list and the close-up list.
+class AMBadValueWalk : public TVBadValueWalk {
+protected:
+    void SetUp() override
+    {
+        StationListTest::SetUp();
+        QFile::remove(Pristine());
+        modAMJobDb::CreateEmptyAMJobDB(Pristine());
+        db::Database d(Pristine(), db::OpenMode::ReadWrite);
+        tables = TablesOf(d);
+        Insert(d, tables, QStringLiteral("Information"),
+               {{"cdate", QStringLiteral("2024-01-02")}, {"TFreq", 1000}, {"TLat", kSiteLat}, {"TLon", -kSiteLon},
+                {"OffSetN", 0}, {"OffSetW", 0}, {"ScanRange", 100}});
+        for (const AMStation& s : kAMStations) {
+            const Point at = Place(kSiteLat, kSiteLon, s.km, s.bearing, true);
+            const QString call = QString::fromLatin1(s.call);
+            Insert(d, tables, QStringLiteral("am_ant_sys"),
+                   {{"ant_sys_id", s.sys}, {"application_id", s.app}, {"dLat", at.lat}, {"dLon", at.lon},
+                    {"am_dom_status", QStringLiteral("L")}, {"hours_operation", QStringLiteral("U")},
+                    {"ant_mode", QStringLiteral("DAN")}, {"power", 5.0}, {"tower_count", 1}, {"aug_count", 1}});
+            Insert(d, tables, QStringLiteral("am_towers"), {{"ant_sys_id", s.sys}, {"tower_num", 1}});
+            Insert(d, tables, QStringLiteral("am_augs"), {{"ant_sys_id", s.sys}, {"aug_id", 1}});
+            Insert(d, tables, QStringLiteral("application"),
+                   {{"application_id", s.app}, {"facility_id", s.facility}, {"fac_frequency", s.kHz},
+                    {"fac_callsign", call}});
+            Insert(d, tables, QStringLiteral("am_eng_data"),
+                   {{"application_id", s.app}, {"facility_id", s.facility}, {"station_class", QStringLiteral("B")}});
+            Insert(d, tables, QStringLiteral("intl_tracking"), {{"application_id", s.app}});
+            Insert(d, tables, QStringLiteral("amcmnts"), {{"application_id", s.app}});
+            Insert(d, tables, QStringLiteral("facility"),
+                   {{"facility_id", s.facility}, {"fac_callsign", call}, {"fac_frequency", s.kHz}});
+            Insert(d, tables, QStringLiteral("fac_party"), {{"facility_id", s.facility}, {"party_id", s.facility}});
+            Insert(d, tables, QStringLiteral("party"), {{"party_id", s.facility}, {"party_name", QStringLiteral("Delta Radio")}});
+        }
+        d.Close();
+        Globals().gProgramMode = ModeAM;
+        auto& v = modStationList::View();
+        v.JobName = JobPath();
+        v.joblat = static_cast<float>(kSiteLat);
+        v.joblon = static_cast<float>(kSiteLon);
+        v.JobFreq = 1000;
+        // Every status, relation and hours choice: the list selects all three.
+        v.amStatus.fill(true);
+        v.amAffected2.fill(true);
+        modStationList::ChangeStationData();
+    }
+
+    // The tables and columns the file itself declares.
+    static std::vector<TableDef> TablesOf(db::Database& d)
+    {
+        std::vector<TableDef> out;
+        db::Statement names = d.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table';"));
+        while (names.Step()) {
+            TableDef t;
+            t.name = names.GetText(0);
+            db::Statement cols = d.Prepare(QStringLiteral("PRAGMA table_info(%1);").arg(t.name));
+            while (cols.Step())
+                t.columns.push_back({cols.GetText(1), cols.GetText(2)});
+            out.push_back(std::move(t));
+        }
+        return out;
+    }
+
+    // The station's row of the table, by the first key it has for it.
+    static QString RowOf(const TableDef& t, const AMStation& s)
+    {
+        const QStringList names = t.ColumnNames();
+        if (names.contains(QStringLiteral("ant_sys_id")))
+            return QStringLiteral("ant_sys_id = %1").arg(s.sys);
+        if (names.contains(QStringLiteral("application_id")))
+            return QStringLiteral("application_id = %1").arg(s.app);
+        if (names.contains(QStringLiteral("facility_id")))
+            return QStringLiteral("facility_id = %1").arg(s.facility);
+        if (names.contains(QStringLiteral("party_id")))
+            return QStringLiteral("party_id = %1").arg(s.facility);
+        return QStringLiteral("rowid = (SELECT min(rowid) FROM %1)").arg(t.name);
+    }
+
+    void WalkAM(const std::string& what, const AMStation& changed)
+    {
+        SCOPED_TRACE(what);
+        msg->Clear();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([this](int) { ++endCalls; });
+        modStationList::Current().toldSetAside.clear();
+        EXPECT_NO_THROW(modAMJobDb::ValidAMJobFile(JobPath()));
+        job.Open(JobPath());
+        const BuildOutcome list = modStationList::NewData(job);
+        View().gCntrLat = kSiteLat + 0.2;
+        View().gCntrLon = kSiteLon;
+        const BuildOutcome closeUp = modCloseUp::NewAMCloseupData(job);
+
+        QStringList said;
+        for (const auto& a : msg->asked())
+            said << a.text;
+        const QString all = said.join(QStringLiteral(" | "));
+        EXPECT_TRUE(testutil::NoErrorTrap(all));
+        EXPECT_EQ(endCalls, 0);
+        EXPECT_EQ(list, BuildOutcome::Complete) << all.toStdString();
+        EXPECT_EQ(closeUp, BuildOutcome::Complete) << all.toStdString();
+
+        // Each listed system at the place its row holds as numbers.
+        std::set<int> listed;
+        db::Statement st = job.Prepare(QStringLiteral("SELECT ant_sys_id, lat27, lon27, frequency FROM tempdisplay;"));
+        while (st.Step()) {
+            listed.insert(st.GetInt(0));
+            db::Statement src = job.Prepare(QStringLiteral(
+                "SELECT dLat, dLon FROM am_ant_sys WHERE ant_sys_id = ?1 AND typeof(dLat) IN ('integer', 'real') AND "
+                "typeof(dLon) IN ('integer', 'real') AND abs(dLat) <= 90 AND abs(dLon) <= 180;"));
+            src.Bind(1, st.GetInt(0));
+            if (!src.Step()) {
+                ADD_FAILURE() << "system " << st.GetInt(0) << " is listed, but its row holds no such place";
+                continue;
+            }
+            EXPECT_NEAR(src.GetDouble(0), st.GetDouble(1), 1e-9);
+            EXPECT_NEAR(src.GetDouble(1), st.GetDouble(2), 1e-9);
+            EXPECT_GE(st.GetDouble(3), 530.0) << "system " << st.GetInt(0);
+            EXPECT_LE(st.GetDouble(3), 1710.0) << "system " << st.GetInt(0);
+        }
+        for (const AMStation& s : kAMStations) {
+            if (s.sys == changed.sys) {
+                if (!listed.count(s.sys)) {
+                    const bool named = all.contains(QLatin1String(s.call)) ||
+                                       all.contains(QStringLiteral("application '%1'").arg(s.app)) ||
+                                       all.contains(QStringLiteral("antenna system '%1'").arg(s.sys));
+                    EXPECT_TRUE(named) << "the changed station is neither listed nor named: " << all.toStdString();
+                }
+                continue;
+            }
+            EXPECT_TRUE(listed.count(s.sys)) << s.call << " is not listed; " << all.toStdString();
+        }
+        job.Close();
+    }
+
+    std::vector<TableDef> tables;
+};
+
+}  // namespace badvalues
+
+using badvalues::AMBadValueWalk;
+
+TEST_F(AMBadValueWalk, EveryColumnOfTheFileWithEachBadValueCostsAtMostItsRow)
+{
+    using namespace badvalues;
+    int walked = 0;
+    for (const TableDef& t : tables) {
+        if (t.name == QLatin1String("markers"))
+            continue;  // the drawing layer's
+        for (const AMStation& s : kAMStations) {
+            if (t.name == QLatin1String("Information") && s.sys != kAMStations[0].sys)
+                continue;
+            auto walk = [&](const std::string& what, const QString& sql, const QVariant& v) {
+                QFile::remove(JobPath());
+                ASSERT_TRUE(QFile::copy(Pristine(), JobPath()));
+                {
+                    db::Database d(JobPath(), db::OpenMode::ReadWrite);
+                    try {
+                        if (v.isValid() || sql.startsWith(QLatin1String("UPDATE")))
+                            d.Execute(sql, v);
+                        else
+                            d.Exec(sql);
+                    } catch (const db::DbError&) {
+                        return;  // NOT NULL: no file of this schema holds it
+                    }
+                }
+                ++walked;
+                WalkAM(what + " in " + s.call, s);
+            };
+            for (const ColumnDef& c : t.columns)
+                for (const Bad& b : BadValues()) {
+                    walk((t.name + QLatin1Char('.') + c.name).toStdString() + " " + b.name,
+                         QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3;").arg(t.name, c.name, RowOf(t, s)), b.value);
+                    if (HasFatalFailure())
+                        return;
+                }
+            // The station's row of this table gone (its antenna system's is
+            // no station).
+            if (t.name != QLatin1String("Information") && t.name != QLatin1String("am_ant_sys"))
+                walk(t.name.toStdString() + " row missing",
+                     QStringLiteral("DELETE FROM %1 WHERE %2;").arg(t.name, RowOf(t, s)), QVariant());
+        }
+    }
+    EXPECT_GT(walked, 1000);
 }

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -584,4 +585,107 @@ TEST_F(AMRequestTest, AnEmptyQFactorIsTheRulesQAndALostCustomQIsRefused)
         EXPECT_NEAR(r.Pattern[0], 1.05 * std::hypot(e0, 20.0), 1e-3);
         EXPECT_NEAR(r.Pattern[36], 1.05 * 20.0, 1e-3);
     }
+}
+
+#include "platform/ui/MsgBox.h"
+#include "tests/testmain/ErrorTrapSeen.h"
+
+// Every column of the AM job's own tables, as the job file declares them
+// (PRAGMA table_info), given each value a damaged or edited file can hold in
+// the station's rows; then the contour request of that station as the job
+// window makes it. It draws a contour whose place and distances are real
+// numbers, or it names the station and draws none: never the error trap.
+TEST_F(AMRequestTest, EveryColumnOfTheStationsRowsGivesAContourOrNamesTheStation)
+{
+    const int key = AddStation(QStringLiteral("KBAD"));
+    int facility = 0;
+    std::vector<std::pair<QString, QStringList>> tables;
+    {
+        db::Database d(job, db::OpenMode::ReadOnly);
+        facility = d.QueryValue(QStringLiteral("SELECT facility_id FROM application WHERE application_id = %1").arg(key))
+                       ->toInt();
+        db::Statement names = d.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table';"));
+        while (names.Step()) {
+            QStringList columns;
+            db::Statement cols = d.Prepare(QStringLiteral("PRAGMA table_info(%1);").arg(names.GetText(0)));
+            while (cols.Step())
+                columns << cols.GetText(1).toLower();
+            tables.emplace_back(names.GetText(0), columns);
+        }
+    }
+    const QString pristine = dir.filePath("pristine.tdb");
+    ASSERT_TRUE(QFile::copy(job, pristine));
+    answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "True"}, {"PSel2", "1"}};
+    auto msg = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(msg);
+    const QVariant bad[] = {QVariant(), QVariant(QString()), QVariant(0), QVariant(-1), QVariant(1e300),
+                            QVariant(QStringLiteral("abc")), QVariant(QString(300, QLatin1Char('x')))};
+    int walked = 0;
+    for (const auto& [table, columns] : tables) {
+        QString where;
+        if (columns.contains(QStringLiteral("ant_sys_id")))
+            where = QStringLiteral("ant_sys_id = %1").arg(key);
+        else if (columns.contains(QStringLiteral("application_id")))
+            where = QStringLiteral("application_id = %1").arg(key);
+        else if (columns.contains(QStringLiteral("facility_id")))
+            where = QStringLiteral("facility_id = %1").arg(facility);
+        else
+            continue;  // no row of the station
+        for (const QString& c : columns)
+            for (const QVariant& v : bad) {
+                SCOPED_TRACE((table + QLatin1Char('.') + c + QLatin1Char(' ') +
+                              (v.isNull() ? QStringLiteral("NULL") : v.toString().left(10)))
+                                 .toStdString());
+                QFile::remove(job);
+                ASSERT_TRUE(QFile::copy(pristine, job));
+                try {
+                    db::Database d(job, db::OpenMode::ReadWrite);
+                    d.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3;").arg(table, c, where), v);
+                } catch (const db::DbError&) {
+                    continue;  // NOT NULL: no file of this schema holds it
+                }
+                ++walked;
+                // The station as the file now holds it, not as the last case left it read.
+                modAM::ResetForTests();
+                modAM::AMInit();
+                ResetAMContoursForTests();
+                AMContours().gAMContourGroup = AMContours().Add(QStringLiteral("Group_1"));
+                reports.clear();
+                msg->Clear();
+                modErrorTrap::ResetForTests();
+                modErrorTrap::SetEndProgramHook([](int) {});
+                const int added = GetAMContourInfo(key, facility);
+                QStringList said = reports;
+                for (const auto& a : msg->asked())
+                    said << a.text;
+                const QString all = said.join(QStringLiteral(" | "));
+                EXPECT_TRUE(testutil::NoErrorTrap(all));
+                if (added == 0) {
+                    EXPECT_TRUE(all.contains(QStringLiteral("KBAD")) || all.contains(QString::number(key)))
+                        << "no contour and the station not named: " << all.toStdString();
+                    continue;
+                }
+                if (AMContours().gAMContours.size() != 1u) {
+                    ADD_FAILURE() << AMContours().gAMContours.size() << " contours for one";
+                    continue;
+                }
+                const AMContourInfo& r = AMContours().gAMContours[0];
+                // ... at the site its row holds as numbers (NAD 27 to 83 moves it
+                // by seconds), not at one made of a value that is none.
+                db::Database d(job, db::OpenMode::ReadOnly);
+                db::Statement site = d.Prepare(QStringLiteral(
+                    "SELECT dLat, dLon FROM am_ant_sys WHERE ant_sys_id = ?1 AND typeof(dLat) IN ('integer', 'real') "
+                    "AND typeof(dLon) IN ('integer', 'real');"));
+                site.Bind(1, key);
+                if (!site.Step()) {
+                    ADD_FAILURE() << "a contour drawn from a site its row does not hold";
+                    continue;
+                }
+                EXPECT_NEAR(r.Lat, site.GetDouble(0), 0.01);
+                EXPECT_NEAR(r.Lon, site.GetDouble(1), 0.01);
+                EXPECT_TRUE(std::all_of(r.Dist_to_Cont.begin(), r.Dist_to_Cont.end(),
+                                        [](double x) { return std::isfinite(x) && x >= 0; }));
+            }
+    }
+    EXPECT_GT(walked, 300);
 }

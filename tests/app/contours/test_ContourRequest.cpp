@@ -1,8 +1,10 @@
 #include "ContourFixture.h"
+#include "tests/testmain/ErrorTrapSeen.h"
 
 #include "app/contours/ContourKeys.h"
 #include "app/contours/ContourStudies.h"
 #include "app/contours/DistToContour.h"
+#include "app/contours/StationRule.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/modDbState.h"
 
@@ -1037,5 +1039,78 @@ TEST_F(RequestTest, TheKindQuestionOpensOnTheRequestsOwnOptions)
         EXPECT_EQ(seen.key, c.key) << c.what;
         EXPECT_EQ(seen.proposed, QString::fromLatin1(c.proposed)) << c.what;
         EXPECT_EQ(seen.affected, QString::fromLatin1(c.affected)) << c.what;
+    }
+}
+
+// A station whose row holds no channel, place or status draws no contour: it
+// is named (its call sign, the field, the value as stored) through the
+// dialogue, never the error trap, and a list's other stations are drawn. A
+// NULL channel is no channel 0.
+TEST_F(RequestTest, AStationWhoseRowHoldsNoChannelOrPlaceIsNamedAndCostsOnlyItsContours)
+{
+    Contour("Con_Default", "4");   // the 70, 60 and 54 dBu contours
+    std::vector<QString> said;
+    ContourDialogueHooks().cannotComply = [&said](const QString& text, bool) { said.push_back(text); };
+    auto entry = [](std::int32_t key) {
+        ShortsListEntry e;
+        e.Key = key;
+        e.Use = true;
+        return e;
+    };
+    struct Case {
+        const char* column;
+        QVariant value;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"station_channel", QVariant(), "WBAD: station_channel NULL is not an FM channel"},
+        {"station_channel", 0, "WBAD: station_channel 0 is not an FM channel"},
+        {"station_channel", 199, "WBAD: station_channel 199 "},
+        {"station_channel", 301, "WBAD: station_channel 301 "},
+        {"station_channel", 250.5, "WBAD: station_channel 250.5 "},
+        {"lat", QVariant(), "WBAD: lat NULL is not a latitude"},
+        {"lon", 1e9, "WBAD: lon 1000000000 is not a longitude"},
+        {"fm_dom_status", QVariant(), "WBAD: fm_dom_status NULL is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        {
+            db::Database d(jobDb);
+            d.Exec(QStringLiteral("DELETE FROM fm_data;"));
+        }
+        for (int key : {31, 32}) {
+            ctest::FmRow row;
+            row.key = key;
+            row.call = key == 31 ? QStringLiteral("WGUD") : QStringLiteral("WBAD");
+            row.lat += (key - 31) * 0.3;
+            AddFm(row);
+        }
+        {
+            db::Database d(jobDb);
+            d.Execute(QStringLiteral("UPDATE fm_data SET %1 = ?1 WHERE application_id = 32;").arg(QLatin1String(c.column)),
+                      c.value);
+        }
+        msg->Clear();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        said.clear();
+        auto heldOf = [this](std::int32_t key) {
+            return std::count_if(Held().begin(), Held().end(), [key](const FMContourInfo& r) { return KeyOf(r) == key; });
+        };
+
+        EXPECT_EQ(GetChannelByKey(ReadStationRecord(32, jobDb)).has_value(),
+                  c.value.isValid() || QLatin1String(c.column) != QLatin1String("station_channel"));
+        EXPECT_TRUE(AddFMJobStationContours(32));
+        RunContourRequest(ContourRequest::ForTable({entry(32), entry(31)}));
+        EXPECT_EQ(heldOf(31), 3);
+        EXPECT_EQ(heldOf(32), 0);
+
+        EXPECT_EQ(said.size(), 2u);
+        for (const QString& s : said)
+            EXPECT_TRUE(s.contains(QLatin1String(c.named))) << s.toStdString();
+        QStringList all(said.begin(), said.end());
+        for (const auto& a : msg->asked())
+            all << a.text;
+        EXPECT_TRUE(testutil::NoErrorTrap(all.join(QStringLiteral(" | "))));
     }
 }

@@ -92,8 +92,8 @@ TEST_F(StationRuleTest, OtherTablesModesAndErrors)
     EXPECT_TRUE(IsTV6ByKey(7, jobDb));
     EXPECT_FALSE(IsTV6ByKey(8, jobDb));
     EXPECT_FALSE(IsTV6ByKey(7, tmp.filePath(QStringLiteral("missing.tdb"))));
-    EXPECT_EQ(GetChannelByKey(read(9)), 250);
-    EXPECT_EQ(GetChannelByKey(read(99)), 0);
+    EXPECT_EQ(GetChannelByKey(read(9)), std::optional<std::int16_t>(250));
+    EXPECT_EQ(GetChannelByKey(read(99)), std::nullopt);
 }
 
 TEST(StationRuleText, Words)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 using namespace qvxAntData01;
@@ -153,6 +155,13 @@ TEST(modAntData, DamagedDatabasesAreRefusedWithoutReadingPastTheEnd)
     QByteArray nan = good;
     const float q = std::nanf("");
     std::memcpy(nan.data() + 100 + 334 + 4, &q, 4);
+    // A relative field below 0, or infinite, is none a pattern has.
+    QByteArray below = good;
+    const float minusField = -0.5f;
+    std::memcpy(below.data() + 100 + 334 + 4, &minusField, 4);
+    QByteArray infinite = good;
+    const float inf = std::numeric_limits<float>::infinity();
+    std::memcpy(infinite.data() + 100 + 334 + 8 + 4, &inf, 4);
     QByteArray badFirst = good;
     const std::int32_t far = 5000;
     std::memcpy(badFirst.data() + 100 + 8, &far, 4);
@@ -167,6 +176,8 @@ TEST(modAntData, DamagedDatabasesAreRefusedWithoutReadingPastTheEnd)
         {"points cut short", good.left(good.size() - 3)},
         {"point range beyond the file", badFirst},
         {"NaN field", nan},
+        {"negative field", below},
+        {"infinite field", infinite},
     };
     for (const Case& c : cases) {
         const QString path = antfixture::Write(dir.filePath("d.azm"), c.bytes);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace census;
 
 namespace {
@@ -50,7 +52,8 @@ protected:
     }
     // Writes tile `tile` of table t: header with `title`, then the records,
     // each record's counts starting at its first value and counting up.
-    void WriteTile(Table t, const QString& tile, const std::string& title, const std::vector<std::int16_t>& firsts)
+    static QByteArray TileBytes(Table t, const QString& tile, const std::string& title,
+                                const std::vector<std::int16_t>& firsts)
     {
         const TableLayout& l = Layout(t);
         QByteArray bytes = Header(tile, t, title, static_cast<std::int16_t>(firsts.size()));
@@ -60,6 +63,12 @@ protected:
                 bytes.append(char(c & 0xFF));
                 bytes.append(char((c >> 8) & 0xFF));
             }
+        return bytes;
+    }
+    void WriteTile(Table t, const QString& tile, const std::string& title, const std::vector<std::int16_t>& firsts)
+    {
+        const TableLayout& l = Layout(t);
+        const QByteArray bytes = TileBytes(t, tile, title, firsts);
         const QString plain = dir.filePath(tile + QString::fromLatin1(l.unpackedSuffix) + QStringLiteral(".src"));
         QFile f(plain);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -231,4 +240,78 @@ TEST(CensusNames, FieldOrder)
     // Every code has a caption.
     for (const auto& n : p4)
         EXPECT_NE(Control::GetCensusName(n), QStringLiteral("Unknown.")) << n.toStdString();
+}
+
+// Every count of a record of every table given each value a damaged tile can
+// hold in an int16 (one below none, the lowest), and the last record cut
+// short: that block is unknown, its tile named, never a count made of it;
+// the block beside it is read as it is.
+TEST_F(CensusFixture, ARecordWithANegativeCountOrCutShortCostsItsBlockOnly)
+{
+    const Table tables[] = {Table::P1_2000, Table::P3_2000, Table::P4_2000,
+                            Table::P1_2010, Table::P2_2010, Table::P4_2010};
+    const std::vector<CensusBlock_Type> blocks = {{34.1, -85.9, 1}, {34.1, -85.9, 2}};
+    int walked = 0;
+    for (const Table t : tables) {
+        const TableLayout& l = Layout(t);
+        const std::string& title = l.census2010 ? kTitle2020 : kTitle2000;
+        WriteTile(t, QStringLiteral("W086N34"), title, {10, 20});
+        PointAt(t);
+        const QString unpacked = dir.filePath(QStringLiteral("work/W086N34") + QString::fromLatin1(l.unpackedSuffix));
+        const QByteArray pristine = TileBytes(t, QStringLiteral("W086N34"), title, {10, 20});
+        // The first count of each record as the reader gives it, for each table.
+        auto first = [t, &blocks, this](int block, bool& known, int& unknown, std::vector<QString>& named) {
+            auto take = [&](const auto& r) {
+                known = r.known.at(static_cast<std::size_t>(block));
+                unknown = r.unknownBlocks;
+                named = r.missingFiles;
+                const auto& rec = r.records.at(static_cast<std::size_t>(block));
+                if constexpr (requires { rec.TotalPop; })
+                    return static_cast<int>(rec.TotalPop);
+                else
+                    return static_cast<int>(*std::min_element(rec.Counts.begin(), rec.Counts.end()));
+            };
+            switch (t) {
+            case Table::P1_2000: return take(control.GetP1(blocks));
+            case Table::P3_2000: return take(control.GetP3(blocks));
+            case Table::P4_2000: return take(control.Get2000P4(blocks));
+            case Table::P1_2010: return take(control.Get2010P1(blocks));
+            case Table::P2_2010: return take(control.Get2010P2(blocks));
+            case Table::P4_2010: return take(control.Get2010P4(blocks));
+            }
+            return -1;
+        };
+        auto check = [&](const std::string& what, const QByteArray& bytes) {
+            SCOPED_TRACE(what);
+            ++walked;
+            Control::ResetForTesting();
+            control.TempDataLocation(dir.filePath(QStringLiteral("work")));
+            PointAt(t);
+            QFile f(unpacked);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            bool known = true;
+            int unknown = 0;
+            std::vector<QString> named;
+            EXPECT_EQ(first(0, known, unknown, named), 10);
+            EXPECT_TRUE(known);
+            const int count = first(1, known, unknown, named);
+            EXPECT_FALSE(known) << "a count of " << count << " was read from the damaged record";
+            EXPECT_EQ(count, 0);
+            EXPECT_EQ(unknown, 1);
+            EXPECT_EQ(named, std::vector<QString>{unpacked});
+        };
+        const qsizetype second = l.dataStart + l.recordSize;
+        for (int k = 0; k < l.recordSize / 2; ++k)
+            for (const std::int16_t bad : {std::int16_t(-1), std::int16_t(-32768)}) {
+                QByteArray bytes = pristine;
+                bytes[second + 2 * k] = char(bad & 0xFF);
+                bytes[second + 2 * k + 1] = char((bad >> 8) & 0xFF);
+                check(std::string(l.unpackedSuffix) + " field " + std::to_string(k + 1) + " " + std::to_string(bad),
+                      bytes);
+            }
+        check(std::string(l.unpackedSuffix) + " cut short", pristine.left(second + l.recordSize / 2));
+    }
+    EXPECT_GT(walked, 400);
 }
