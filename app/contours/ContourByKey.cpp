@@ -495,7 +495,13 @@ bool GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, Da
                                      bool useStationFacilities)
 {
     try {
-        FmPass(ReadStationRecord(key, dbPath), rec, useStationFacilities, Reader::AutoScan, sites);
+        const StationRecord station = ReadStationRecord(key, dbPath);
+        // A scan reads many stations: one whose row holds no channel, place or
+        // status is left out of it and logged, not asked about one by one (the
+        // station list named it when the job's list was built).
+        if (SetAsideFromScan(station, "GCI_ContourInfoByKeyForAutoScan"))
+            return false;
+        FmPass(station, rec, useStationFacilities, Reader::AutoScan, sites);
         return true;
     } catch (...) {
         bool ask = true;
@@ -504,7 +510,7 @@ bool GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, Da
     }
 }
 
-void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString& dbPath)
+bool Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString& dbPath)
 {
     int retries = 0;
     for (;;) {
@@ -513,6 +519,10 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
             const FmStationRow& row = station.Fm;
             if (!row.Found)
                 throw ErrObject(3021, "No current record", "modContourLine");
+            if (SetAsideFromScan(station, "Line_ContourInfoByKeyForAutoScan")) {
+                s.ERPToSite = 0;   // no reach toward the site: the scan takes the station as unread
+                return false;
+            }
             const QString prefix = Text(row.DomStatus).left(2).toUpper();
             std::int16_t code = Status_Rule(station, true);
             if (code == 0)
@@ -619,7 +629,7 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
             default:
                 break;
             }
-            return;
+            return true;
         } catch (...) {
             if (retries < 5) {
                 ++retries;
@@ -628,14 +638,15 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
             }
             bool ask = true;
             modErrorTrap::ErrTrap("modContourLine:Line_ContourInfoByKeyForAutoScan:", ask, std::current_exception());
-            return;
+            return false;
         }
     }
 }
 
 void LINEGetContourInfoForAutoscan(ContourLineStation_Type& s, const QString& dbPath)
 {
-    Line_ContourInfoByKeyForAutoScan(s, dbPath);
+    if (!Line_ContourInfoByKeyForAutoScan(s, dbPath))
+        return;
     try {
         const ContourTerrain& t = ContourEngine().terrain;
         const float bearing = static_cast<float>(s.BearingToSite);

@@ -53,8 +53,9 @@ struct ContourLineStation_Type {
     double HAATToSite = 0;             // m, written
 };
 void LINEGetContourInfoForAutoscan(ContourLineStation_Type& station, const QString& dbPath);
-// Fills StaAMSL and ERPToSite by the station's rule.
-void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& station, const QString& dbPath);
+// Fills StaAMSL and ERPToSite by the station's rule; false (ERPToSite 0) when
+// the station's row could not be read or holds a value no reach is made from.
+bool Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& station, const QString& dbPath);
 
 // The pattern file of the contour settings: Con_PatternDatabase, or
 // "fcc.pat" in the resource folder when that is blank.

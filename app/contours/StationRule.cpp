@@ -246,6 +246,16 @@ bool SetAsideFromContours(const StationRecord& station, const char* procedure)
     return true;
 }
 
+bool SetAsideFromScan(const StationRecord& station, const char* procedure)
+{
+    const QString fault = UnusableStationValue(station);
+    if (fault.isEmpty())
+        return false;
+    modErrorTrap::WriteErrorLog(std::string("modContour:") + procedure + ": station left out of the scan (" +
+                                station.DbPath.toStdString() + "): " + fault.toStdString());
+    return true;
+}
+
 QString GetApplicationStatus(const StationRecord& station)
 {
     try {

@@ -36,5 +36,8 @@ QString UnusableStationValue(const StationRecord& station);
 // from the request, named to the user as a want of data (not the error trap)
 // and in the error log. `procedure` names the caller in the log.
 bool SetAsideFromContours(const StationRecord& station, const char* procedure);
+// The same for a scan, which reads many stations: the station is left out and
+// logged only (no message a station).
+bool SetAsideFromScan(const StationRecord& station, const char* procedure);
 // fm_dom_status of the station's fm_data row; empty when there is none.
 QString GetApplicationStatus(const StationRecord& station);

@@ -2,6 +2,7 @@
 #include "tests/testmain/ErrorTrapSeen.h"
 
 #include "app/contours/ContourKeys.h"
+#include "app/contours/ContourByKey.h"
 #include "app/contours/ContourStudies.h"
 #include "app/contours/DistToContour.h"
 #include "app/contours/StationRule.h"
@@ -1108,6 +1109,21 @@ TEST_F(RequestTest, AStationWhoseRowHoldsNoChannelOrPlaceIsNamedAndCostsOnlyItsC
         EXPECT_EQ(said.size(), 2u);
         for (const QString& s : said)
             EXPECT_TRUE(s.contains(QLatin1String(c.named))) << s.toStdString();
+
+        // A scan's two readers leave the station out, asking nothing, and read the good one.
+        for (const std::int32_t key : {32, 31}) {
+            std::vector<std::shared_ptr<::Contour>> outlines;
+            std::vector<std::array<float, 360>> distances;
+            GetContourInfoForAutoscan(key, jobDb, 44.0, -97.0, {2, 2}, {60.0f, 54.0f}, outlines, distances);
+            ContourLineStation_Type line;
+            line.StaKey = key;
+            line.StaChan = 250;
+            line.BearingToSite = 63;
+            EXPECT_EQ(Line_ContourInfoByKeyForAutoScan(line, jobDb), key == 31);
+            EXPECT_EQ(outlines.size() == 2 && outlines[0] && outlines[1], key == 31);
+            EXPECT_EQ(line.ERPToSite > 0, key == 31);
+        }
+        EXPECT_EQ(said.size(), 2u);
         QStringList all(said.begin(), said.end());
         for (const auto& a : msg->asked())
             all << a.text;
