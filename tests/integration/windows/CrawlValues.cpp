@@ -391,6 +391,33 @@ void Type(QLineEdit* e, const QString& text)
 
 }  // namespace
 
+QStringList PlaceDatumFaults(QWidget* window, const QString& where)
+{
+    QStringList faults;
+    for (const QVXLatLon* place : window->findChildren<QVXLatLon*>()) {
+        if (!place->isVisible())
+            continue;
+        const QString named = where + QStringLiteral(": place control ") + place->objectName();
+        const QLabel* label = place->lblDatum;
+        const QString wanted = place->GetDatum() == Datum::NAD27 ? QStringLiteral("(NAD 27)") : QStringLiteral("(NAD 83)");
+        if (!place->DatumTold() || !label || !label->isVisible() || label->text() != wanted) {
+            faults << named + QStringLiteral(" names no datum (shows \"") + (label ? label->text() : QString()) +
+                          QStringLiteral("\")");
+            continue;
+        }
+        // The row seen whole: inside the control, and the control inside what holds it.
+        const QRect seen = label->geometry();
+        const QRect text(seen.topLeft(), QSize(label->fontMetrics().horizontalAdvance(label->text()), label->fontMetrics().height()));
+        const QWidget* holder = place->parentWidget();
+        if (!place->rect().contains(text) || (holder && !holder->rect().contains(place->geometry())))
+            faults << named + QStringLiteral(" shows its datum cut (row %1 in a control of %2, held in %3)")
+                                  .arg(QStringLiteral("%1x%2+%3+%4").arg(text.width()).arg(text.height()).arg(text.x()).arg(text.y()),
+                                       QStringLiteral("%1x%2").arg(place->width()).arg(place->height()),
+                                       holder ? QStringLiteral("%1x%2").arg(holder->width()).arg(holder->height()) : QString());
+    }
+    return faults;
+}
+
 bool JudgedHere()
 {
     const char* screen = std::getenv("ORBALYX_TEST_SCREEN");
