@@ -1031,13 +1031,19 @@ bool frmAMCreate::tbxFreq_Validate()
     return false;
 }
 
+// Half by half as typed, a half the control reads as no position too (the records then show what
+// the boxes do): the control holds the records' own datum, NAD 27, so its figures go in as they are.
 void frmAMCreate::LatLon_LatChange()
 {
-    if (const std::optional<GeoPlace> site = LatLon->Place(); site && M().gEditable)
-        TakeSite(*site);
+    if (M().gEditable && LatLon->GetDatum() == Datum::NAD27)
+        M().gAntSys.dLat = AmVariant::FromDouble(LatLon->LatDDeg());
 }
 
-void frmAMCreate::LatLon_LonChange() { LatLon_LatChange(); }
+void frmAMCreate::LatLon_LonChange()
+{
+    if (M().gEditable && LatLon->GetDatum() == Datum::NAD27)
+        M().gAntSys.dLon = AmVariant::FromDouble(LatLon->LonDDeg());
+}
 
 void frmAMCreate::TakeSite(const GeoPlace& site)
 {
