@@ -104,9 +104,6 @@ frmSkyWaveTest::frmSkyWaveTest(QWidget* parent) : QMainWindow(parent)
 
     LLT->DeclareBoxes(QStringLiteral("Transmitter"));
     LLR->DeclareBoxes(QStringLiteral("Receiver"));
-    // The AM engines take their sites as the FCC's AM tables give them.
-    LLT->setDatum(Datum::NAD27);
-    LLR->setDatum(Datum::NAD27);
     // No skywave path is shorter than nothing or longer than half the earth's
     // circumference.
     numberbox::Declare(tbxDistkm, QStringLiteral("Distance (km)"), {0, qvxAMSWave::kMaxPathKm, false, false});
@@ -143,6 +140,9 @@ void frmSkyWaveTest::BuildSkywave(QWidget* host)
     auto* rxl = new QVBoxLayout(rx);
     LLR = new QVXLatLon(rx);
     rxl->addWidget(LLR);
+    // The AM engines take their sites as the FCC's AM tables give them.
+    LLT->setDatum(Datum::NAD27);
+    LLR->setDatum(Datum::NAD27);
     points->addWidget(tx);
     points->addWidget(rx);
     v->addLayout(points);
