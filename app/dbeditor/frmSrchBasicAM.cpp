@@ -113,6 +113,8 @@ frmSrchBasicAM::frmSrchBasicAM(QWidget* parent)
         auto* h = new QHBoxLayout(frByLoc);
         QVXLatLon1 = new QVXLatLon(frByLoc);
         QVXLatLon1->setResolution(QVXLatLon::DegMinSec);
+        // The search compares the place with the AM tables' sites as the FCC gives them.
+        QVXLatLon1->setDatum(Datum::NAD27);
         h->addWidget(QVXLatLon1);
         auto* v = new QVBoxLayout;
         v->addWidget(new QLabel(QStringLiteral("Distance from Reference Point:"), frByLoc));
@@ -348,8 +350,11 @@ bool frmSrchBasicAM::Simple_AMSearch()
         if (!range)
             return false;
         r.range_km = *range;
-        r.lat = QVXLatLon1->LatDDeg();
-        r.lon = QVXLatLon1->LonDDeg();
+        const GeoPlace centre = QVXLatLon1->Place()
+                                    .value_or(GeoPlace::Nad27(QVXLatLon::NoPosition, QVXLatLon::NoPosition))
+                                    .InOrAsIs(Datum::NAD27);
+        r.lat = centre.Lat();
+        r.lon = centre.Lon();
     } else if (searchMode_ == 1) {
         r.kind = AMSearchRequest::ByFacility;
         // Read whole: "123.7" is no facility, not facility 124.

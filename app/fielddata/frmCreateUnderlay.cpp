@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace underlaywin {
 
 using namespace userunderlay;
@@ -34,11 +36,13 @@ frmCreate::frmCreate(QWidget* parent) : QDialog(parent)
     fl->addWidget(cmdBrowse);
     auto* corners = new QGroupBox;
     auto* cl = new QGridLayout(corners);
-    // The corners are the map's, which is drawn in NAD 83: the bitmap is laid where they say.
-    auto* sw = new QGroupBox(QStringLiteral("Southwest Corner (NAD 83)"));
-    auto* ne = new QGroupBox(QStringLiteral("Northeast Corner (NAD 83)"));
+    auto* sw = new QGroupBox(QStringLiteral("Southwest Corner"));
+    auto* ne = new QGroupBox(QStringLiteral("Northeast Corner"));
     LatLonSW = new QVXLatLon;
     LatLonNE = new QVXLatLon;
+    // The corners are the map's, which is drawn in NAD 83: the bitmap is laid where they say.
+    LatLonSW->setDatum(Datum::NAD83);
+    LatLonNE->setDatum(Datum::NAD83);
     // Each box read whole at Save, a refusal naming the corner and the part.
     LatLonNE->DeclareBoxes(QStringLiteral("Northeast Corner"));
     LatLonSW->DeclareBoxes(QStringLiteral("Southwest Corner"));
@@ -77,10 +81,8 @@ frmCreate::frmCreate(QWidget* parent) : QDialog(parent)
 
     // The corners start at the map's view.
     const Bounds_Type& v = State().view;
-    LatLonNE->setLatDDeg(v.NLat);
-    LatLonNE->setLonDDeg(v.ELon);
-    LatLonSW->setLatDDeg(v.SLat);
-    LatLonSW->setLonDDeg(v.WLon);
+    LatLonNE->setPlace(GeoPlace::Nad83(v.NLat, v.ELon));
+    LatLonSW->setPlace(GeoPlace::Nad83(v.SLat, v.WLon));
     // The corners' boxes open as degrees, minutes and seconds: the choice shown is the one held.
     Res[LatLonNE->Resolution()]->setChecked(true);
     Res_Click(LatLonNE->Resolution());
@@ -119,14 +121,19 @@ QString frmCreate::MakeUserUnderlayJob()
             tbxBMPFile->selectAll();
             return {};
         }
-        for (QVXLatLon* corner : {LatLonNE, LatLonSW}) {
+        std::array<GeoPlace, 2> read;   // north-east, south-west, in NAD 83
+        for (int i = 0; i < 2; ++i) {
+            QVXLatLon* corner = i == 0 ? LatLonNE : LatLonSW;
             // A corner with every box emptied is refused at its first box, as any empty box is.
-            const std::optional<bool> typed = corner->ReadBoxes();
-            if (!typed || (!*typed && !numberbox::Read(corner->txtLatD)))
+            const QVXLatLon::PlaceReading r = corner->ReadPlace();
+            if (r.kind != QVXLatLon::PlaceReading::Kind::Place) {
+                if (r.kind == QVXLatLon::PlaceReading::Kind::Empty)
+                    numberbox::Read(corner->txtLatD);
                 return {};
+            }
+            read[static_cast<std::size_t>(i)] = r.place.InOrAsIs(Datum::NAD83);
         }
-        // The corners as read, whether typed or taken from the view.
-        const Bounds_Type b{LatLonNE->LatDDeg(), LatLonSW->LatDDeg(), LatLonNE->LonDDeg(), LatLonSW->LonDDeg()};
+        const Bounds_Type b{read[0].Lat(), read[1].Lat(), read[0].Lon(), read[1].Lon()};
         if (!(b.NLat > b.SLat) || !(b.ELon > b.WLon)) {
             MsgBox(QStringLiteral("Boundary Error."), vbOKOnly | vbExclamation);
             return {};

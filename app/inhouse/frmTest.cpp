@@ -230,18 +230,21 @@ void frmTest::DeclareBoxes()
     numberbox::Declare(tbxMWBandwidth, QStringLiteral("Bandwidth (kHz)"), {0, 8000, true, false});
     QVXLatLon1[0]->DeclareBoxes(QStringLiteral("TX"));
     QVXLatLon1[1]->DeclareBoxes(QStringLiteral("RX"));
+    // The licence databases the study reads give their sites in NAD 83.
+    for (QVXLatLon* e : QVXLatLon1)
+        e->setDatum(Datum::NAD83);
 }
 
-bool frmTest::ReadEnds()
+bool frmTest::ReadEnds(std::array<GeoPlace, 2>& ends)
 {
-    for (QVXLatLon* e : QVXLatLon1) {
-        const std::optional<bool> typed = e->ReadBoxes();
-        if (!typed)
-            return false;
-        if (!*typed) {   // nothing typed: said for its first box
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        QVXLatLon* e = QVXLatLon1[i];
+        const QVXLatLon::PlaceReading r = e->ReadPlace();
+        if (r.kind == QVXLatLon::PlaceReading::Kind::Empty)   // nothing typed: said for its first box
             numberbox::Read(e->txtLatD);
+        if (r.kind != QVXLatLon::PlaceReading::Kind::Place)
             return false;
-        }
+        ends[i] = r.place.InOrAsIs(Datum::NAD83);
     }
     return true;
 }
@@ -561,11 +564,12 @@ void frmTest::RunSTLStudy()
     const QString destination = tbxSLTOutFile->text();
     if (destination.isEmpty())
         return;
-    if (!ReadEnds())
+    std::array<GeoPlace, 2> ends;
+    if (!ReadEnds(ends))
         return;
     const auto [study1, study2] = NumberedStudyPaths(destination);
-    const std::array<double, 2> lat{QVXLatLon1[0]->LatDDeg(), QVXLatLon1[1]->LatDDeg()};
-    const std::array<double, 2> lon{QVXLatLon1[0]->LonDDeg(), QVXLatLon1[1]->LonDDeg()};
+    const std::array<double, 2> lat{ends[0].Lat(), ends[1].Lat()};
+    const std::array<double, 2> lon{ends[0].Lon(), ends[1].Lon()};
     // One run at a time: the run lets the window repaint between locations.
     cmdRunSTLStudy->setEnabled(false);
     cmdRun->setEnabled(false);

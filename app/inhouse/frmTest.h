@@ -5,9 +5,12 @@
 // buttons switches between them. The panel keeps nothing but its controls;
 // each tool reads the boxes at the moment its button is pressed.
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -100,7 +103,7 @@ private:
     // The number boxes' captions and ranges for the one refusal, and the two
     // ends of the STL path read through it (false after a refusal).
     void DeclareBoxes();
-    bool ReadEnds();
+    bool ReadEnds(std::array<GeoPlace, 2>& ends);
     void CheckContourInputs();
     void RunContours();
     void RunSearch();

@@ -27,6 +27,7 @@ frmLPFMGrid::frmLPFMGrid(double mapLat, double mapLon, const QString& marketFile
     auto* g = new QGridLayout(frame);
     QVXLatLon1 = new QVXLatLon(frame);
     QVXLatLon1->setLocked(true);
+    QVXLatLon1->setDatum(Datum::NAD83);
     g->addWidget(QVXLatLon1, 0, 0, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Grid pts"), frame), 0, 1);
     Grid[0] = new QRadioButton(QStringLiteral("20"), frame);

@@ -164,6 +164,7 @@ void frmWhatIf::FormLoad()
 {
     datum_ = DatumText(DatumNamed(ctx_.datum));
     fraLatLon->setTitle(QStringLiteral("Latitude - Longitude ") + datum_);
+    QVXLatLon1->setDatum(DatumNamed(datum_));
     cboClass->clear();
     for (const char* c : {"D", "DM", "DB", "DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"})
         cboClass->addItem(QString::fromLatin1(c));
@@ -318,9 +319,14 @@ bool frmWhatIf::ReadBoxes()
 {
     // The site as shown, each box read through the one refusal; a site of no
     // box at all is refused at its first box.
-    const std::optional<bool> typed = QVXLatLon1->ReadBoxes();
-    if (!typed || (!*typed && !numberbox::Read(QVXLatLon1->txtLatD)))
+    const QVXLatLon::PlaceReading site = QVXLatLon1->ReadPlace();
+    if (site.kind == QVXLatLon::PlaceReading::Kind::Refused ||
+        (site.kind == QVXLatLon::PlaceReading::Kind::Empty && !numberbox::Read(QVXLatLon1->txtLatD)))
         return false;
+    if (site.kind == QVXLatLon::PlaceReading::Kind::Place) {
+        s_.lat = site.place.Lat();
+        s_.lon = site.place.Lon();
+    }
     const std::optional<double> erp = numberbox::Read(txtERP);
     if (!erp)
         return false;
@@ -420,8 +426,13 @@ void frmWhatIf::txtAMSL_Change()
 
 void frmWhatIf::LatLonChange()
 {
-    s_.lat = QVXLatLon1->LatDDeg();
-    s_.lon = QVXLatLon1->LonDDeg();
+    // The site as the window holds it: in the datum it shows (ToNad83 moves it for the job).
+    // A half emptied holds no place: Add and Replace refuse its box by name.
+    const std::optional<GeoPlace> site = QVXLatLon1->Place();
+    if (!site)
+        return;
+    s_.lat = site->Lat();
+    s_.lon = site->Lon();
     UpdateHAT();
 }
 

@@ -40,6 +40,7 @@ AutoScanContourWindow::AutoScanContourWindow(const ContourScanWindowRule& rule, 
     frLatLon = new QGroupBox(QStringLiteral("NAD-27"), this);
     frLatLon->setObjectName(QStringLiteral("frLatLon"));
     QVXLatLon1 = new QVXLatLon(frLatLon);
+    QVXLatLon1->setDatum(DatumNamed(MapDatum()));
     lblAMSL = new QLabel(this);
     lblAMSL->setObjectName(QStringLiteral("lblAMSL"));
     lblHAAT = new QLabel(this);
@@ -208,7 +209,7 @@ void AutoScanContourWindow::ChooseChannel(QListWidget* list)
 void AutoScanContourWindow::QVXLatLon1_Change()
 {
     try {
-        autoscan::SiteNad83(*QVXLatLon1, DatumNamed(datum_) == Datum::NAD27, SiteLat, SiteLon);
+        autoscan::SiteNad83(*QVXLatLon1, SiteLat, SiteLon);
     } catch (...) {
         Trap("QVXLatLon1_LatChange", 1);
     }

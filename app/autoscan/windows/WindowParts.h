@@ -26,21 +26,17 @@ inline QPushButton* Button(QWidget* parent, const char* name, const char* captio
     return b;
 }
 
-// A NAD 83 site shown in the map's datum (NAD 27 when nad27).
+// A NAD 83 site shown in the map's datum (NAD 27 when nad27), the entry told which it shows.
 inline void ShowSite(QVXLatLon& entry, double lat83, double lon83, bool nad27)
 {
-    GeoPlace shown = GeoPlace::Nad83(lat83, lon83);
-    if (nad27)
-        shown = shown.ToNad27();
-    entry.setLatDDeg(shown.Lat());
-    entry.setLonDDeg(shown.Lon());
+    entry.setDatum(nad27 ? Datum::NAD27 : Datum::NAD83);
+    entry.setPlace(GeoPlace::Nad83(lat83, lon83));
 }
 
 // The NAD 83 site the entry holds, whichever datum it shows.
-inline void SiteNad83(const QVXLatLon& entry, bool nad27, double& lat83, double& lon83)
+inline void SiteNad83(const QVXLatLon& entry, double& lat83, double& lon83)
 {
-    const GeoPlace site =
-        GeoPlace(entry.LatDDeg(), entry.LonDDeg(), nad27 ? Datum::NAD27 : Datum::NAD83).ToNad83();
+    const GeoPlace site = entry.Place().value_or(GeoPlace(QVXLatLon::NoPosition, QVXLatLon::NoPosition, Datum::NAD83)).ToNad83();
     lat83 = site.Lat();
     lon83 = site.Lon();
 }

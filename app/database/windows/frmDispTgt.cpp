@@ -81,6 +81,7 @@ frmDispTgt::frmDispTgt(QWidget* parent) : QDialog(parent)
     boxed(QStringLiteral("Creation Date"), tbxCDate, 1, 0);
     QVXLatLon1 = new QVXLatLon;
     QVXLatLon1->setLocked(true);
+    QVXLatLon1->setDatum(DatumNamed(newjob::MapDatum()));
     fraLatLon = boxed(QStringLiteral("Latitude - Longitude"), QVXLatLon1, 1, 1);
     connect(QVXLatLon1, &QVXLatLon::DblClick, this,
             [this] { QVXLatLon1->setResolution(latlonRes(QVXLatLon1->Resolution())); });
@@ -241,11 +242,8 @@ int frmDispTgt::UpdateFields()
         scanRange_ = st.GetInt(QStringLiteral("ScanRange"));
         siteLat83_ = st.GetDouble(QStringLiteral("TLat"));
         siteLon83_ = am_ ? st.GetDouble(QStringLiteral("TLon")) : -st.GetDouble(QStringLiteral("TLon"));
-        GeoPlace shown = GeoPlace::Nad83(siteLat83_, siteLon83_);
-        if (DatumNamed(newjob::MapDatum()) == Datum::NAD27)
-            shown = shown.ToNad27();
-        QVXLatLon1->setLatDDeg(shown.Lat());
-        QVXLatLon1->setLonDDeg(shown.Lon());
+        QVXLatLon1->setDatum(DatumNamed(newjob::MapDatum()));
+        QVXLatLon1->setPlace(GeoPlace::Nad83(siteLat83_, siteLon83_));
         tbxScanRange->setText(QString::number(scanRange_));
         OffDist();
         line = 6;

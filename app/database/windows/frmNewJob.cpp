@@ -667,8 +667,8 @@ void frmNewJob::ShowCentre()
 {
     const NewJobState& s = WizardState();
     settingCentre_ = true;
-    QVXLatLon1->setLatDDeg(s.EntryLat);
-    QVXLatLon1->setLonDDeg(s.EntryLon);
+    QVXLatLon1->setDatum(DatumNamed(s.EntryDatum));
+    QVXLatLon1->setPlace(GeoPlace(s.EntryLat, s.EntryLon, DatumNamed(s.EntryDatum)));
     settingCentre_ = false;
 }
 
@@ -860,6 +860,7 @@ void frmNewJob::ShowFrame(int frame)
         // moved on to Cancel, which the next Return presses.
         tbxJName->setFocus();
         Frame8->setTitle(QStringLiteral("Latitude - Longitude ") + DatumText(DatumNamed(s.EntryDatum)));
+        QVXLatLon1->setDatum(DatumNamed(s.EntryDatum));
         break;
     case 2:
         ShowJobClass();
@@ -977,15 +978,14 @@ void frmNewJob::LatLonChange()
     if (settingCentre_)
         return;
     NewJobState& s = WizardState();
-    s.EntryLat = QVXLatLon1->LatDDeg();
-    s.EntryLon = QVXLatLon1->LonDDeg();
-    if (DatumNamed(s.EntryDatum) == Datum::NAD27) {
-        const GeoPlace centre = GeoPlace::Nad27(s.EntryLat, s.EntryLon).ToNad83();
-        s.CenterLon = centre.Lon();
+    // A half emptied holds no place: Next refuses its box by name.
+    if (const std::optional<GeoPlace> entry = QVXLatLon1->Place()) {
+        s.EntryLat = entry->Lat();
+        s.EntryLon = entry->Lon();
+        // The job's centre is NAD 83, whichever datum the entry holds.
+        const GeoPlace centre = entry->ToNad83();
         s.CenterLat = centre.Lat();
-    } else {
-        s.CenterLat = s.EntryLat;
-        s.CenterLon = s.EntryLon;
+        s.CenterLon = centre.Lon();
     }
     btnNext->setEnabled(!tbxJName->text().trimmed().isEmpty());
 }

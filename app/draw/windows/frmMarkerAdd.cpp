@@ -141,6 +141,7 @@ void frmMarkerAdd::Form_Load(const QString& placement)
         const auto p = PlacementPoint();
         frameLocation->setTitle(QStringLiteral("Location ") +
                                 (Nad27() ? QStringLiteral("NAD-27") : QStringLiteral("NAD-83")));
+        QVXLatLon1->setDatum(Nad27() ? Datum::NAD27 : Datum::NAD83);
         MarkerLat = modMarkers::MarkerUnits(p.first);
         MarkerLon = modMarkers::MarkerUnits(p.second);
         QVXLatLon1->setLatDDeg(p.first);

@@ -160,6 +160,7 @@ void frmMarkerEdit::Form_Load()
         nad27_ = !storedflags::Read(storedflags::kDatumNAD83);
         frameLocation->setTitle(frameLocation->title() + QLatin1Char(' ') +
                                 (nad27_ ? QStringLiteral("NAD-27") : QStringLiteral("NAD-83")));
+        QVXLatLon1->setDatum(nad27_ ? Datum::NAD27 : Datum::NAD83);
         if (JobDbExists()) {
             optJob->setChecked(true);
             optJob_Click();

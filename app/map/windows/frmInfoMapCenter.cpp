@@ -171,6 +171,7 @@ void frmInfoMapCenter::SetVals()
         const QString app = Globals().AppTitle;
         line = 3;
         const bool nad27 = !storedflags::Read(storedflags::kDatumNAD83);
+        QVXLatLon1->setDatum(nad27 ? Datum::NAD27 : Datum::NAD83);
         QVXLatLon1->setLatDDeg(nad27 ? lat27 : lat);
         QVXLatLon1->setLonDDeg(nad27 ? lon27 : lon);
         fraPosition->setTitle(nad27 ? QStringLiteral("Lat/Long [NAD27]:") : QStringLiteral("Lat/Long [NAD83]:"));

@@ -8,6 +8,7 @@
 #include "app/map/MapSettings.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
+#include "app/core/StoredFlags.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -189,6 +190,8 @@ frmOneClickSiteInfo::frmOneClickSiteInfo(QWidget* parent) : QDialog(parent, Qt::
     auto* pl = new QVBoxLayout(fraPosition);
     LatLon = new QVXLatLon(fraPosition);
     LatLon->setLocked(true);
+    // The datum the map's clicks are given in, until a click shows the datum of its own site.
+    LatLon->setDatum(storedflags::Read(storedflags::kDatumNAD83) ? Datum::NAD83 : Datum::NAD27);
     pl->addWidget(LatLon);
     grid->addWidget(fraPosition, 6, 0);
     auto* buttons = new QVBoxLayout;
@@ -270,6 +273,7 @@ void frmOneClickSiteInfo::UpdateMouseInfo(const Site& s)
     lLULC->setText(s.lulc.trimmed());
     lHAT->setText(OneDecimal(s.hat) + QStringLiteral(" meters"));
     lFromCenter->setText(OneDecimal(s.dist) + QStringLiteral(" km @ ") + OneDecimal(s.azi) + QStringLiteral(" degrees"));
+    LatLon->setDatum(DatumNamed(s.datum));
     LatLon->setLatDDeg(static_cast<double>(s.lat));
     LatLon->setLonDDeg(static_cast<double>(s.lon));
     fraPosition->setTitle(QStringLiteral("Position ") + s.datum);

@@ -119,6 +119,8 @@ frmOptionsGPS::frmOptionsGPS(QWidget* parent) : QDialog(parent)
     GPSLatLon = new QVXLatLon(this);
     GPSLatLon->setResolution(0);
     GPSLatLon->setLocked(true);
+    // A receiver's fix is WGS 84, which the program takes as NAD 83 (they part by about a metre).
+    GPSLatLon->setDatum(Datum::NAD83);
     outer->addWidget(GPSLatLon);
 
     auto* readouts = new QHBoxLayout;

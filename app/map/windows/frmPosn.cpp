@@ -162,6 +162,8 @@ void frmPosn::Form_Load()
         const QString datum = nad27_ ? QStringLiteral("NAD-27") : QStringLiteral("NAD-83");
         fraNew->setTitle(QStringLiteral("New Map Center ") + datum);
         fraJob->setTitle(QStringLiteral("Job Center ") + datum);
+        for (QVXLatLon* c : {QVXLatLonM, QVXLatLonJ})
+            c->setDatum(nad27_ ? Datum::NAD27 : Datum::NAD83);
         if (QFileInfo::exists(Globals().gJobDBPath))
             UpdateFields();
     } catch (...) {

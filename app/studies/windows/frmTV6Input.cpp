@@ -176,6 +176,7 @@ void frmTV6Input::BuildStationColumn(QGridLayout* grid)
     tbxID->setAlignment(Qt::AlignCenter);
     grid->addWidget(Framed(QStringLiteral("ID:"), tbxID, this), 0, 0);
     LatLon = new QVXLatLon(this);
+    LatLon->setDatum(Nad27() ? Datum::NAD27 : Datum::NAD83);
     // The hemisphere is the N/S and E/W buttons', so each box holds a
     // magnitude; 0 degrees is a true latitude (the equator) and longitude.
     const struct {
@@ -397,20 +398,18 @@ bool frmTV6Input::Nad27() const
 
 void frmTV6Input::ShowLocation()
 {
-    Edit([&](auto& st) {
-        GeoPlace shown = GeoPlace::Nad83(st.lat, st.lon);
-        if (Nad27())
-            shown = shown.ToNad27();
-        LatLon->setLatDDeg(shown.Lat());
-        LatLon->setLonDDeg(shown.Lon());
-    });
+    LatLon->setDatum(Nad27() ? Datum::NAD27 : Datum::NAD83);
+    Edit([&](auto& st) { LatLon->setPlace(GeoPlace::Nad83(st.lat, st.lon)); });
 }
 
 void frmTV6Input::StoreLocation(bool latitude)
 {
     try {
-        const GeoPlace entered(LatLon->LatDDeg(), LatLon->LonDDeg(), Nad27() ? Datum::NAD27 : Datum::NAD83);
-        const GeoPlace site = entered.ToNad83();
+        // A half emptied holds no place yet: nothing to write until it does.
+        const std::optional<GeoPlace> entered = LatLon->Place();
+        if (!entered)
+            return;
+        const GeoPlace site = entered->ToNad83();
         const double lat = site.Lat(), lon = site.Lon();
         // Only the coordinate edited is written.
         Edit([&](auto& st) { (latitude ? st.lat : st.lon) = latitude ? lat : lon; });

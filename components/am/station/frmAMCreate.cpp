@@ -251,8 +251,8 @@ void frmAMCreate::BuildStationFrame()
     LatLon->setResolution(0);
     // The station's site is kept as the FCC's AM tables give it; a place read off the map (NAD 83)
     // lies some seconds away, so the boxes say which they hold.
-    lblDatum = Label(FrStation, QStringLiteral("Site in NAD 27"), 480, 1485, 1575, 195);
-    lblDatum->setObjectName(QStringLiteral("lblDatum"));
+    LatLon->setDatum(Datum::NAD27);
+    lblDatum = LatLon->lblDatum;
 
     auto* Frame12 = Place(new QFrame(this), 3960, 0, 1215, 1695);
     const std::array<const char*, 6> dispCaptions{"kW", "RMS t1k", "RMS std", "Qo", "RMS tkW", "RMS aug"};
@@ -599,10 +599,13 @@ void frmAMCreate::cmdApply_Click()
     ModuleState& m = M();
     // The site as typed: a box left empty or holding what it cannot take is
     // refused by name (a box held at 90 or 180 degrees only shows its 0).
-    for (QLineEdit* box : {LatLon->txtLatD, LatLon->txtLatM, LatLon->txtLatS, LatLon->txtLonD, LatLon->txtLonM,
-                           LatLon->txtLonS})
-        if (box->isVisibleTo(this) && box->isEnabled() && !box->isReadOnly() && !numberbox::Read(box))
-            return;
+    // Every box emptied is refused at the first, as any empty box is.
+    const QVXLatLon::PlaceReading site = LatLon->ReadPlace();
+    if (site.kind == QVXLatLon::PlaceReading::Kind::Refused ||
+        (site.kind == QVXLatLon::PlaceReading::Kind::Empty && !numberbox::Read(LatLon->txtLatD)))
+        return;
+    if (m.gEditable && site.kind == QVXLatLon::PlaceReading::Kind::Place)
+        TakeSite(site.place);
     // A frequency typed and not yet taken (OK pressed from its box) is checked
     // first; the station's own, shown untouched, is the host's to judge.
     if (tbxFreq->text() != FormatPicture(FieldNumber(m.gFacility.fac_frequency), QStringLiteral("#000")) &&
@@ -1028,16 +1031,26 @@ bool frmAMCreate::tbxFreq_Validate()
     return false;
 }
 
+// Half by half as typed, a half the control reads as no position too (the records then show what
+// the boxes do): the control holds the records' own datum, NAD 27, so its figures go in as they are.
 void frmAMCreate::LatLon_LatChange()
 {
-    if (M().gEditable)
+    if (M().gEditable && LatLon->GetDatum() == Datum::NAD27)
         M().gAntSys.dLat = AmVariant::FromDouble(LatLon->LatDDeg());
 }
 
 void frmAMCreate::LatLon_LonChange()
 {
-    if (M().gEditable)
+    if (M().gEditable && LatLon->GetDatum() == Datum::NAD27)
         M().gAntSys.dLon = AmVariant::FromDouble(LatLon->LonDDeg());
+}
+
+void frmAMCreate::TakeSite(const GeoPlace& site)
+{
+    // The station's records hold the FCC's NAD 27.
+    const GeoPlace nad27 = site.InOrAsIs(Datum::NAD27);
+    M().gAntSys.dLat = AmVariant::FromDouble(nad27.Lat());
+    M().gAntSys.dLon = AmVariant::FromDouble(nad27.Lon());
 }
 
 void frmAMCreate::tbxPower_Change()
@@ -1294,8 +1307,7 @@ void frmAMCreate::RefreshGridsFromArrays()
         }
 
         SetTypeOption(-1);
-        LatLon->setLatDDeg(FieldNumber(m.gAntSys.dLat));
-        LatLon->setLonDDeg(FieldNumber(m.gAntSys.dLon));
+        LatLon->setPlace(GeoPlace::Nad27(FieldNumber(m.gAntSys.dLat), FieldNumber(m.gAntSys.dLon)));
         tbxPower->setText(m.gAntSys.Power.ToText());
         tbxCustomQ->setText(m.gAntSys.q_Factor.ToText());
         // The database box shows the station's own figure, and after that

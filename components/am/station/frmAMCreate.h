@@ -9,6 +9,7 @@
 #pragma once
 
 #include "components/am/records/AmRecords.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QPointer>
 #include <QString>
@@ -88,6 +89,8 @@ public:
     bool tbxFreq_Validate();   // false: refused and said
     void LatLon_LatChange();
     void LatLon_LonChange();
+    // The site as the station's records hold it.
+    void TakeSite(const GeoPlace& site);
     void tbxPower_Change();
     void tbxCustomQ_Change();
     void tbxCustomQ_Validate();
@@ -121,7 +124,7 @@ public:
     // Controls, named as the window's own.
     QLineEdit* tbxSiteID = nullptr;
     QVXLatLon* LatLon = nullptr;
-    QLabel* lblDatum = nullptr;   // the datum the site's boxes hold
+    QLabel* lblDatum = nullptr;   // the datum the site's boxes hold (the place control's own)
     std::array<QPushButton*, 6> optDisp{};
     QGroupBox* Frame22 = nullptr;
     std::array<QRadioButton*, 3> optType{};

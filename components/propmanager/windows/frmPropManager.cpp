@@ -186,6 +186,8 @@ void frmPropManager::BuildStationPage()
     QVXLatLon1 = new QVXLatLon;
     QVXLatLon1->setObjectName(QStringLiteral("QVXLatLon1"));
     QVXLatLon1->setLocked(true);
+    // The study's site as the job holds it.
+    QVXLatLon1->setDatum(Datum::NAD83);
     frame("Longitude/Latitude", QVXLatLon1, 3, 1);
     cboTRes = new QComboBox;
     frame("Terrain Resolution", cboTRes, 3, 2);

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -24,6 +25,9 @@ namespace {
 // Design geometry in twips (1/1440 inch); the control scales it to the font.
 constexpr int kDesignWidth = 1980;
 constexpr int kDesignHeight = 915;
+// The row that names the datum, under the longitude's boxes, once the window tells it.
+constexpr int kDatumRowTop = 915;
+constexpr int kDatumRowHeight = 225;
 
 double FlooredMod(double a, double b) { return a - b * std::floor(a / b); }
 
@@ -49,6 +53,8 @@ QVXLatLon::QVXLatLon(QWidget* parent) : QWidget(parent)
     LblDeg2 = label("LblDeg2", "Deg");
     LblMin2 = label("LblMin2", "Min");
     LblSec2 = label("LblSec2", "Sec");
+    lblDatum = label("lblDatum", "");
+    lblDatum->hide();
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QString::fromLatin1(name));
@@ -99,6 +105,7 @@ QVXLatLon::QVXLatLon(QWidget* parent) : QWidget(parent)
     SetGeometry(txtLonD, 360, 600, 495, 285);
     SetGeometry(txtLonM, 960, 600, 375, 285);
     SetGeometry(txtLonS, 1440, 600, 495, 285);
+    SetGeometry(lblDatum, 360, kDatumRowTop, kDesignWidth - 360, kDatumRowHeight);
 
     const std::array<std::pair<QLineEdit*, Box>, 6> boxes{
         {{txtLatD, LatD}, {txtLatM, LatM}, {txtLatS, LatS}, {txtLonD, LonD}, {txtLonM, LonM}, {txtLonS, LonS}}};
@@ -127,8 +134,70 @@ void QVXLatLon::SetGeometry(QWidget* w, int left, int top, int width, int height
 
 QSize QVXLatLon::sizeHint() const
 {
+    const int height = datum_ ? kDatumRowTop + kDatumRowHeight : kDesignHeight;
     return {static_cast<int>(std::lround(kDesignWidth * pxPerTwip_)),
-            static_cast<int>(std::lround(kDesignHeight * pxPerTwip_))};
+            static_cast<int>(std::lround(height * pxPerTwip_))};
+}
+
+// --- the place with its datum ------------------------------------------------
+
+void QVXLatLon::setDatum(Datum datum)
+{
+    const bool grows = !datum_;
+    datum_ = datum;
+    lblDatum->setText(DatumShown());
+    lblDatum->show();
+    if (grows) {
+        updateGeometry();
+        // A host that placed the control by hand gave it the design's size: the datum's row is
+        // made room for below it.
+        if (height() < sizeHint().height() && !(parentWidget() && parentWidget()->layout() &&
+                                                 parentWidget()->layout()->indexOf(this) >= 0))
+            resize(width(), sizeHint().height());
+    }
+}
+
+QString QVXLatLon::DatumShown() const
+{
+    if (!datum_)
+        return {};
+    return *datum_ == Datum::NAD27 ? QStringLiteral("(NAD 27)") : QStringLiteral("(NAD 83)");
+}
+
+std::optional<GeoPlace> QVXLatLon::Place() const
+{
+    const double lat = LatDDeg(), lon = LonDDeg();
+    if (lat <= NoPosition || lon <= NoPosition)
+        return std::nullopt;
+    return GeoPlace(lat, lon, GetDatum());
+}
+
+void QVXLatLon::setPlace(const GeoPlace& place)
+{
+    const GeoPlace shown = place.GetDatum() == GetDatum() ? place : place.InOrAsIs(GetDatum());
+    setLatDDeg(shown.Lat());
+    setLonDDeg(shown.Lon());
+}
+
+QVXLatLon::PlaceReading QVXLatLon::ReadPlace()
+{
+    PlaceReading r;
+    // The box the reading stops at is the one the user was told of, and the one with the focus.
+    const std::optional<bool> typed = ReadBoxes();
+    if (!typed) {
+        for (QLineEdit* e : ShownBoxes())
+            if (e && window()->focusWidget() == e)
+                if (const auto d = numberbox::DeclaredOf(e))
+                    r.refusedBox = d->boxName;
+        return r;
+    }
+    if (!*typed) {
+        r.kind = PlaceReading::Kind::Empty;
+        return r;
+    }
+    r.kind = PlaceReading::Kind::Place;
+    r.place = GeoPlace(LatDDeg(), LonDDeg(), GetDatum());
+    return r;
 }
 
 // --- values ------------------------------------------------------------------

@@ -23,6 +23,7 @@
 // LatText()/LonText() ("N 31 00 00.0"); a position that should count as the
 // user's entry (a map click, a test) goes through UserSetPosition.
 
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/Range.h"
 
 #include <QVariantMap>
@@ -91,6 +92,30 @@ public:
     // it), true when each holds a number of its range, nullopt after the
     // refusal of the first that does not (the user was told, naming it).
     std::optional<bool> ReadBoxes();
+    // --- the place with its datum --------------------------------------------
+    // The datum the window's figures are in, told by the window and shown under the boxes
+    // ("(NAD 83)", "(NAD 27)"): the user reads which datum to type, the window is handed places
+    // in it. Before it is told the control shows none and its places are NAD 83, the map's.
+    void setDatum(Datum datum);
+    bool DatumTold() const { return datum_.has_value(); }
+    Datum GetDatum() const { return datum_.value_or(Datum::NAD83); }
+    // What the control shows of its datum: "(NAD 83)", "(NAD 27)"; empty before it is told.
+    QString DatumShown() const;
+    // The place shown, in the control's datum; empty while either half holds no position.
+    std::optional<GeoPlace> Place() const;
+    // Shows `place` in the control's datum (shifted through NADCON where it is in another).
+    void setPlace(const GeoPlace& place);
+    // The place typed, read whole at the window's action through ReadBoxes: a place in the
+    // control's datum, no place typed (every shown box empty), or a refusal the user was told,
+    // naming the box, with the focus in it.
+    struct PlaceReading {
+        enum class Kind { Place, Empty, Refused };
+        Kind kind = Kind::Refused;
+        GeoPlace place;
+        QString refusedBox;   // the declared name of the box refused
+    };
+    PlaceReading ReadPlace();
+
     // What the last key or entry refused was told ("\"7\" is not taken: ... seconds takes ..."),
     // beside the box with a beep; empty before any.
     QString LastRefusal() const { return refusal_; }
@@ -137,6 +162,7 @@ public:
     QLabel* LblDeg2 = nullptr;
     QLabel* LblMin2 = nullptr;
     QLabel* LblSec2 = nullptr;
+    QLabel* lblDatum = nullptr;
     QPushButton* btnLatDir = nullptr;
     QPushButton* btnLonDir = nullptr;
     QLineEdit* txtLatD = nullptr;
@@ -194,6 +220,7 @@ private:
     bool laidOut_ = false;
     double pxPerTwip_ = 1.0 / 15.0;
     QString owner_;
+    std::optional<Datum> datum_;
     double latMost_ = 90.0;
     QLineEdit* jumpedTo_ = nullptr;  // the box the focus went on to by itself, until the next key
     QString refusal_;

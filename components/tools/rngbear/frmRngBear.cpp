@@ -240,6 +240,8 @@ void frmRngBear::setDatum(int datum)
     const QString d = datum != 0 ? QStringLiteral("NAD-83") : QStringLiteral("NAD-27");
     fraA->setTitle(QStringLiteral("Location A ") + d);
     fraB->setTitle(QStringLiteral("Location B ") + d);
+    for (QVXLatLon* entry : {QVXLatLonA, QVXLatLonB})
+        entry->setDatum(datum != 0 ? ::Datum::NAD83 : ::Datum::NAD27);
 }
 
 // --- start modes -----------------------------------------------------------------

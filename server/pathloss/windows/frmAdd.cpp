@@ -237,6 +237,8 @@ QWidget* frmAdd::StationPage()
     tbxFreq = Edit("tbxFreq", page, 5);
     QVXLatLon1 = new QVXLatLon(page);
     QVXLatLon1->setObjectName(QStringLiteral("QVXLatLon1"));
+    // A study's sites and areas are the job's, which holds NAD 83.
+    QVXLatLon1->setDatum(Datum::NAD83);
     cmdStationHt = new QPushButton(QStringLiteral("Set"), page);
     tbxTermHt = Edit("tbxTermHt", page, 3);
     List_Queued = new QListWidget(page);
@@ -438,6 +440,8 @@ QWidget* frmAdd::BoundaryPage()
     QVXLatLonNE->setObjectName(QStringLiteral("QVXLatLonNE"));
     QVXLatLonSW = new QVXLatLon(page);
     QVXLatLonSW->setObjectName(QStringLiteral("QVXLatLonSW"));
+    QVXLatLonNE->setDatum(Datum::NAD83);
+    QVXLatLonSW->setDatum(Datum::NAD83);
     auto* corners = new QGroupBox(QStringLiteral("Corner Values"), page);
     corners->setObjectName(QStringLiteral("fraCorners"));
     auto* cg = new QGridLayout(corners);

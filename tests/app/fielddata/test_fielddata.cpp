@@ -762,9 +762,8 @@ TEST_F(FieldWindows, RegisterBitmapOpensWithTheCornersResolutionChosen)
     ASSERT_TRUE(w.Res[0]->isChecked());
     // Each corner says the datum its boxes hold.
     for (QVXLatLon* corner : {w.LatLonNE, w.LatLonSW}) {
-        auto* frame = qobject_cast<QGroupBox*>(corner->parentWidget());
-        ASSERT_NE(frame, nullptr);
-        EXPECT_TRUE(frame->title().contains(QStringLiteral("NAD 83"))) << frame->title().toStdString();
+        EXPECT_TRUE(corner->lblDatum->isVisible());
+        EXPECT_EQ(corner->lblDatum->text(), QStringLiteral("(NAD 83)"));
     }
     EXPECT_EQ(w.LatLonNE->Resolution(), QVXLatLon::DegMinSec);
     EXPECT_EQ(w.LatLonSW->Resolution(), QVXLatLon::DegMinSec);

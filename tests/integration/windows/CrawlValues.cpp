@@ -5,6 +5,7 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/NumberBox.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -13,11 +14,13 @@
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QValidator>
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <iostream>
 #include <map>
@@ -139,8 +143,6 @@ const std::map<QString, QString>& NamedUnjudged()
                            "none shows \"Enter a number.\" in place of the results"},
         {"frmExportLayers", "read by OK and Preview, which stay disabled until a layer is ticked (the walk ticks "
                             "none); a box left holding a text they would refuse is not stored"},
-        {"underlaywin::frmCreate", "the corners are read by Save, which registers the picture chosen by Browse...; "
-                                   "the walk chooses no picture"},
         {"frmAutoScanContour", "the site and ERP are read by Scan, which runs the scan over the database's "
                                "stations; the walk runs no scan"},
         {"frmAutoScanContourTranslator", "the site and ERP are read by Scan, which runs the scan over the database's "
@@ -280,8 +282,58 @@ void Settle(int ms)
     QApplication::processEvents();
 }
 
+// Windows whose boxes are read by an action of a caption of its own, by "<class>".
+const std::map<QString, QString>& OwnActions()
+{
+    static const std::map<QString, QString> table{
+        {"underlaywin::frmCreate", "Save"},
+    };
+    return table;
+}
+
+// A small bitmap of the walk's own, made once in a folder that lives as long as the walk: a
+// window that reads its boxes only once it has a picture to register is given it.
+QString WalksBitmap()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString p = folder.filePath(QStringLiteral("walk.bmp"));
+        QImage picture(6, 4, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        picture.save(p, "BMP");
+        return p;
+    }();
+    return path;
+}
+
+// What a window is given before its boxes are judged, by "<class>": what its action asks for
+// first, before it reads a box.
+const std::map<QString, std::function<void(QWidget*)>>& Readied()
+{
+    static const std::map<QString, std::function<void(QWidget*)>> table{
+        {"underlaywin::frmCreate",
+         [](QWidget* window) {
+             // The first line box is the bitmap's file; the corners are the place controls'.
+             for (QLineEdit* e : window->findChildren<QLineEdit*>())
+                 if (!qobject_cast<QVXLatLon*>(e->parentWidget())) {
+                     e->setText(WalksBitmap());
+                     return;
+                 }
+         }},
+    };
+    return table;
+}
+
 QAbstractButton* ActionOf(QWidget* window, QString* caption)
 {
+    if (const auto own = OwnActions().find(crawljudge::ClassOf(window)); own != OwnActions().end()) {
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')).trimmed() == own->second) {
+                *caption = own->second;
+                return b;
+            }
+        return nullptr;
+    }
     for (const QString& c : Actions())
         for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
             if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')).trimmed() == c) {
@@ -338,6 +390,33 @@ void Type(QLineEdit* e, const QString& text)
 }
 
 }  // namespace
+
+QStringList PlaceDatumFaults(QWidget* window, const QString& where)
+{
+    QStringList faults;
+    for (const QVXLatLon* place : window->findChildren<QVXLatLon*>()) {
+        if (!place->isVisible())
+            continue;
+        const QString named = where + QStringLiteral(": place control ") + place->objectName();
+        const QLabel* label = place->lblDatum;
+        const QString wanted = place->GetDatum() == Datum::NAD27 ? QStringLiteral("(NAD 27)") : QStringLiteral("(NAD 83)");
+        if (!place->DatumTold() || !label || !label->isVisible() || label->text() != wanted) {
+            faults << named + QStringLiteral(" names no datum (shows \"") + (label ? label->text() : QString()) +
+                          QStringLiteral("\")");
+            continue;
+        }
+        // The row seen whole: inside the control, and the control inside what holds it.
+        const QRect seen = label->geometry();
+        const QRect text(seen.topLeft(), QSize(label->fontMetrics().horizontalAdvance(label->text()), label->fontMetrics().height()));
+        const QWidget* holder = place->parentWidget();
+        if (!place->rect().contains(text) || (holder && !holder->rect().contains(place->geometry())))
+            faults << named + QStringLiteral(" shows its datum cut (row %1 in a control of %2, held in %3)")
+                                  .arg(QStringLiteral("%1x%2+%3+%4").arg(text.width()).arg(text.height()).arg(text.x()).arg(text.y()),
+                                       QStringLiteral("%1x%2").arg(place->width()).arg(place->height()),
+                                       holder ? QStringLiteral("%1x%2").arg(holder->width()).arg(holder->height()) : QString());
+    }
+    return faults;
+}
 
 bool JudgedHere()
 {
@@ -417,6 +496,8 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
                     progress.gaveBack = true;
                 }
     progress.taken.clear();
+    if (const auto readied = Readied().find(klass); readied != Readied().end())
+        readied->second(win);
     // A window the action opens (a result, a file to choose) is taken as the
     // text taken, and closed so the walk goes on.
     QPointer<QWidget> modalAtStart(QApplication::activeModalWidget());

@@ -43,6 +43,10 @@ bool JudgeBadNumbers(QWidget* window, const QString& where, const QList<QLineEdi
 void SayBoxesNotTyped(QWidget* window, const QString& where, const QList<QLineEdit*>& typed,
                       const std::function<bool(const QLineEdit*)>& left);
 
+// Each place control `window` shows names the datum its window told it, on a row of its own the
+// user sees whole: "(NAD 83)" or "(NAD 27)". A fault per control that names none or shows it cut.
+QStringList PlaceDatumFaults(QWidget* window, const QString& where);
+
 // True once, after a judge stopped at a window an action closed: the road
 // that opened it is to open it again.
 bool TakeLeftOpenEnded();

@@ -1,6 +1,7 @@
 // The crawl's judge of the keys and pastes a number box keeps, on small windows of its own, one
 // fault planted in each: a box that drops a key or cuts a paste is named with the text and the
 // road; a box declared as a number box, a plain box and the place control's boxes keep all.
+#include "tests/integration/windows/CrawlValues.h"
 #include "tests/integration/windows/CrawlWholeText.h"
 #include "tests/integration/windows/WindowManagerSession.h"
 
@@ -10,6 +11,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -20,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -238,4 +244,74 @@ TEST(CrawlJudgeWholeText, ADeclaredComboBoxsEditIsJudgedAsABox)
     const QStringList faults = crawlwholetext::JudgeKeysKept(&window, QStringLiteral("frmCounts"), {combo->lineEdit()});
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     QApplication::processEvents();
+}
+
+// A place control that names no datum, or shows its datum's row cut off by a host that placed it
+// by hand in too small a frame, is named; one told its datum, laid out whole, is not.
+TEST(CrawlJudgeWholeText, APlaceControlNamingNoDatumOrShowingItCutIsNamed)
+{
+    enum class Host { Layout, TooSmall };
+    struct Case {
+        const char* what;
+        std::optional<Datum> datum;
+        Host host;
+        const char* fault;   // nullptr: none
+    };
+    const Case cases[] = {
+        {"told NAD 27, laid out", Datum::NAD27, Host::Layout, nullptr},
+        {"told NAD 83, laid out", Datum::NAD83, Host::Layout, nullptr},
+        {"never told", std::nullopt, Host::Layout, "names no datum"},
+        {"told, in a frame cut to the boxes", Datum::NAD27, Host::TooSmall, "shows its datum cut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto* frame = new QWidget(&window);
+        auto* place = new QVXLatLon(frame);
+        if (c.host == Host::Layout) {
+            (new QVBoxLayout(&window))->addWidget(frame);
+            (new QVBoxLayout(frame))->addWidget(place);
+        } else {
+            frame->setFixedSize(place->sizeHint());
+        }
+        if (c.datum)
+            place->setDatum(*c.datum);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = crawlvalues::PlaceDatumFaults(&window, QStringLiteral("frmPlace"));
+        if (!c.fault) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            EXPECT_EQ(place->lblDatum->text(), *c.datum == Datum::NAD27 ? QStringLiteral("(NAD 27)") : QStringLiteral("(NAD 83)"));
+        } else {
+            EXPECT_TRUE(NamesAll(faults, {QStringLiteral("frmPlace"), QString::fromLatin1(c.fault)}))
+                << faults.join('\n').toStdString();
+        }
+    }
+}
+
+// Every window of the tree that makes a place control tells it its datum: the sources walked
+// from outside, so that a window the walk cannot open (an in-house tool, the server's) is held too.
+TEST(CrawlJudgeWholeText, EveryWindowThatMakesAPlaceControlTellsItsDatum)
+{
+    int makers = 0;
+    QStringList untold;
+    for (const char* top : {"app", "components", "server"}) {
+        QDirIterator it(QStringLiteral(ORBALYX_SOURCE_DIR "/") + QLatin1String(top), {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String("/tools/latlon/")))
+                continue;
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QString source = QString::fromUtf8(f.readAll());
+            if (!source.contains(QLatin1String("new QVXLatLon")))
+                continue;
+            ++makers;
+            if (!source.contains(QLatin1String("setDatum(")))
+                untold << path.mid(QStringLiteral(ORBALYX_SOURCE_DIR "/").size());
+        }
+    }
+    EXPECT_GE(makers, 15);   // the walk found the place controls' windows at all
+    EXPECT_TRUE(untold.isEmpty()) << untold.join(QStringLiteral(", ")).toStdString();
 }

@@ -1721,6 +1721,8 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
     const bool resumed = crawlvalues::Resuming(window);
     if (!Look(window, where, !pressing.isEmpty() || resumed))
         return;
+    for (const QString& fault : crawlvalues::PlaceDatumFaults(win, where))
+        ADD_FAILURE() << fault.toStdString();
     if (pressing.isEmpty() && !resumed && pass == 0 && command.contains(QLatin1String(" > ")) &&
         crawlvalues::JudgedHere())
         if (QAbstractButton* ok = ButtonOf(win, {QStringLiteral("OK")}); ok && ok->isEnabled())

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <exception>
 #include <vector>
 
@@ -139,6 +140,9 @@ void frmSkyWaveTest::BuildSkywave(QWidget* host)
     auto* rxl = new QVBoxLayout(rx);
     LLR = new QVXLatLon(rx);
     rxl->addWidget(LLR);
+    // The AM engines take their sites as the FCC's AM tables give them.
+    LLT->setDatum(Datum::NAD27);
+    LLR->setDatum(Datum::NAD27);
     points->addWidget(tx);
     points->addWidget(rx);
     v->addLayout(points);
@@ -300,18 +304,18 @@ void frmSkyWaveTest::SkyCalc()
     lblSkyStatus->clear();
     // An entry keeps its last value for a box emptied or holding letters: a
     // result from it would be for a point other than the one on the screen.
-    for (QVXLatLon* ll : {LLT, LLR}) {
-        const std::optional<bool> typed = ll->ReadBoxes();
-        if (!typed)
-            return;
-        if (!*typed) {   // nothing typed at all: said for its first box
+    std::array<GeoPlace, 2> ends;   // transmitter, receiver, in NAD 27
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        QVXLatLon* ll = i == 0 ? LLT : LLR;
+        const QVXLatLon::PlaceReading r = ll->ReadPlace();
+        if (r.kind == QVXLatLon::PlaceReading::Kind::Empty)   // nothing typed at all: said for its first box
             numberbox::Read(ll->txtLatD);
+        if (r.kind != QVXLatLon::PlaceReading::Kind::Place)
             return;
-        }
+        ends[i] = r.place.InOrAsIs(Datum::NAD27);
     }
     try {
-        const qvxAMSWave::PathField p =
-            qvxAMSWave::Fc5010(LLT->LatDDeg(), LLT->LonDDeg(), LLR->LatDDeg(), LLR->LonDDeg());
+        const qvxAMSWave::PathField p = qvxAMSWave::Fc5010(ends[0].Lat(), ends[0].Lon(), ends[1].Lat(), ends[1].Lon());
         lb50Loss->setText(FormatGroupedUpTo4(100 - p.f50_dBu));
         lb10Loss->setText(FormatGroupedUpTo4(100 - p.f10_dBu));
     } catch (const std::exception& e) {

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QFile>
@@ -357,6 +358,51 @@ TEST_F(AMStationTest, ASitePartOutOfItsRangeKeepsWhatWasTypedAndIsRefusedByName)
         e.cmdApply->click();
         ExpectRefusedNaming(c.named);
         EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+        e.cmdClose->click();
+    }
+}
+
+// A long run of digits pasted into a number box (no comma anywhere): the box keeps what a line
+// edit holds of it and OK refuses it by the box's name and range; nothing says it was typed with
+// a decimal comma.
+TEST_F(AMStationTest, ALongRunOfDigitsPastedIsRefusedByTheBoxsRangeNotForAComma)
+{
+    const QString digits(100000, QLatin1Char('7'));
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Ctrl+V" : "the box's Paste");
+        saves = 0;
+        boxes->Clear();
+        host->Show();
+        frmAMCreate& e = Editor();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+        e.tbxPower->setFocus(Qt::TabFocusReason);
+        e.tbxPower->selectAll();
+        if (byKey) {
+            // A comma typed just before is told for itself, and only once.
+            const long before = DecimalCommaRefusals();
+            QTest::keyClicks(e.tbxPower, QStringLiteral("2,"));
+            EXPECT_EQ(DecimalCommaRefusals(), before + 1);
+            boxes->Clear();
+            e.tbxPower->selectAll();
+        }
+        const long commasBefore = DecimalCommaRefusals();
+        QApplication::clipboard()->setText(digits);
+        if (byKey)
+            QTest::keyClick(e.tbxPower, Qt::Key_V, Qt::ControlModifier);
+        else
+            e.tbxPower->paste();
+        EXPECT_TRUE(boxes->asked().empty()) << boxes->asked().front().text.left(120).toStdString();
+        QTest::keyClick(e.tbxPower, Qt::Key_Tab);
+        EXPECT_EQ(e.tbxPower->text(), digits.left(e.tbxPower->maxLength()));
+        e.cmdApply->click();
+        EXPECT_EQ(DecimalCommaRefusals(), commasBefore);
+        ExpectRefusedNaming("Power (kW)");
+        if (!boxes->asked().empty()) {
+            const QString said = boxes->asked().front().text;
+            EXPECT_TRUE(said.endsWith(QLatin1String("\" is not taken: enter a number above 0 and at most 1000.")))
+                << said.right(200).toStdString();
+            EXPECT_FALSE(said.contains(QLatin1String("decimal point"))) << said.left(200).toStdString();
+        }
         e.cmdClose->click();
     }
 }

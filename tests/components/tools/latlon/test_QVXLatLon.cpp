@@ -676,3 +676,65 @@ TEST(QVXLatLon, TheHemisphereButtonsAreReachedByTabAfterTheBoxesAndTurnedBySpace
     EXPECT_EQ(w.btnLonDir->text(), QStringLiteral("E"));
     EXPECT_NEAR(w.LonDDeg(), 97, 1e-12);
 }
+
+// The window is handed what the user typed as a place in the datum the control was told (and
+// shows), no place when every box is empty, or the refused box's name; a place in another datum
+// is shown moved into the control's own.
+TEST(QVXLatLon, ReadsAPlaceInTheDatumItShowsOrNamesTheBoxRefused)
+{
+    auto said = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{said};
+    struct Case {
+        Datum datum;
+        const char* box;    // the box typed into
+        const char* text;
+        QVXLatLon::PlaceReading::Kind kind;
+        const char* refused;   // the box named
+    };
+    using Kind = QVXLatLon::PlaceReading::Kind;
+    const Case cases[] = {
+        {Datum::NAD27, "txtLatS", "12.5", Kind::Place, ""},
+        {Datum::NAD83, "txtLonM", "7", Kind::Place, ""},
+        {Datum::NAD27, "txtLatM", "75", Kind::Refused, "Site latitude minutes"},
+        {Datum::NAD83, "txtLonS", "", Kind::Refused, "Site longitude seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " \"" + c.text + "\"");
+        QWidget window;
+        auto* place = new QVXLatLon(&window);
+        place->DeclareBoxes(QStringLiteral("Site"));
+        place->setDatum(c.datum);
+        EXPECT_EQ(place->lblDatum->text(), c.datum == Datum::NAD27 ? QStringLiteral("(NAD 27)") : QStringLiteral("(NAD 83)"));
+        place->setLatDDeg(40.5);
+        place->setLonDDeg(-96.25);
+        place->findChild<QLineEdit*>(QString::fromLatin1(c.box))->setText(QString::fromLatin1(c.text));
+        const QVXLatLon::PlaceReading r = place->ReadPlace();
+        EXPECT_EQ(r.kind, c.kind);
+        if (c.kind == Kind::Place) {
+            EXPECT_EQ(r.place.GetDatum(), c.datum);
+            EXPECT_EQ(r.place.Lat(), place->LatDDeg());
+            EXPECT_EQ(r.place.Lon(), place->LonDDeg());
+            EXPECT_NE(r.place, GeoPlace(40.5, -96.25, c.datum));   // what was typed, not what was set
+        } else {
+            EXPECT_EQ(r.refusedBox, QString::fromLatin1(c.refused));
+            ASSERT_FALSE(said->asked().empty());
+            EXPECT_TRUE(said->asked().back().text.startsWith(QString::fromLatin1(c.refused)));
+        }
+    }
+    QWidget window;
+    auto* place = new QVXLatLon(&window);
+    place->setDatum(Datum::NAD27);
+    for (QLineEdit* e : {place->txtLatD, place->txtLatM, place->txtLatS, place->txtLonD, place->txtLonM, place->txtLonS})
+        e->clear();
+    EXPECT_EQ(place->ReadPlace().kind, Kind::Empty);
+    // A NAD 83 place shown in a NAD 27 control: moved as NADCON moves it, handed back as NAD 27.
+    const GeoPlace nad83 = GeoPlace::Nad83(40.5, -96.25);
+    place->setPlace(nad83);
+    ASSERT_TRUE(place->Place().has_value());
+    EXPECT_EQ(place->Place()->GetDatum(), Datum::NAD27);
+    EXPECT_EQ(*place->Place(), GeoPlace(place->LatDDeg(), place->LonDDeg(), Datum::NAD27));
+    if (const std::optional<GeoPlace> shifted = nad83.In(Datum::NAD27)) {
+        EXPECT_NEAR(place->LatDDeg(), shifted->Lat(), 1e-9);
+        EXPECT_NE(place->LatDDeg(), nad83.Lat());
+    }
+}
