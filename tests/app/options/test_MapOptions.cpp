@@ -433,3 +433,47 @@ TEST_F(MapOptionsTest, TheTicksShownAreTheTicksTheEnginesTake)
         EXPECT_EQ(stationlist::ReduceRadiiSetting(), !reduce);
     }
 }
+
+// The zoom's "-" and "+" step the divisor through 1..3 and round again, each step shown, stored
+// and taken by the map, and a window opened later shows the last. Every radio button names the
+// stored flag it shows, marked "!" where it stands for the flag's off: whichever the stored
+// projection and scale, the button shown chosen says the flag as stored.
+TEST_F(MapOptionsTest, ZoomStepsRoundAndEachRadioNamesTheFlagItShows)
+{
+    {
+        frmOptionsMap f;
+        QPushButton *down = nullptr, *up = nullptr;
+        for (QPushButton* b : f.findChildren<QPushButton*>()) {
+            if (b->text() == QLatin1String("-")) down = b;
+            if (b->text() == QLatin1String("+")) up = b;
+        }
+        ASSERT_TRUE(down && up);
+        const std::pair<QPushButton*, int> steps[] = {{up, 2}, {up, 3}, {up, 1}, {down, 3}, {down, 2}, {up, 3},
+                                                      {down, 2}};
+        for (const auto& [button, divisor] : steps) {
+            button->click();
+            EXPECT_EQ(f.tbxZoomX->text(), QStringLiteral("X%1").arg(divisor));
+            EXPECT_EQ(Stored("Settings", "ZoomX"), QString::number(divisor));
+            EXPECT_EQ(MapState().ZoomX, divisor);
+        }
+        f.btnOK_Click();
+    }
+    EXPECT_EQ(frmOptionsMap().tbxZoomX->text(), QStringLiteral("X2"));
+
+    for (const bool on : {true, false}) {
+        storedflags::Write(storedflags::kFlatEarth, on);
+        storedflags::Write(storedflags::kMapScaleAuto, !on);
+        frmOptionsMap f;
+        int chosen = 0;
+        for (QRadioButton* b : f.findChildren<QRadioButton*>()) {
+            const QString mark = b->property(storedflags::kControlProperty).toString();
+            const bool off = mark.endsWith(QLatin1Char('!'));
+            const storedflags::Flag* flag = storedflags::ByName(off ? mark.chopped(1) : mark);
+            ASSERT_NE(flag, nullptr) << b->text().toStdString() << " names no flag: " << mark.toStdString();
+            if (!b->isChecked()) continue;
+            ++chosen;
+            EXPECT_EQ(storedflags::Read(*flag), !off) << b->text().toStdString() << " stored " << on;
+        }
+        EXPECT_EQ(chosen, 2);
+    }
+}

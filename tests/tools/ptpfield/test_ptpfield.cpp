@@ -127,6 +127,43 @@ TEST(Diffract, ARidgeCostsMoreThanTheOpenPath)
     EXPECT_LE(blocked.clutter_db, 0.0f);
 }
 
+// Over terrain with no roughness (a plane, flat or tilted) the obstacle is the earth's own
+// bulge, a rounded obstacle: the roughness weight is 1, so the loss is the rounded-obstacle term
+// alone at the least clearance ratio of the path. That ratio is worked out here from the
+// geometry: the straight ray between the antennas over a 4/3 earth (bulge x (d - x) / (2 k a),
+// a = 6370 km, 0.0589 m per km^2), over the first Fresnel radius 548 sqrt(x (d - x) / (d f)).
+// The cases keep the ratio between 0.2 and 0.57, where no beyond-horizon loss applies.
+TEST(Diffract, OverASmoothPlaneTheLossIsTheRoundedEarthAtTheLeastClearanceRatio)
+{
+    struct Case {
+        int i;                 // the path, i x 0.1 km
+        double f_mhz, ht_m, hr_m;
+        double z0_m, slope_m;  // the plane: z(m) = z0 + slope m
+    };
+    const Case cases[] = {
+        {200, 100.0, 40.0, 25.0, 0.0, 0.0},
+        {200, 300.0, 75.0, 10.0, 5.0, 0.15},
+        {150, 600.0, 60.0, 30.0, 40.0, -0.2},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> z(static_cast<std::size_t>(c.i) + 1);
+        for (int m = 0; m <= c.i; ++m) z[static_cast<std::size_t>(m)] = static_cast<float>(c.z0_m + c.slope_m * m);
+        const double d = c.i * 0.1, zr = z[static_cast<std::size_t>(c.i)] + c.hr_m;
+        double qmin = 1.0;
+        for (int m = 1; m < c.i; ++m) {
+            const double x = m * 0.1;
+            const double clearance = c.ht_m + (zr - c.ht_m) * x / d - (z[static_cast<std::size_t>(m)] +
+                                                                       x * (d - x) / (2 * 4.0 / 3.0 * 6370.0) * 1000.0);
+            qmin = std::min(qmin, clearance / (548.0 * std::sqrt(x * (d - x) / (d * c.f_mhz))));
+        }
+        ASSERT_GT(qmin, 0.2) << "case of " << c.i;
+        ASSERT_LT(qmin, 0.57) << "case of " << c.i;
+        const DiffractResult r = diffract(z, c.i, static_cast<float>(c.f_mhz), static_cast<float>(c.ht_m),
+                                          static_cast<float>(c.hr_m), 1.0f);
+        EXPECT_NEAR(r.loss_db, RoundedObstacle(static_cast<float>(qmin)), 0.05) << "case of " << c.i << ", q " << qmin;
+    }
+}
+
 TEST(FieldProgram, FreeFormNumbersAndFixedFormats)
 {
     struct Num {

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -237,6 +238,37 @@ TEST_F(AMWindowsTest, EditorAppliesAnotherUserFile)
     // The dry file has 1 mS/m north of 5 km: the north radial is the short one.
     EXPECT_GT(stored.Dist_to_Cont[0], 0.0f);
     EXPECT_LT(stored.Dist_to_Cont[0], 0.8f * stored.Dist_to_Cont[90]);
+}
+
+// The editor's pages as the user meets them: General, Conductivity, Pop/Area, each tab with its
+// own tip; a click on a tab shows that page's boxes and hides the others'.
+TEST_F(AMWindowsTest, TheEditorsPagesComeInTheirOrderEachWithItsBoxesAndTip)
+{
+    Fill({Rec("KAAA", 0.5f, 40.1, -1)});
+    ammgr::Shared().gSelContourIndex = 1;
+    frmEditContourAM* e = frmEditContourAM::Open();
+    ASSERT_TRUE(e);
+    e->show();
+    auto* pages = e->findChild<QTabWidget*>();
+    ASSERT_TRUE(pages);
+    struct Page {
+        const char* tab;
+        const char* tip;
+        QWidget* box;  // a box of the page
+    };
+    const Page order[] = {{"General", "Set General Contour Options", e->tbxDesc},
+                          {"Conductivity", "Set Conductivity Options", e->tbxConductivity},
+                          {"Pop/Area", "Population Counts and Area in Contour", e->cboOverlap}};
+    ASSERT_EQ(pages->count(), 3);
+    for (int i : {2, 0, 1}) {
+        SCOPED_TRACE(order[i].tab);
+        EXPECT_EQ(pages->tabText(i), QLatin1String(order[i].tab));
+        EXPECT_EQ(pages->tabToolTip(i), QLatin1String(order[i].tip));
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(i).center());
+        EXPECT_EQ(pages->currentIndex(), i);
+        for (const Page& p : order)
+            EXPECT_EQ(p.box->isVisible(), &p == &order[i]) << p.tab;
+    }
 }
 
 // Esc pressed in a box of the AM contour editor is its Cancel: the editor

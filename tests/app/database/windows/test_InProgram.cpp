@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -179,6 +180,74 @@ TEST_F(DatabaseInProgram, ANebraskaStationFoundBySearchBecomesAnOpenJob)
         EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
         w.RunItem("CloseJob");
     }
+}
+
+// A new job built over the file of the job that is open and changed: the open job is closed
+// first, asked about its changes (Yes saves it to its file), and only then is the new job built
+// into that file and opened; the file holds the new job, not the old one saved over it after.
+TEST_F(DatabaseInProgram, ANewJobBuiltOverTheOpenJobsOwnFileIsTheJobTheFileHolds)
+{
+    const QString packed = QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.fmd");
+    if (!QFileInfo::exists(packed))
+        GTEST_SKIP() << "no shipped FM database";
+    auto& g = Globals();
+    g.gProgramMode = ModeFM;
+    g.gFMDBPath = packed;
+    DbState().gFMWorkDBPath = testFMD(packed);
+    ASSERT_FALSE(DbState().gFMWorkDBPath.isEmpty());
+    frmMain* main = ShowProgram();
+    ASSERT_NE(main, nullptr);
+    frmMain& w = *main;
+    const QString job = r.filePath("jobs/Plains.fmj");
+    // File > New Job, a centre typed in, no layers but the states, built into the file.
+    const auto build = [&](const char* name, double lat) {
+        w.RunItem("NewJob");
+        frmNewJob* wizard = frmNewJob::Loaded();
+        ASSERT_NE(wizard, nullptr);
+        wizard->optSelectionMethod_Click(1);
+        wizard->btnNext_Click();
+        wizard->tbxJName->setText(QString::fromLatin1(name));
+        wizard->EnterCentre(lat, -98.0);
+        wizard->btnNext_Click();
+        wizard->btnNext_Click();
+        for (QCheckBox* b : {wizard->cbxCO, wizard->cbxR1, wizard->cbxR2, wizard->cbxRR, wizard->cbxHY, wizard->cbxPL})
+            b->setChecked(false);
+        wizard->cbxST->setChecked(true);
+        wizard->btnNext_Click();
+        dialogs->Queue(job);
+        wizard->btnBuildJob_Click();
+        QCoreApplication::processEvents();
+    };
+    // The centre of the job the file holds.
+    const auto centreInFile = [&] {
+        const QString unpacked = r.filePath(QStringLiteral("unpacked%1").arg(QDateTime::currentMSecsSinceEpoch()));
+        Archiver().Unpack(job, unpacked);
+        const QStringList dbs = QDir(unpacked).entryList({QStringLiteral("*.tdb")}, QDir::Files);
+        if (dbs.size() != 1)
+            return -1.0;
+        db::Database d(QDir(unpacked).filePath(dbs[0]), db::OpenMode::ReadOnly);
+        return d.QueryValue(QStringLiteral("SELECT TLat FROM information"))->toDouble();
+    };
+
+    build("Plains", 41.0);
+    ASSERT_EQ(g.gJobFilePath, job);
+    EXPECT_NEAR(centreInFile(), 41.0, 1e-6);
+    JobFiles().gJobChanged = true;   // the user changed the open job
+
+    boxes->Clear();
+    boxes->QueueAnswer(vbYes);   // replace the file
+    boxes->QueueAnswer(vbYes);   // save the open job's changes
+    boxes->QueueAnswer(vbOK);    // it is saved
+    build("Plains", 41.5);
+    EXPECT_EQ(boxes->unscripted(), 0);
+    ASSERT_EQ(shown().size(), 3) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(shown()[0].endsWith(QStringLiteral("Do you want to replace it?")));
+    EXPECT_EQ(shown().mid(1), (QStringList{QStringLiteral("Save changes to Plains?"), QStringLiteral("Job Saved.")}));
+    EXPECT_EQ(g.gJobFilePath, job);
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    EXPECT_NEAR(centreInFile(), 41.5, 1e-6);
+    w.RunItem("CloseJob");
+    EXPECT_NEAR(centreInFile(), 41.5, 1e-6);
 }
 
 TEST_F(DatabaseInProgram, ATVJobAroundKOLNListsItsStations)
