@@ -515,9 +515,10 @@ private:
             to << caption;
             // The item (or its menu) judged by its caption: the menu may
             // have made its items anew meanwhile.
-            const bool itsItem = o.triggered && o.triggered->text() == caption;
+            const bool itsItem = (o.triggered && o.triggered->text() == caption) ||
+                                 (!o.triggered && o.shortcuts == QStringList{QStringLiteral("the item \"") + caption + QLatin1Char('"')});
             const bool fine = hasMenu ? sub && o.opened == sub && !o.triggered && o.shortcuts.isEmpty()
-                                      : itsItem && o.shortcuts.isEmpty();
+                                      : itsItem && (!o.triggered || o.shortcuts.isEmpty());
             if (!fine)
                 Say(PathName(to) + QStringLiteral(": its access key ") + key.toUpper() + QLatin1Char(' ') +
                     (hasMenu ? Instead(o, sub, menu) + QStringLiteral(", where it opens its menu")
