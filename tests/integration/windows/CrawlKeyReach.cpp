@@ -19,17 +19,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QSignalBlocker>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -742,6 +743,8 @@ QStringList KeyReachFaults(QWidget* window, const QString& where)
     std::set<QString> said;
     // A fault the page shown first had is said once, not again on each page.
     const auto judge = [&](const QString& page) {
+        if (!page.isEmpty())
+            std::cout << "[ reach on ] " << where.toStdString() << ": the page of tab " << page.toStdString() << "\n";
         const QString on = page.isEmpty() ? QString() : QStringLiteral(" (on the page of tab ") + page + QLatin1Char(')');
         QStringList found = AccessKeyClashes(window, where);
         if (win && win->isVisible())

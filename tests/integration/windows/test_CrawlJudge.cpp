@@ -622,6 +622,26 @@ const PlantedCase kPlanted[] = {
          return Looks{};
      },
      {"lstStations", "the wheel", "the wheel moved the current row from"}},
+    // The same on a tab page not shown as the window opens: its list is
+    // given the wheel once its tab is clicked.
+    {"TheWheelOverAListOnAHiddenPageMovesItsCurrentRow", "frmOwnEffect",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         auto* tabs = new QTabWidget;
+         auto* first = new QWidget;
+         NameBox(new QVBoxLayout(first));
+         auto* second = new QWidget;
+         QListWidget* l = StationList(new QVBoxLayout(second));
+         tabs->addTab(first, QStringLiteral("Site"));
+         tabs->addTab(second, QStringLiteral("Stations"));
+         layout->addWidget(tabs);
+         if (planted)
+             l->viewport()->installEventFilter(new OnEvent(&w, QEvent::Wheel, [l](QObject*, QEvent*) {
+                 l->setCurrentRow(std::min(l->currentRow() + 1, l->count() - 1));
+                 return false;
+             }));
+         return Looks{};
+     },
+     {"lstStations", "the wheel", "the wheel moved the current row from"}},
     {"TheWheelOverAListIsTakenAndScrollsNothing", "frmOwnEffect",
      [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
          QListWidget* l = StationList(layout);
