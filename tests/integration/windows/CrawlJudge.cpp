@@ -1846,79 +1846,100 @@ QStringList JudgeInput(QWidget* window, const QString& where, const std::functio
         }
         BackToTab(bar, shown);
     }
-    // The wheel, with the focus elsewhere and then on the control. An input
-    // may make the window build its controls anew: each is held by a guard.
-    for (const QPointer<QWidget>& c : Guarded(window)) {
-        QWidget* w = c.data();
-        if (!w || !Wheeled(w) || !w->isVisible() || !w->isEnabled())
-            continue;
-        auto* area = qobject_cast<QAbstractScrollArea*>(w);
-        QWidget* over = area ? area->viewport() : w;
-        for (const bool focused : {false, true})
-            for (const int notches : {1, -1}) {
-                if (!c || !in.Alive())
-                    break;
-                if (focused)
-                    c->setFocus(Qt::MouseFocusReason);
-                else if (c->hasFocus())
-                    c->clearFocus();
-                const QString what = QStringLiteral("the wheel %1%2").arg(notches > 0 ? QStringLiteral("up") : QStringLiteral("down"),
-                                                                          focused ? QStringLiteral(" (focused)") : QString());
-                QPointer<QWidget> o(over);
-                // A list or text scrolled to its middle first, as the user
-                // has it: neither end holds the wheel, which must scroll it.
-                if (auto* bar = const_cast<QScrollBar*>(ScrolledBar(c)); bar && bar->maximum() > bar->minimum())
-                    bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) / 2);
-                const QString valueBefore = focused ? QString() : WheelValue(w);
-                const std::map<QString, QString> studyBefore = focused || valueBefore.isEmpty() ? std::map<QString, QString>{} : StudyNow();
-                if (!in.Run(c, what, [&] {
-                        if (o)
-                            Wheel(o, o->rect().center(), notches);
-                    }))
-                    return in.faults_;
-                if (!valueBefore.isEmpty() && c)
-                    if (const QString fault = WheelWithoutFocusFault(where, c, what, valueBefore, studyBefore); !fault.isEmpty())
-                        in.faults_ << fault;
-            }
-    }
-    // A right-click on every control; on a list's rows, a right-click and a double-click.
-    for (const QPointer<QWidget>& c : Guarded(window)) {
-        QWidget* w = c.data();
-        if (!w || !Drawn(w) || !w->isEnabled() || Composite(w->parentWidget()))
-            continue;
-        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-            std::vector<QPoint> rows = RowsOf(view);
-            // A list of one row is double-clicked on it twice, as a user
-            // opens a row again: a window opened anew at each double-click
-            // shows only at the second.
-            if (rows.size() == 1)
-                rows.push_back(rows.front());
-
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                const QPoint at = rows[r];
-                QPointer<QWidget> vp(view->viewport());
-                for (const bool twice : {false, true}) {
-                    if (!c || !vp || !in.Alive())
+    // The wheel and the right-click on the page shown, then on each page a
+    // tab strip hides, each control once.
+    std::set<const QWidget*> wheeled, clicked;
+    const auto mouse = [&]() -> bool {
+        // The wheel, with the focus elsewhere and then on the control. An input
+        // may make the window build its controls anew: each is held by a guard.
+        for (const QPointer<QWidget>& c : Guarded(window)) {
+            QWidget* w = c.data();
+            if (!w || !Wheeled(w) || !w->isVisible() || !w->isEnabled() || !wheeled.insert(w).second)
+                continue;
+            auto* area = qobject_cast<QAbstractScrollArea*>(w);
+            QWidget* over = area ? area->viewport() : w;
+            for (const bool focused : {false, true})
+                for (const int notches : {1, -1}) {
+                    if (!c || !in.Alive())
                         break;
-                    const QString what = (twice ? QStringLiteral("double-click on row at %1,%2") : QStringLiteral("right-click on row at %1,%2"))
-                                             .arg(at.x()).arg(at.y());
+                    if (focused)
+                        c->setFocus(Qt::MouseFocusReason);
+                    else if (c->hasFocus())
+                        c->clearFocus();
+                    const QString what = QStringLiteral("the wheel %1%2").arg(notches > 0 ? QStringLiteral("up") : QStringLiteral("down"),
+                                                                              focused ? QStringLiteral(" (focused)") : QString());
+                    QPointer<QWidget> o(over);
+                    // A list or text scrolled to its middle first, as the user
+                    // has it: neither end holds the wheel, which must scroll it.
+                    if (auto* bar = const_cast<QScrollBar*>(ScrolledBar(c)); bar && bar->maximum() > bar->minimum())
+                        bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) / 2);
+                    const QString valueBefore = focused ? QString() : WheelValue(w);
+                    const std::map<QString, QString> studyBefore = focused || valueBefore.isEmpty() ? std::map<QString, QString>{} : StudyNow();
                     if (!in.Run(c, what, [&] {
-                            if (vp)
-                                Click(vp, at, twice ? Qt::LeftButton : Qt::RightButton, twice);
+                            if (o)
+                                Wheel(o, o->rect().center(), notches);
                         }))
-                        return in.faults_;
+                        return false;
+                    if (!valueBefore.isEmpty() && c)
+                        if (const QString fault = WheelWithoutFocusFault(where, c, what, valueBefore, studyBefore); !fault.isEmpty())
+                            in.faults_ << fault;
                 }
-            }
-            continue;
         }
-        if (!(w->focusPolicy() & Qt::ClickFocus) && !qobject_cast<QLabel*>(w) && w->contextMenuPolicy() == Qt::DefaultContextMenu &&
-            !qobject_cast<QAbstractButton*>(w))
-            continue;
-        if (!in.Run(w, QStringLiteral("right-click"), [&] {
-                if (c)
-                    Click(c, c->rect().center(), Qt::RightButton, false);
-            }))
-            return in.faults_;
+        // A right-click on every control; on a list's rows, a right-click and a double-click.
+        for (const QPointer<QWidget>& c : Guarded(window)) {
+            QWidget* w = c.data();
+            if (!w || !Drawn(w) || !w->isEnabled() || Composite(w->parentWidget()) || !clicked.insert(w).second)
+                continue;
+            if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+                std::vector<QPoint> rows = RowsOf(view);
+                // A list of one row is double-clicked on it twice, as a user
+                // opens a row again: a window opened anew at each double-click
+                // shows only at the second.
+                if (rows.size() == 1)
+                    rows.push_back(rows.front());
+
+                for (std::size_t r = 0; r < rows.size(); ++r) {
+                    const QPoint at = rows[r];
+                    QPointer<QWidget> vp(view->viewport());
+                    for (const bool twice : {false, true}) {
+                        if (!c || !vp || !in.Alive())
+                            break;
+                        const QString what = (twice ? QStringLiteral("double-click on row at %1,%2") : QStringLiteral("right-click on row at %1,%2"))
+                                                 .arg(at.x()).arg(at.y());
+                        if (!in.Run(c, what, [&] {
+                                if (vp)
+                                    Click(vp, at, twice ? Qt::LeftButton : Qt::RightButton, twice);
+                            }))
+                            return false;
+                    }
+                }
+                continue;
+            }
+            if (!(w->focusPolicy() & Qt::ClickFocus) && !qobject_cast<QLabel*>(w) && w->contextMenuPolicy() == Qt::DefaultContextMenu &&
+                !qobject_cast<QAbstractButton*>(w))
+                continue;
+            if (!in.Run(w, QStringLiteral("right-click"), [&] {
+                    if (c)
+                        Click(c, c->rect().center(), Qt::RightButton, false);
+                }))
+                return false;
+        }
+        return true;
+    };
+    if (!mouse())
+        return in.faults_;
+    for (const QPointer<QTabBar>& bar : strips) {
+        const int shown = bar ? bar->currentIndex() : -1;
+        for (int tab = 0; bar && tab < bar->count(); ++tab) {
+            if (tab == shown || !bar->isTabEnabled(tab) || !bar->isTabVisible(tab))
+                continue;
+            if (!in.Run(bar, QStringLiteral("a click on tab \"%1\"").arg(bar->tabText(tab).remove(QLatin1Char('&'))),
+                        [&] { BackToTab(bar, tab); }))
+                return in.faults_;
+            if (bar && bar->currentIndex() == tab && !mouse())
+                return in.faults_;
+        }
+        BackToTab(bar, shown);
     }
     return in.faults_;
 }

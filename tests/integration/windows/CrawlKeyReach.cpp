@@ -18,19 +18,29 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
+
+// Qt's own road for a key the window system hands on: the shortcut map first
+// (the menu bar's letters and the buttons' access keys are shortcuts), the
+// focus widget after. QtGui exports it for Qt's test library.
+bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods, const QString& text,
+                                  bool autorep, ushort count);
 
 namespace crawlkeys {
 
@@ -263,6 +273,329 @@ std::vector<std::pair<QWidget*, QWidget*>> TypedBoxes(QWidget* window)
     return out;
 }
 
+// A key typed as the window system hands it on: a shortcut it matches takes
+// it, else the widget gets it.
+void Type(QWidget* to, QChar letter, Qt::KeyboardModifiers mods)
+{
+    QPointer<QWidget> w(to);
+    const QString text(letter.toLower());
+    const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
+    if (!qt_sendShortcutOverrideEvent(to, 0, key, mods, text, false, 1) && w) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(w, &press);
+    }
+    if (w) {
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// The modifiers Qt holds as pressed given back to none (the road above
+// takes them from each key it is given).
+void ModifiersLetGo()
+{
+    QObject nobody;
+    qt_sendShortcutOverrideEvent(&nobody, 0, Qt::Key_Shift, Qt::NoModifier, QString(), false, 1);
+}
+
+QString Caption(const QAction* a) { return QLatin1Char('"') + a->text() + QLatin1Char('"'); }
+
+// What a key did among the menus: the item a menu (or the bar) says it
+// triggered, the shortcuts it fired elsewhere (taken before they ran), and
+// the menu in front after it.
+struct Outcome {
+    QPointer<QAction> triggered;
+    QStringList shortcuts;
+    QPointer<QMenu> opened;
+};
+
+// Takes every shortcut but the menu bar's own, naming what it went to.
+class ShortcutsHeld final : public QObject {
+public:
+    ShortcutsHeld(const QObject* bar, QStringList& taken) : bar_(bar), taken_(taken) { qApp->installEventFilter(this); }
+    ~ShortcutsHeld() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Shortcut || o == bar_)
+            return false;
+        if (auto* a = qobject_cast<QAction*>(o))
+            taken_ << QStringLiteral("the item ") + Caption(a);
+        else if (auto* w = qobject_cast<QWidget*>(o))
+            taken_ << Named(w);
+        else
+            taken_ << QString::fromLatin1(o->metaObject()->className());
+        return true;
+    }
+
+private:
+    const QObject* bar_;
+    QStringList& taken_;
+};
+
+// `letter` typed to `to` with the effect of every item of `within` held
+// back: their signals blocked (a checked item's state given back after).
+Outcome Press(QWidget* to, QChar letter, Qt::KeyboardModifiers mods, QMenuBar* bar, const std::vector<QMenu*>& path,
+              QMenu* within)
+{
+    Outcome out;
+    std::vector<std::unique_ptr<QSignalBlocker>> held;
+    std::vector<std::pair<QPointer<QAction>, bool>> checked;
+    if (within)
+        for (QAction* a : within->actions())
+            if (!a->menu()) {
+                held.push_back(std::make_unique<QSignalBlocker>(a));
+                checked.emplace_back(a, a->isChecked());
+            }
+    QObject watcher;
+    const auto note = [&out](QAction* a) {
+        if (!out.triggered)
+            out.triggered = a;
+    };
+    QObject::connect(bar, &QMenuBar::triggered, &watcher, note);
+    for (QMenu* m : path)
+        QObject::connect(m, &QMenu::triggered, &watcher, note);
+    {
+        ShortcutsHeld shortcuts(bar, out.shortcuts);
+        Type(to, letter, mods);
+        Drain();
+    }
+    for (const auto& [a, was] : checked)
+        if (a && a->isChecked() != was)
+            a->setChecked(was);
+    out.opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return out;
+}
+
+// What an outcome did instead of what the key's item was to do (the menu
+// the key was typed in, still open, is no menu it opened).
+QString Instead(const Outcome& o, const QMenu* expected, const QMenu* typedIn = nullptr)
+{
+    QStringList did;
+    if (o.triggered)
+        did << QStringLiteral("triggered ") + Caption(o.triggered);
+    for (const QString& s : o.shortcuts)
+        did << QStringLiteral("went to ") + s;
+    if (o.opened && o.opened != expected && o.opened != typedIn && o.opened->menuAction())
+        did << QStringLiteral("opened the menu ") + Caption(o.opened->menuAction());
+    return did.isEmpty() ? QStringLiteral("did nothing") : did.join(QStringLiteral(" and "));
+}
+
+void CloseMenus(QMenuBar* bar)
+{
+    for (int i = 0; i < 16 && QApplication::activePopupWidget(); ++i) {
+        QApplication::activePopupWidget()->close();
+        Drain();
+    }
+    // The bar keeps the keys after its menu went; Esc gives them back to
+    // the control that had them, as the user's second Esc does.
+    if (bar && bar->hasFocus()) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(bar, &esc);
+        Drain();
+    }
+}
+
+bool MadeActive(QWidget* window)
+{
+    if (QApplication::activeWindow() == window)
+        return true;
+    window->activateWindow();
+    QElapsedTimer bound;
+    bound.start();
+    while (QApplication::activeWindow() != window && bound.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return QApplication::activeWindow() == window;
+}
+
+// The items of a menu whose access key is theirs alone (a shared one is the
+// clash judge's), shown and enabled.
+std::vector<std::pair<QAction*, QChar>> KeyedItems(const QList<QAction*>& actions)
+{
+    std::map<QChar, int> uses;
+    for (const QAction* a : actions)
+        if (!a->isSeparator() && a->isVisible())
+            if (const QChar k = AccessKeyOf(a->text()); !k.isNull())
+                ++uses[k.toLower()];
+    std::vector<std::pair<QAction*, QChar>> out;
+    for (QAction* a : actions)
+        if (!a->isSeparator() && a->isVisible() && a->isEnabled())
+            if (const QChar k = AccessKeyOf(a->text()); !k.isNull() && uses[k.toLower()] == 1)
+                out.emplace_back(a, k);
+    return out;
+}
+
+QString PathName(const QStringList& path)
+{
+    QStringList names;
+    for (const QString& c : path)
+        names << QLatin1Char('"') + c + QLatin1Char('"');
+    return names.join(QStringLiteral(" > "));
+}
+
+QAction* ItemCaptioned(const QList<QAction*>& actions, const QString& caption)
+{
+    for (QAction* a : actions)
+        if (!a->isSeparator() && a->isVisible() && a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+// A menu's road is kept by its items' captions: a menu that fills itself as
+// it opens makes its items anew each time.
+class MenuKeys {
+public:
+    MenuKeys(QWidget* window, QMenuBar* bar, const QString& where) : window_(window), bar_(bar), where_(where) {}
+
+    QStringList Walk(int* judged)
+    {
+        judged_ = judged;
+        QStringList tops;
+        for (const auto& [top, key] : KeyedItems(bar_->actions()))
+            if (top->menu())
+                tops << top->text();
+        for (const QString& top : tops)
+            WalkMenu({top}, 0);
+        CloseMenus(bar_);
+        ModifiersLetGo();
+        return faults_;
+    }
+
+private:
+    // The menus of `path` opened by their keys, the menus returned (empty,
+    // a fault said, where one did not open).
+    std::vector<QMenu*> Open(const QStringList& path)
+    {
+        CloseMenus(bar_);
+        if (!window_ || !MadeActive(window_)) {
+            Say(PathName(path.mid(0, 1)) + QStringLiteral(": the window could not be made the active one, its keys not pressed"));
+            return {};
+        }
+        QWidget* at = QApplication::focusWidget();
+        if (!at || at->window() != window_)
+            at = window_;
+        std::vector<QMenu*> menus;
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            QAction* item = ItemCaptioned(i == 0 ? bar_->actions() : menus.back()->actions(), path[i]);
+            if (!item || !item->menu())
+                return {};
+            QMenu* to = item->menu();
+            const QChar key = AccessKeyOf(path[i]);
+            const Outcome o = i == 0 ? Press(at, key, Qt::AltModifier, bar_, menus, nullptr)
+                                     : Press(menus.back(), key, Qt::NoModifier, bar_, menus, menus.back());
+            if (o.opened != to || !o.triggered.isNull() || !o.shortcuts.isEmpty()) {
+                Say(PathName(path.mid(0, i + 1)) + QStringLiteral(": ") +
+                    (i == 0 ? QStringLiteral("Alt+") + key.toUpper() : QStringLiteral("its access key ") + key.toUpper()) +
+                    QStringLiteral(" ") + Instead(o, to, menus.empty() ? nullptr : menus.back()) +
+                    QStringLiteral(", where it opens its menu"));
+                return {};
+            }
+            menus.push_back(to);
+        }
+        return menus;
+    }
+
+    void WalkMenu(const QStringList& path, int depth)
+    {
+        QStringList submenus;
+        for (std::size_t at = 0;; ++at) {
+            const std::vector<QMenu*> menus = Open(path);
+            if (menus.empty())
+                return;
+            QMenu* menu = menus.back();
+            const std::vector<std::pair<QAction*, QChar>> items = KeyedItems(menu->actions());
+            if (at >= items.size())
+                break;
+            const auto [item, key] = items[at];
+            const QString caption = item->text();
+            QPointer<QMenu> sub = item->menu();
+            const bool hasMenu = !sub.isNull();
+            const Outcome o = Press(menu, key, Qt::NoModifier, bar_, menus, menu);
+            if (judged_)
+                ++*judged_;
+            QStringList to(path);
+            to << caption;
+            // The item (or its menu) judged by its caption: the menu may
+            // have made its items anew meanwhile.
+            const bool itsItem = (o.triggered && o.triggered->text() == caption) ||
+                                 (!o.triggered && o.shortcuts == QStringList{QStringLiteral("the item \"") + caption + QLatin1Char('"')});
+            const bool fine = hasMenu ? sub && o.opened == sub && !o.triggered && o.shortcuts.isEmpty()
+                                      : itsItem && (!o.triggered || o.shortcuts.isEmpty());
+            if (!fine)
+                Say(PathName(to) + QStringLiteral(": its access key ") + key.toUpper() + QLatin1Char(' ') +
+                    (hasMenu ? Instead(o, sub, menu) + QStringLiteral(", where it opens its menu")
+                     : itsItem ? QStringLiteral("triggered it but also ") + Instead({{}, o.shortcuts, {}}, nullptr)
+                               : Instead(o, nullptr, menu) + QStringLiteral(", where it triggers the item")));
+            else if (hasMenu && depth < 4)
+                submenus << caption;
+        }
+        for (const QString& s : submenus)
+            WalkMenu(QStringList(path) << s, depth + 1);
+    }
+
+    void Say(const QString& fault) { faults_ << where_ + QStringLiteral(": menu ") + fault; }
+
+    QPointer<QWidget> window_;
+    QMenuBar* bar_;
+    QString where_;
+    QStringList faults_;
+    int* judged_ = nullptr;
+};
+
+// A tab clicked as the user clicks it; a window the click opened modally is
+// closed again (the input walk judges what a click on a tab opens).
+void TurnTo(QTabBar* bar, int tab)
+{
+    QPointer<QWidget> modalBefore = QApplication::activeModalWidget();
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m != modalBefore)
+            m->close();
+    });
+    closer.start();
+    const QPoint at = bar->tabRect(tab).center();
+    QPointer<QTabBar> b(bar);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        if (!b)
+            break;
+        QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    }
+    Drain();
+}
+
+// Every page reached by turning the window's tab strips (nested too), each
+// judged; every strip turned back to the tab it showed.
+void OtherPages(QWidget* window, const QString& page, std::set<const QTabBar*>& seen,
+                const std::function<void(const QString&)>& judge)
+{
+    QPointer<QWidget> win(window);
+    std::vector<QPointer<QTabBar>> strips;
+    for (QTabBar* bar : window->findChildren<QTabBar*>())
+        if (!seen.count(bar) && bar->window() == window && bar->isVisible() && bar->isEnabled() && bar->count() > 1)
+            strips.emplace_back(bar);
+    for (const QPointer<QTabBar>& bar : strips) {
+        if (!bar || seen.count(bar.data()) || !bar->isVisible())
+            continue;
+        seen.insert(bar.data());
+        const int shown = bar->currentIndex();
+        for (int tab = 0; bar && win && win->isVisible() && tab < bar->count(); ++tab) {
+            if (tab == shown || !bar->isTabEnabled(tab) || !bar->isTabVisible(tab))
+                continue;
+            TurnTo(bar, tab);
+            if (!bar || !win || !win->isVisible() || bar->currentIndex() != tab)
+                continue;
+            const QString here = (page.isEmpty() ? QString() : page + QStringLiteral(" > ")) + QLatin1Char('"') +
+                                 bar->tabText(tab).remove(QLatin1Char('&')) + QLatin1Char('"');
+            judge(here);
+            OtherPages(window, here, seen, judge);
+        }
+        if (bar && win && win->isVisible())
+            TurnTo(bar, shown);
+    }
+}
+
 }  // namespace
 
 QChar AccessKeyOf(const QString& caption)
@@ -390,14 +723,44 @@ QStringList AltLettersTyped(QWidget* window, const QString& where)
     return out;
 }
 
+QStringList MenuKeyFaults(QWidget* window, const QString& where, int* judged)
+{
+    QStringList out;
+    QPointer<QWidget> win(window);
+    QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    for (QMenuBar* bar : MenuBarsOf(window))
+        if (win && win->isVisible() && bar->isVisible())
+            out << MenuKeys(window, bar, where).Walk(judged);
+    if (focusBefore && win && focusBefore->window() == window && focusBefore->isVisible())
+        focusBefore->setFocus(Qt::OtherFocusReason);
+    return out;
+}
+
 QStringList KeyReachFaults(QWidget* window, const QString& where)
 {
     QPointer<QWidget> win(window);
-    QStringList out = AccessKeyClashes(window, where);
+    QStringList out;
+    std::set<QString> said;
+    // A fault the page shown first had is said once, not again on each page.
+    const auto judge = [&](const QString& page) {
+        if (!page.isEmpty())
+            std::cout << "[ reach on ] " << where.toStdString() << ": the page of tab " << page.toStdString() << "\n";
+        const QString on = page.isEmpty() ? QString() : QStringLiteral(" (on the page of tab ") + page + QLatin1Char(')');
+        QStringList found = AccessKeyClashes(window, where);
+        if (win && win->isVisible())
+            found << AltLettersTyped(window, where);
+        if (win && win->isVisible())
+            found << UnreachedControls(window, where);
+        for (const QString& f : found)
+            if (said.insert(f).second)
+                out << f + on;
+    };
+    judge({});
     if (win && win->isVisible())
-        out << AltLettersTyped(window, where);
+        out << MenuKeyFaults(window, where);
+    std::set<const QTabBar*> seen;
     if (win && win->isVisible())
-        out << UnreachedControls(window, where);
+        OtherPages(window, {}, seen, judge);
     return out;
 }
 

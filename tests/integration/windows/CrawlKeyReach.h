@@ -10,10 +10,14 @@
 //  - Every access key of a menu opens its item: no two items shown in one
 //    menu (or the menu bar) share a letter, which would only move between
 //    them; the same among the window's own controls, and a label's access
-//    key has a control to go to.
+//    key has a control to go to. Each letter is pressed too: Alt with the
+//    menu's letter on the menu bar opens the menu, the item's letter in the
+//    open menu triggers that item (or opens its submenu), nothing else.
 //  - An access key never types into a box: Alt with a letter no access key
 //    of the window has leaves each box, spin box and combo box's text as it
 //    was.
+// Controls on the pages of a tab strip not shown as the window opens are
+// judged too, each page turned to as the user clicks its tab.
 // Each fault is one line naming the window and the control (or the menu and
 // its items) and the key.
 
@@ -36,7 +40,14 @@ QStringList AccessKeyClashes(QWidget* window, const QString& where);
 // the user can type into: the boxes it typed into (the text given back).
 QStringList AltLettersTyped(QWidget* window, const QString& where);
 
-// All three, in that order.
+// Every access key of every menu of the window's menu bar pressed as the
+// user presses it, each item's own effect held back (its signals blocked, a
+// shortcut it fires taken before it runs): the items whose key triggered
+// nothing, another item, or did not open the item's submenu. `judged`: the
+// number of keys pressed on items.
+QStringList MenuKeyFaults(QWidget* window, const QString& where, int* judged = nullptr);
+
+// All of them, the first three on every page of the window's tab strips.
 QStringList KeyReachFaults(QWidget* window, const QString& where);
 
 // The access key of a caption ("&Print" -> 'P'), or a null QChar.

@@ -622,6 +622,26 @@ const PlantedCase kPlanted[] = {
          return Looks{};
      },
      {"lstStations", "the wheel", "the wheel moved the current row from"}},
+    // The same on a tab page not shown as the window opens: its list is
+    // given the wheel once its tab is clicked.
+    {"TheWheelOverAListOnAHiddenPageMovesItsCurrentRow", "frmOwnEffect",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         auto* tabs = new QTabWidget;
+         auto* first = new QWidget;
+         NameBox(new QVBoxLayout(first));
+         auto* second = new QWidget;
+         QListWidget* l = StationList(new QVBoxLayout(second));
+         tabs->addTab(first, QStringLiteral("Site"));
+         tabs->addTab(second, QStringLiteral("Stations"));
+         layout->addWidget(tabs);
+         if (planted)
+             l->viewport()->installEventFilter(new OnEvent(&w, QEvent::Wheel, [l](QObject*, QEvent*) {
+                 l->setCurrentRow(std::min(l->currentRow() + 1, l->count() - 1));
+                 return false;
+             }));
+         return Looks{};
+     },
+     {"lstStations", "the wheel", "the wheel moved the current row from"}},
     {"TheWheelOverAListIsTakenAndScrollsNothing", "frmOwnEffect",
      [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
          QListWidget* l = StationList(layout);
@@ -691,6 +711,66 @@ const PlantedCase kPlanted[] = {
          return Looks{};
      },
      {"frmKeyReach", "txtName", "no access key of the window, typed into the box: \"Mast 12\" became"}},
+    // A menu's access key pressed: a key filter of the program's on the menu
+    // that takes the letter leaves its item untriggered, and one of its
+    // items taking the letter as its own shortcut triggers that item in
+    // place of the one showing the letter; without either the key triggers
+    // its item.
+    {"AMenusAccessKeyWhoseItemDoesNothing", "frmKeyReach",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         auto* bar = new QMenuBar(&w);
+         QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+         tools->addAction(QStringLiteral("&Export..."));
+         tools->addAction(QStringLiteral("E&dit Layers..."));
+         if (planted)
+             OnKey(&w, tools, Qt::Key_D, [] { return true; });
+         layout->setMenuBar(bar);
+         NameBox(layout);
+         return Looks{};
+     },
+     {"frmKeyReach", "menu \"&Tools\" > \"E&dit Layers...\": its access key D did nothing, where it triggers the item"}},
+    {"AMenusAccessKeyTriggersAnotherItem", "frmKeyReach",
+     [](QWidget& w, QVBoxLayout* layout, bool planted, Told&) {
+         auto* bar = new QMenuBar(&w);
+         QMenu* file = bar->addMenu(QStringLiteral("&File"));
+         QMenu* recent = file->addMenu(QStringLiteral("&Recent Jobs"));
+         recent->addAction(QStringLiteral("&1 KNTK.fmj"));
+         QAction* print = file->addAction(QStringLiteral("&Print..."));
+         file->addAction(QStringLiteral("E&xit"));
+         if (planted) {
+             print->setShortcut(QKeySequence(QStringLiteral("X")));
+             print->setShortcutContext(Qt::ApplicationShortcut);
+         }
+         layout->setMenuBar(bar);
+         NameBox(layout);
+         return Looks{};
+     },
+     {"frmKeyReach", "menu \"&File\" > \"E&xit\": its access key X went to the item \"&Print...\""}},
+    // A control out of the Tab chain with no access key on a tab page not
+    // shown as the window opens is named with its page; in the chain it
+    // passes.
+    {"AButtonOutOfTheTabChainOnAHiddenPage", "frmKeyReach",
+     [](QWidget&, QVBoxLayout* layout, bool planted, Told&) {
+         auto* tabs = new QTabWidget;
+         tabs->setObjectName(QStringLiteral("tabSettings"));
+         auto* general = new QWidget;
+         auto* first = new QVBoxLayout(general);
+         NameBox(first);
+         auto* site = new QWidget;
+         auto* second = new QVBoxLayout(site);
+         auto* apply = new QPushButton(QStringLiteral("Apply"));
+         apply->setObjectName(QStringLiteral("cmdApply"));
+         second->addWidget(new QSpinBox);
+         second->addWidget(apply);
+         if (planted)
+             apply->setFocusPolicy(Qt::ClickFocus);
+         tabs->addTab(general, QStringLiteral("General"));
+         tabs->addTab(site, QStringLiteral("Site"));
+         layout->addWidget(tabs);
+         return Looks{};
+     },
+     {"frmKeyReach", "cmdApply", "reached neither by Tab nor by Shift+Tab, and no access key is shown on it",
+      "(on the page of tab \"Site\")"}},
 };
 
 // The case by its name, where a failure names its parameter.

@@ -27,6 +27,7 @@
 #include "CrawlStudy.h"
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
+#include "tests/integration/windows/CrawlKeyReach.h"
 #include "tests/integration/windows/CrawlValues.h"
 #include "tests/integration/windows/CrawlSettle.h"
 #include "tests/integration/windows/CrawlTicks.h"
@@ -2666,6 +2667,16 @@ QStringList NarrowedTo()
     return QString::fromLocal8Bit(qgetenv("ORBALYX_CRAWL_ONLY")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
+// The main window's menus opened by their access keys, every item's key
+// pressed, with the service's job open.
+void ExpectMenuKeysOpenTheirItems(frmMain& w, int mode)
+{
+    int judged = 0;
+    for (const QString& fault : crawlkeys::MenuKeyFaults(&w, QStringLiteral("mode %1 frmMain").arg(mode), &judged))
+        ADD_FAILURE() << fault.toStdString();
+    std::cout << "[ menu keys ] mode " << mode << ": the access keys of " << judged << " items pressed\n";
+}
+
 void WindowCrawl::CrawlJob(int mode)
 {
     SayWhatDiesFromNowOn();
@@ -2677,6 +2688,7 @@ void WindowCrawl::CrawlJob(int mode)
         frmMain* w = nullptr;
         ASSERT_NO_FATAL_FAILURE(w = StartWithJob(mode));
         ASSERT_NE(w, nullptr);
+        ExpectMenuKeysOpenTheirItems(*w, mode);
         const bool ticks = only.removeAll(QStringLiteral("ticks")) > 0;
         if (!only.isEmpty()) {
             ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, false, only));
@@ -2729,6 +2741,8 @@ void WindowCrawl::CrawlJob(int mode)
         };
         EXPECT_TRUE(WaitFor([&] { return !splashShown(); }, 8000)) << "the splash stays open";
         crawled.clear();
+        if (!larger)
+            ExpectMenuKeysOpenTheirItems(*w, mode);
         ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger));
         // Edit > Job Information > Save As with the job changed.
         saveJobAs = true;
