@@ -63,8 +63,9 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
     DropWorkTable(job, options.table);
     progress.step = 3;
     job.Exec(TVCreateSql(options.table));
-    const double originLat = options.ownOrigin ? options.originLat : proposed.lat83;
-    const double originLon = options.ownOrigin ? options.originLon : proposed.lon83;
+    const GeoPlace proposedSite = proposed.site.ToNad83();
+    const double originLat = options.ownOrigin ? options.originLat : proposedSite.Lat();
+    const double originLon = options.ownOrigin ? options.originLon : proposedSite.Lon();
 
     progress.step = 4;
     const QString sql =
@@ -97,16 +98,18 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
             s.station_channel = static_cast<std::int16_t>(
                 row.IntIn(QStringLiteral("station_channel"), kFirstTVChannel, kLastTVChannel,
                           QStringLiteral("is not a TV channel (%1 to %2)").arg(kFirstTVChannel).arg(kLastTVChannel)));
-            // Biased degrees: latitude + 90, longitude + 180 with west positive.
-            s.lat83 = row.DoubleIn(QStringLiteral("biased_lat"), 0.0, 180.0,
-                                   QStringLiteral("is not a biased latitude (0 to 180)")) - 90.0;
-            s.lon83 = 180.0 - row.DoubleIn(QStringLiteral("biased_long"), 0.0, 360.0,
-                                           QStringLiteral("is not a biased longitude (0 to 360)"));
+            // Biased degrees: latitude + 90, longitude + 180 with west
+            // positive. A TV job's tables hold NAD 83: the job's builder
+            // moved every site there from the TV database's NAD 27.
+            s.site = GeoPlace::Nad83(row.DoubleIn(QStringLiteral("biased_lat"), 0.0, 180.0,
+                                                  QStringLiteral("is not a biased latitude (0 to 180)")) - 90.0,
+                                     180.0 - row.DoubleIn(QStringLiteral("biased_long"), 0.0, 360.0,
+                                                          QStringLiteral("is not a biased longitude (0 to 360)")));
         } catch (const source::BadValue& bad) {
             progress.setAside.push_back({StationNamed(row, callsign), bad.field(), bad.value(), bad.why()});
             continue;
         }
-        const auto m = source::MeasureFrom(geo, originLat, originLon, s.lat83, s.lon83);
+        const auto m = source::MeasureFrom(geo, originLat, originLon, s.site);
         s.target_bearing = m.bearing;
         s.offset_up = m.north_km;
         s.offset_right = m.west_km;
