@@ -392,6 +392,8 @@ GeoPlace DBRecSite(const db::Cursor& rec, bool tvNames)
                            ReqDouble(rec, tvNames ? QStringLiteral("lon83") : QStringLiteral("lon")));
 }
 
+GeoPlace DBRecSite(const db::Cursor& rec) { return DBRecSite(rec, rec.HasField(QStringLiteral("lat83"))); }
+
 // --- records ---------------------------------------------------------------
 
 void ClearStation(FMStation_Type& s)

@@ -157,6 +157,8 @@ std::string LonText(double lon_deg);
 void SiteToDBRec(const GeoPlace& site, TableAppender& row, bool tvNames);
 // A row's site: its NAD 83 columns, read as the NAD 83 place they are.
 GeoPlace DBRecSite(const db::Cursor& rec, bool tvNames);
+// The same for a row of whichever set its table is (the TV set has lat83).
+GeoPlace DBRecSite(const db::Cursor& rec);
 
 // Datum shifts with the NADCON grids. A point outside every grid keeps its
 // position (the shift is a few tens of metres, far below anything the lists
