@@ -5,6 +5,7 @@
 #include "app/allocation/StationListSource.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
+#include "app/core/BiasedSite.h"
 #include "app/core/TVChannels.h"
 #include "app/core/modErrorTrap.h"
 #include "platform/db/DbError.h"
@@ -98,13 +99,10 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
             s.station_channel = static_cast<std::int16_t>(
                 row.IntIn(QStringLiteral("station_channel"), kFirstTVChannel, kLastTVChannel,
                           QStringLiteral("is not a TV channel (%1 to %2)").arg(kFirstTVChannel).arg(kLastTVChannel)));
-            // Biased degrees: latitude + 90, longitude + 180 with west
-            // positive. A TV job's tables hold NAD 83: the job's builder
-            // moved every site there from the TV database's NAD 27.
-            s.site = GeoPlace::Nad83(row.DoubleIn(QStringLiteral("biased_lat"), 0.0, 180.0,
-                                                  QStringLiteral("is not a biased latitude (0 to 180)")) - 90.0,
-                                     180.0 - row.DoubleIn(QStringLiteral("biased_long"), 0.0, 360.0,
-                                                          QStringLiteral("is not a biased longitude (0 to 360)")));
+            s.site = biasedsite::OfTVJob(
+                row.DoubleIn(QStringLiteral("biased_lat"), 0.0, 180.0, QStringLiteral("is not a biased latitude (0 to 180)")),
+                row.DoubleIn(QStringLiteral("biased_long"), 0.0, 360.0,
+                             QStringLiteral("is not a biased longitude (0 to 360)")));
         } catch (const source::BadValue& bad) {
             progress.setAside.push_back({StationNamed(row, callsign), bad.field(), bad.value(), bad.why()});
             continue;
