@@ -255,7 +255,7 @@ void ChangeStationData()
             step = 1;
             g_state.gJobAMStation.frequency = g_view.JobFreq;
             step = 2;
-            g_state.gJobAMStation.site = GeoPlace::Nad83(g_view.joblat, g_view.joblon);
+            g_state.gJobAMStation.site = g_view.jobCentre;
             return;
         }
         if (mode == ModeTV) {
@@ -263,7 +263,7 @@ void ChangeStationData()
             auto& tv = g_state.gJobTVStation;
             tv.station_channel = g_view.JobChan;
             step = 2;
-            tv.site = GeoPlace::Nad83(g_view.joblat, g_view.joblon);
+            tv.site = g_view.jobCentre;
             step = 3;
             tv.border_code = " ";
             step = 4;
@@ -293,8 +293,9 @@ void ChangeStationData()
         fm.station_class_num = ClassStrToNum(g_view.JobClass);
         fm.intl_class_num = ClassStrToNum(g_view.JobIClass);
         step = 4;
-        fm.lat = g_view.joblat;
-        fm.lon = g_view.joblon;
+        const GeoPlace centre = g_view.jobCentre.ToNad83();
+        fm.lat = centre.Lat();
+        fm.lon = centre.Lon();
         step = 5;
         fm.border_code = " ";
         step = 6;

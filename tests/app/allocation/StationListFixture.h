@@ -208,8 +208,7 @@ protected:
         Globals().gProgramMode = ModeFM;
         auto& v = modStationList::View();
         v.JobName = JobPath();
-        v.joblat = static_cast<float>(lat);
-        v.joblon = static_cast<float>(lon);
+        v.jobCentre = GeoPlace::Nad83(static_cast<float>(lat), static_cast<float>(lon));
         v.JobChan = static_cast<std::int16_t>(channel);
         v.JobClass = cls;
         v.JobIClass = intlClass;

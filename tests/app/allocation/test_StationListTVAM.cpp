@@ -41,8 +41,7 @@ protected:
         Globals().gProgramMode = ModeTV;
         auto& v = modStationList::View();
         v.JobName = JobPath();
-        v.joblat = static_cast<float>(kTVAMSiteLat);
-        v.joblon = static_cast<float>(kTVAMSiteLon);
+        v.jobCentre = GeoPlace::Nad83(static_cast<float>(kTVAMSiteLat), static_cast<float>(kTVAMSiteLon));
         v.JobChan = 30;
         v.JobClass = QStringLiteral("Digital TV");
         modStationList::ChangeStationData();
@@ -181,6 +180,18 @@ TEST_F(TVListTest, EachSiteIsListedInBothDatumsAsPublished)
     EXPECT_EQ(rows.at("WP2").at("lon83dms").toString(), QStringLiteral("W082:23:39"));
 }
 
+// The job's centre is a place with its datum: given in NAD 27, a station at
+// the same place's published NAD 83 figures stands at the centre.
+TEST_F(TVListTest, AJobCentreGivenInNad27IsMeasuredFromWhereItStands)
+{
+    const PublishedPair& p = kPublishedPairs[0];
+    modStationList::View().jobCentre = GeoPlace::Nad27(p.at27.lat, p.at27.lon);
+    modStationList::ChangeStationData();
+    AddTV(1, 101, 30, p.at83, QStringLiteral("WCEN"), true, true);
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_LT(Rows().at("WCEN").at("target_distance").toDouble(), 0.0002);
+}
+
 // The TV close-up list: the same stations and separations, measured from the
 // close-up centre (off the site), in its own table; the job list stays.
 TEST_F(TVListTest, TheCloseUpListIsMeasuredFromTheCloseUpCentre)
@@ -235,8 +246,7 @@ protected:
         Globals().gProgramMode = ModeAM;
         auto& v = modStationList::View();
         v.JobName = JobPath();
-        v.joblat = static_cast<float>(kTVAMSiteLat);
-        v.joblon = static_cast<float>(kTVAMSiteLon);
+        v.jobCentre = GeoPlace::Nad83(static_cast<float>(kTVAMSiteLat), static_cast<float>(kTVAMSiteLon));
         v.JobFreq = 1000;
         // The panel's defaults: every status but Deleted and User Defined,
         // every relation, hours Daytime, Nighttime and Unlimited.
