@@ -50,8 +50,7 @@ struct Setup {
             SaveContourSetting(QString::fromLatin1(k), QString::fromLatin1(v));
         modStationList::View().JobChan = 250;
         modStationList::View().JobClass = QStringLiteral("A");
-        modStationList::View().joblat = static_cast<float>(kLat);
-        modStationList::View().joblon = static_cast<float>(kLon);
+        modStationList::View().jobCentre = GeoPlace::Nad83(static_cast<float>(kLat), static_cast<float>(kLon));
         ContourEngine().questions.jobCentre = [] {
             JobCentreInput in;
             in.siteHat = 400;

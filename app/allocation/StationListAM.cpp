@@ -332,16 +332,9 @@ int BuildAMList(db::Database& job, const JobView& view, const AMBuildOptions& o,
         table.Set(QStringLiteral("facility_id"), F);
         table.Set(QStringLiteral("ant_sys_id"), sys.Value(QStringLiteral("ant_sys_id")));
 
-        double lon = 0, lat = 0;
-        stationlist::ToNad83(lon27, lat27, lon, lat);
-        table.Set(QStringLiteral("lon27"), lon27);
-        table.Set(QStringLiteral("lat27"), lat27);
-        table.Set(QStringLiteral("lon"), lon);
-        table.Set(QStringLiteral("lat"), lat);
-        table.Set(QStringLiteral("lon27dms"), QString::fromStdString(stationlist::LonText(lon27)));
-        table.Set(QStringLiteral("lat27dms"), QString::fromStdString(stationlist::LatText(lat27)));
-        table.Set(QStringLiteral("londms"), QString::fromStdString(stationlist::LonText(lon)));
-        table.Set(QStringLiteral("latdms"), QString::fromStdString(stationlist::LatText(lat)));
+        // The AM station database gives every system's site in NAD 27 (read and checked above).
+        const GeoPlace site = GeoPlace::Nad27(lat27, lon27);
+        stationlist::SiteToDBRec(site, table, false);
 
         for (const char* c : {"power", "ant_mode", "q_factor_custom_ind", "bad_data_switch", "ant_dir_ind", "aug_count",
                               "tower_count", "dummy_data_switch"})
@@ -357,7 +350,7 @@ int BuildAMList(db::Database& job, const JobView& view, const AMBuildOptions& o,
         table.Set(QStringLiteral("rms_Standard"), NumberText(sys.Value(QStringLiteral("rms_standard"))));
         table.Set(QStringLiteral("rms_Augmented"), NumberText(sys.Value(QStringLiteral("rms_augmented"))));
 
-        const auto m = source::MeasureFrom(geo, o.originLat, o.originLon, lat, lon);
+        const auto m = source::MeasureFrom(geo, o.originLat, o.originLon, site);
         table.Set(QStringLiteral("target_bearing"), static_cast<int>(m.bearing));
         table.Set(QStringLiteral("offset_up"), m.north_km);
         table.Set(QStringLiteral("offset_right"), m.west_km);

@@ -45,6 +45,13 @@ double PlaceDegrees(double units, const Row::Column& c, double limit, bool latit
     return deg;
 }
 
+// A station's site in an FM job's tables: NAD 83, where the job's builder
+// moved every site from the station database's NAD 27.
+GeoPlace JobTableSite(double latUnits, const Row::Column& lat, double lonUnits, const Row::Column& lon)
+{
+    return GeoPlace::Nad83(PlaceDegrees(latUnits, lat, 90.0, true), PlaceDegrees(lonUnits, lon, 180.0, false));
+}
+
 }  // namespace
 
 FMColumns::FMColumns(const Row& r)
@@ -103,25 +110,31 @@ FMListPlaces& FMListPlaces::ForBuild()
     return places;
 }
 
-const FMListPlace& FMListPlaces::Set(FMStation_Type& s, double lat, double lon)
+const FMListPlace& FMListPlaces::Set(FMStation_Type& s, const GeoPlace& site)
 {
-    s.lat = lat;
-    s.lon = lon;
-    const std::uint64_t latBits = std::bit_cast<std::uint64_t>(lat);
-    const std::uint64_t lonBits = std::bit_cast<std::uint64_t>(lon);
+    const std::uint64_t latBits = std::bit_cast<std::uint64_t>(site.Lat());
+    const std::uint64_t lonBits = std::bit_cast<std::uint64_t>(site.Lon());
     if (next_ == places_.size())
         places_.emplace_back();
     Kept& k = places_[next_++];
-    if (!k.known || k.lat != latBits || k.lon != lonBits) {
+    if (!k.known || k.datum != site.GetDatum() || k.lat != latBits || k.lon != lonBits) {
         k.known = false;
         FMListPlace p;
-        stationlist::ToNad27(lon, lat, p.lon27, p.lat27);  // a missing grid throws: nothing is kept
-        p.texts = stationlist::FMRowWriter::TextsOf(lat, lon, p.lat27, p.lon27);
+        const GeoPlace p83 = site.ToNad83();  // a missing grid throws: nothing is kept
+        const GeoPlace p27 = site.ToNad27();
+        p.lat = p83.Lat();
+        p.lon = p83.Lon();
+        p.lat27 = p27.Lat();
+        p.lon27 = p27.Lon();
+        p.texts = stationlist::FMRowWriter::TextsOf(p.lat, p.lon, p.lat27, p.lon27);
         k.place = std::move(p);
+        k.datum = site.GetDatum();
         k.lat = latBits;
         k.lon = lonBits;
         k.known = true;
     }
+    s.lat = k.place.lat;
+    s.lon = k.place.lon;
     s.lat27 = k.place.lat27;
     s.lon27 = k.place.lon27;
     return k.place;
@@ -269,8 +282,7 @@ const FMListPlace& FMListRule::FMRow(FMStation_Type& s, const FMSourceValues& va
     s.adjacency = relationText_(s.chan_adj);
     s.station_class_num = ClassStrToNum(FMClassText(value, c, o_.classCStarRule));
     s.intl_class_num = ClassStrToNum(value.NoNull(c.intl_class));
-    const FMListPlace& place = places.Set(s, PlaceDegrees(value.Double(c.lat), c.lat, 90.0, true),
-                                          PlaceDegrees(value.Double(c.lon), c.lon, 180.0, false));
+    const FMListPlace& place = places.Set(s, JobTableSite(value.Double(c.lat), c.lat, value.Double(c.lon), c.lon));
     s.fac_callsign = Trimmed(value.Text(c.fac_callsign));
     s.rule_73_215_req_ind = Trimmed(value.NoNull(c.rule_73_215_req_ind));
     s.comm_city = value.NoNull(c.comm_city);
@@ -310,8 +322,8 @@ const FMListPlace& FMListRule::TV6Row(FMStation_Type& s, const Row& row, TV6Extr
     s.station_channel = 6;  // every row of tv6_data is a channel 6 station
     s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
     const FMListPlace& place =
-        places.Set(s, PlaceDegrees(row.Double(QStringLiteral("lat")), row.Find(QStringLiteral("lat")), 90.0, true),
-                   PlaceDegrees(row.Double(QStringLiteral("lon")), row.Find(QStringLiteral("lon")), 180.0, false));
+        places.Set(s, JobTableSite(row.Double(QStringLiteral("lat")), row.Find(QStringLiteral("lat")),
+                                   row.Double(QStringLiteral("lon")), row.Find(QStringLiteral("lon"))));
     s.zone_index =
         QString::fromStdString(row.NoNull(QStringLiteral("fac_zone"))).trimmed() == QLatin1String("1") ? 0 : 1;
     s.comm_city = row.Text(QStringLiteral("comm_city"));
@@ -338,8 +350,7 @@ const FMListPlace& FMListRule::AMRow(FMStation_Type& s, const FMSourceValues& va
     s.fac_callsign = value.Text(c.fac_callsign);
     s.comm_city = value.Text(c.comm_city);
     s.comm_state = value.Text(c.comm_state);
-    const FMListPlace& place = places.Set(s, PlaceDegrees(value.Double(c.lat), c.lat, 90.0, true),
-                                          PlaceDegrees(value.Double(c.lon), c.lon, 180.0, false));
+    const FMListPlace& place = places.Set(s, JobTableSite(value.Double(c.lat), c.lat, value.Double(c.lon), c.lon));
     Measure(s);
     s.radius_207 = (!s.ant_mode.empty() && s.ant_mode[0] == 'D') ? 3.2 : 0.8;
     s.radius_215 = s.radius_207;

@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/KeptRows.h"
 #include "platform/db/RowImageStore.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/GeoCalc.h"
 
@@ -72,6 +73,8 @@ private:
 // shift and the texts are a large part of a row's work, so they are kept
 // (per thread) for the positions of recent builds.
 struct FMListPlace {
+    double lat = 0;  // NAD 83
+    double lon = 0;
     double lat27 = 0;
     double lon27 = 0;
     stationlist::FMRowWriter::PositionTexts texts;
@@ -82,16 +85,17 @@ public:
     // At the start of a build: places worked out with other datum grids are
     // forgotten.
     static FMListPlaces& ForBuild();
-    // The place of the build's next station, at this NAD 83 position (set
-    // in the record too). The stations come in the same order build after
-    // build, so each is looked for where the last build's station of that
-    // rank was kept.
-    const FMListPlace& Set(FMStation_Type& s, double lat, double lon);
+    // The place of the build's next station, at this site (set in the
+    // record too, in both datums). The stations come in the same order build
+    // after build, so each is looked for where the last build's station of
+    // that rank was kept.
+    const FMListPlace& Set(FMStation_Type& s, const GeoPlace& site);
 
 private:
     struct Kept {
         bool known = false;
-        std::uint64_t lat = 0, lon = 0;  // the position's bits
+        Datum datum = Datum::NAD83;
+        std::uint64_t lat = 0, lon = 0;  // the site's bits
         FMListPlace place;
     };
     std::string folder_;

@@ -169,4 +169,10 @@ Measure MeasureFrom(const GeoCalc& geo, double originLat, double originLon, doub
     return m;
 }
 
+Measure MeasureFrom(const GeoCalc& geo, double originLat, double originLon, const GeoPlace& site)
+{
+    const GeoPlace at = site.ToNad83();
+    return MeasureFrom(geo, originLat, originLon, at.Lat(), at.Lon());
+}
+
 }  // namespace modStationList::source

@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QHash>
 #include <QString>
@@ -110,5 +111,7 @@ struct Measure {
     double west_km = 0;
 };
 Measure MeasureFrom(const GeoCalc& geo, double originLat, double originLon, double lat, double lon);
+// The same for a station's site, measured where the origin is: in NAD 83.
+Measure MeasureFrom(const GeoCalc& geo, double originLat, double originLon, const GeoPlace& site);
 
 }  // namespace modStationList::source

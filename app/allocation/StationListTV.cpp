@@ -5,6 +5,7 @@
 #include "app/allocation/StationListSource.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
+#include "app/core/BiasedSite.h"
 #include "app/core/TVChannels.h"
 #include "app/core/modErrorTrap.h"
 #include "platform/db/DbError.h"
@@ -63,8 +64,9 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
     DropWorkTable(job, options.table);
     progress.step = 3;
     job.Exec(TVCreateSql(options.table));
-    const double originLat = options.ownOrigin ? options.originLat : proposed.lat83;
-    const double originLon = options.ownOrigin ? options.originLon : proposed.lon83;
+    const GeoPlace proposedSite = proposed.site.ToNad83();
+    const double originLat = options.ownOrigin ? options.originLat : proposedSite.Lat();
+    const double originLon = options.ownOrigin ? options.originLon : proposedSite.Lon();
 
     progress.step = 4;
     const QString sql =
@@ -97,16 +99,15 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
             s.station_channel = static_cast<std::int16_t>(
                 row.IntIn(QStringLiteral("station_channel"), kFirstTVChannel, kLastTVChannel,
                           QStringLiteral("is not a TV channel (%1 to %2)").arg(kFirstTVChannel).arg(kLastTVChannel)));
-            // Biased degrees: latitude + 90, longitude + 180 with west positive.
-            s.lat83 = row.DoubleIn(QStringLiteral("biased_lat"), 0.0, 180.0,
-                                   QStringLiteral("is not a biased latitude (0 to 180)")) - 90.0;
-            s.lon83 = 180.0 - row.DoubleIn(QStringLiteral("biased_long"), 0.0, 360.0,
-                                           QStringLiteral("is not a biased longitude (0 to 360)"));
+            s.site = biasedsite::OfTVJob(
+                row.DoubleIn(QStringLiteral("biased_lat"), 0.0, 180.0, QStringLiteral("is not a biased latitude (0 to 180)")),
+                row.DoubleIn(QStringLiteral("biased_long"), 0.0, 360.0,
+                             QStringLiteral("is not a biased longitude (0 to 360)")));
         } catch (const source::BadValue& bad) {
             progress.setAside.push_back({StationNamed(row, callsign), bad.field(), bad.value(), bad.why()});
             continue;
         }
-        const auto m = source::MeasureFrom(geo, originLat, originLon, s.lat83, s.lon83);
+        const auto m = source::MeasureFrom(geo, originLat, originLon, s.site);
         s.target_bearing = m.bearing;
         s.offset_up = m.north_km;
         s.offset_right = m.west_km;

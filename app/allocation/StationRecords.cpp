@@ -372,6 +372,28 @@ void ToNad83(double lon27, double lat27, double& lon83, double& lat83)
     lat83 = p83.Lat();
 }
 
+void SiteToDBRec(const GeoPlace& site, TableAppender& row, bool tvNames)
+{
+    const GeoPlace p83 = site.ToNad83();
+    const GeoPlace p27 = site.ToNad27();
+    row.Set(tvNames ? QStringLiteral("lat83") : QStringLiteral("lat"), p83.Lat());
+    row.Set(tvNames ? QStringLiteral("lat83dms") : QStringLiteral("latdms"), Q(LatText(p83.Lat())));
+    row.Set(tvNames ? QStringLiteral("lon83") : QStringLiteral("lon"), p83.Lon());
+    row.Set(tvNames ? QStringLiteral("lon83dms") : QStringLiteral("londms"), Q(LonText(p83.Lon())));
+    row.Set(QStringLiteral("lat27"), p27.Lat());
+    row.Set(QStringLiteral("lat27dms"), Q(LatText(p27.Lat())));
+    row.Set(QStringLiteral("lon27"), p27.Lon());
+    row.Set(QStringLiteral("lon27dms"), Q(LonText(p27.Lon())));
+}
+
+GeoPlace DBRecSite(const db::Cursor& rec, bool tvNames)
+{
+    return GeoPlace::Nad83(ReqDouble(rec, tvNames ? QStringLiteral("lat83") : QStringLiteral("lat")),
+                           ReqDouble(rec, tvNames ? QStringLiteral("lon83") : QStringLiteral("lon")));
+}
+
+GeoPlace DBRecSite(const db::Cursor& rec) { return DBRecSite(rec, rec.HasField(QStringLiteral("lat83"))); }
+
 // --- records ---------------------------------------------------------------
 
 void ClearStation(FMStation_Type& s)
@@ -482,16 +504,7 @@ void TVStationToDBRec(const TVStation_Type& s, TableAppender& row)
     row.Set(QStringLiteral("station_channel"), static_cast<int>(s.station_channel));
     row.Set(QStringLiteral("comm_city"), Q(s.comm_city));
     row.Set(QStringLiteral("facility_id"), s.facility_id);
-    row.Set(QStringLiteral("lat83"), s.lat83);
-    row.Set(QStringLiteral("lat83dms"), Q(LatText(s.lat83)));
-    row.Set(QStringLiteral("lon83"), s.lon83);
-    row.Set(QStringLiteral("lon83dms"), Q(LonText(s.lon83)));
-    double lon27 = 0, lat27 = 0;
-    ToNad27(s.lon83, s.lat83, lon27, lat27);
-    row.Set(QStringLiteral("lat27"), lat27);
-    row.Set(QStringLiteral("lat27dms"), Q(LatText(lat27)));
-    row.Set(QStringLiteral("lon27"), lon27);
-    row.Set(QStringLiteral("lon27dms"), Q(LonText(lon27)));
+    SiteToDBRec(s.site, row, true);
     row.Set(QStringLiteral("party_name"), Q(s.party_name));
     row.Set(QStringLiteral("effective_erp"), static_cast<double>(s.effective_erp));
     row.Set(QStringLiteral("vsd_service"), Q(s.vsd_service));
@@ -516,8 +529,7 @@ void DBRecToTVStation(const db::Cursor& rec, TVStation_Type& s)
     s.station_channel = ReqI16(rec, QStringLiteral("station_channel"));
     s.comm_city = ReqText(rec, QStringLiteral("comm_city"));
     s.facility_id = ReqI32(rec, QStringLiteral("facility_id"));
-    s.lat83 = ReqDouble(rec, QStringLiteral("lat83"));
-    s.lon83 = ReqDouble(rec, QStringLiteral("lon83"));
+    s.site = DBRecSite(rec, true);
     s.offset_right = ReqDouble(rec, QStringLiteral("offset_right"));
     s.offset_up = ReqDouble(rec, QStringLiteral("offset_up"));
     s.effective_erp = static_cast<float>(ReqDouble(rec, QStringLiteral("effective_erp")));
@@ -533,10 +545,7 @@ void DBRecToTVStation(const db::Cursor& rec, TVStation_Type& s)
 void DBRecToAMStation(const db::Cursor& rec, AMStation_Type& s)
 {
     s.fac_callsign = QString::fromStdString(ReqText(rec, QStringLiteral("fac_callsign"))).trimmed().toStdString();
-    s.lat = ReqDouble(rec, QStringLiteral("lat"));
-    s.lon = ReqDouble(rec, QStringLiteral("lon"));
-    s.lon27 = ReqDouble(rec, QStringLiteral("lon27"));
-    s.lat27 = ReqDouble(rec, QStringLiteral("lat27"));
+    s.site = DBRecSite(rec, false);
     s.comm_city = ReqText(rec, QStringLiteral("comm_city"));
     s.comm_state = ReqText(rec, QStringLiteral("comm_state"));
     s.frequency = static_cast<float>(ReqDouble(rec, QStringLiteral("frequency")));

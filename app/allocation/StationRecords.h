@@ -18,6 +18,7 @@
 #include "app/allocation/FMStation.h"
 #include "app/allocation/TableAppender.h"
 #include "platform/db/DbError.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/TextNumber.h"
 
 #include <QString>
@@ -34,8 +35,9 @@ class Cursor;
 // --- TV --------------------------------------------------------------------
 
 struct TVStation_Type {
-    double lon83 = 0;             // NAD-83 longitude
-    double lat83 = 0;             // NAD-83 latitude
+    // The site in the datum its source gave it; the row's NAD 83 and NAD 27
+    // columns are both asked of it.
+    GeoPlace site;
     std::int16_t station_channel = 0;
     std::string fac_callsign;
     std::string tv_dom_status;
@@ -64,12 +66,9 @@ struct TVStation_Type {
 // the reader (they stay as the caller left them).
 struct AMStation_Type {
     std::string fac_callsign;
-    double lat = 0;               // NAD-83
+    GeoPlace site;                // the row's NAD 83 columns
     std::string latdms;
-    double lon = 0;               // NAD-83
     std::string londms;
-    double lon27 = 0;
-    double lat27 = 0;
     std::string lon27dms;
     std::string lat27dms;
     std::string comm_city;
@@ -151,6 +150,15 @@ std::string DmsText(double deg);
 std::string LatText(double lat_deg);
 // "W081:15:00" / "E..": hemisphere letter and three-digit degrees.
 std::string LonText(double lon_deg);
+
+// The site columns of a list row, each datum asked of the one place: `lat`,
+// `latdms`, `lon` and `londms` NAD 83 (`lat83`... in the TV set, tvNames),
+// `lat27`, `lat27dms`, `lon27` and `lon27dms` NAD 27.
+void SiteToDBRec(const GeoPlace& site, TableAppender& row, bool tvNames);
+// A row's site: its NAD 83 columns, read as the NAD 83 place they are.
+GeoPlace DBRecSite(const db::Cursor& rec, bool tvNames);
+// The same for a row of whichever set its table is (the TV set has lat83).
+GeoPlace DBRecSite(const db::Cursor& rec);
 
 // Datum shifts with the NADCON grids. A point outside every grid keeps its
 // position (the shift is a few tens of metres, far below anything the lists

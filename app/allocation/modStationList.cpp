@@ -255,8 +255,7 @@ void ChangeStationData()
             step = 1;
             g_state.gJobAMStation.frequency = g_view.JobFreq;
             step = 2;
-            g_state.gJobAMStation.lat = g_view.joblat;
-            g_state.gJobAMStation.lon = g_view.joblon;
+            g_state.gJobAMStation.site = g_view.jobCentre;
             return;
         }
         if (mode == ModeTV) {
@@ -264,8 +263,7 @@ void ChangeStationData()
             auto& tv = g_state.gJobTVStation;
             tv.station_channel = g_view.JobChan;
             step = 2;
-            tv.lat83 = g_view.joblat;
-            tv.lon83 = g_view.joblon;
+            tv.site = g_view.jobCentre;
             step = 3;
             tv.border_code = " ";
             step = 4;
@@ -295,8 +293,9 @@ void ChangeStationData()
         fm.station_class_num = ClassStrToNum(g_view.JobClass);
         fm.intl_class_num = ClassStrToNum(g_view.JobIClass);
         step = 4;
-        fm.lat = g_view.joblat;
-        fm.lon = g_view.joblon;
+        const GeoPlace centre = g_view.jobCentre.ToNad83();
+        fm.lat = centre.Lat();
+        fm.lon = centre.Lon();
         step = 5;
         fm.border_code = " ";
         step = 6;
@@ -328,8 +327,8 @@ BuildOutcome NewData(db::Database& job)
         try {
             if (mode == ModeAM) {
                 AMBuildOptions o;
-                o.originLat = g_state.gJobAMStation.lat;
-                o.originLon = g_state.gJobAMStation.lon;
+                o.originLat = g_state.gJobAMStation.site.ToNad83().Lat();
+                o.originLon = g_state.gJobAMStation.site.ToNad83().Lon();
                 BuildAMList(job, g_view, o, g_state.gAMFilterFlags, progress);
             } else if (mode == ModeTV) {
                 BuildTVList(job, g_state.gJobTVStation, g_view.JobChan, detail::WhereClause(mode), progress);

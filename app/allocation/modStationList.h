@@ -41,6 +41,7 @@
 #include "app/allocation/JobCoordinates.h"
 #include "app/allocation/StationRecords.h"
 #include "platform/db/Database.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QString>
 #include <QVariant>
@@ -76,8 +77,7 @@ struct JobView {
     QString JobClass;                // FM class; in TV mode the service text
     QString JobIClass;               // FM international class
     float JobFreq = 0;               // AM job frequency, kHz
-    double joblat = 0;               // job centre, NAD-83 degrees
-    double joblon = 0;               // east positive
+    GeoPlace jobCentre;              // the job's centre, with its datum
     bool tv6Selected = false;        // FM panel item "TV Ch 6"
     // AM panel lists: status items 0..8 ("Licensed" ... "User Defined") and
     // items 0..10 of the second list (relations 0..3, hours 4..10).

@@ -546,8 +546,9 @@ modAMNewJob::ShortListSearch AffectedSearch()
 {
     const modStationList::JobView& v = modStationList::View();
     modAMNewJob::ShortListSearch s;
-    s.jobLat = v.joblat;
-    s.jobLon = v.joblon;
+    const GeoPlace centre = v.jobCentre.ToNad83();
+    s.jobLat = centre.Lat();
+    s.jobLon = centre.Lon();
     s.jobFreq_kHz = v.JobFreq;
     s.rangeCoChan = RangeSetting("Range_CoChan", "600");
     s.range1Adj = RangeSetting("Range_1Adj", "300");

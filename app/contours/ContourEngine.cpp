@@ -77,8 +77,8 @@ void ResetContourEngine(bool services)
 
 int ContourJobChan() { return modStationList::View().JobChan; }
 QString JobClass() { return modStationList::View().JobClass; }
-double JobLat() { return modStationList::View().joblat; }
-double JobLon() { return modStationList::View().joblon; }
+double JobLat() { return modStationList::View().jobCentre.ToNad83().Lat(); }
+double JobLon() { return modStationList::View().jobCentre.ToNad83().Lon(); }
 
 void SaveContourSetting(const QString& key, const QString& value)
 {

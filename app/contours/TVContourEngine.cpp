@@ -6,6 +6,7 @@
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourDefn.h"
 #include "app/contours/TVContourFile.h"
+#include "app/core/BiasedSite.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/draw/DrawHost.h"
@@ -425,11 +426,8 @@ std::optional<TVContourInfo> GCITV_ContourInfoByKey(std::int32_t key, QString* w
         return std::nullopt;
     }
     TVContourInfo r;
-    // Biased coordinates: latitude + 90, longitude positive west + 180. The
-    // TV database gives the NAD 27 site; a contour, like the job and the map
-    // it is drawn on, is centred in NAD 83.
-    const GeoPlace site =
-        GeoPlace::Nad27(Real(st, "biased_lat") - 90.0, 180.0 - Real(st, "biased_long")).ToNad83();
+    // A contour, like the job and the map it is drawn on, is centred in NAD 83.
+    const GeoPlace site = biasedsite::OfTVDatabase(Real(st, "biased_lat"), Real(st, "biased_long")).ToNad83();
     r.Lat = site.Lat();
     r.Lon = site.Lon();
     const double antId = Real(st, "antenna_id");

@@ -37,8 +37,8 @@ QStringList ReportLines(const modAMSigma::RadialFile& radials, double lat, doubl
     const QString rule = QString(40, QLatin1Char('='));
     const QString dashes = QString(40, QLatin1Char('-'));
     QStringList out{QStringLiteral("Conductivity Profiles centered on:"),
-                    QStringLiteral("Latitude: ") + QString::fromStdString(GeoCalc::DegreesToDMS(lat)),
-                    QStringLiteral("Longitude: ") + QString::fromStdString(GeoCalc::DegreesToDMS(lon)),
+                    QStringLiteral("Latitude (NAD 83): ") + QString::fromStdString(GeoCalc::DegreesToDMS(lat)),
+                    QStringLiteral("Longitude (NAD 83): ") + QString::fromStdString(GeoCalc::DegreesToDMS(lon)),
                     QStringLiteral("and begining one kilometer from center."), rule};
     for (int r = 0; r < modAMSigma::kRadials; ++r) {
         const modAMSigma::Radial& radial = radials[static_cast<std::size_t>(r)];

@@ -25,7 +25,7 @@ QStringList ContourDetailLines(const FMContourInfo& c)
     QStringList lines;
     // Site_HAT is the average terrain around the site (m AMSL), not the
     // ground at the site and not a height above terrain: labelled as such.
-    lines << QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Avg Terrain AMSL', 'Radials Used', "
+    lines << QStringLiteral("'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Avg Terrain AMSL', 'Radials Used', "
                             "'Antenna', 'Antenna AMSL', 'Curve', 'dBu'");
     lines << exporttext::CsvCell(name.trimmed()) + QStringLiteral(", ") + key + QStringLiteral(", ")
                  + exporttext::NumberText(c.Lat) + QStringLiteral(", ") + exporttext::NumberText(c.Lon)
@@ -78,7 +78,7 @@ QStringList ContourSummaryLines(const std::vector<SummaryGroup>& groups, const S
     using exporttext::SingleText;
     QStringList lines;
     lines << QStringLiteral("'Group', 'ID', 'Adjacency', 'Antenna', 'Antenna AMSL', 'Antenna Rotation',"
-                            "'Channel', 'Class', 'Color', 'Curve', 'dB(uV/m)', 'Latitude', 'Longitude',"
+                            "'Channel', 'Class', 'Color', 'Curve', 'dB(uV/m)', 'Latitude (NAD 83)', 'Longitude (NAD 83)',"
                             "'ERP(kW)', 'Avg Terrain AMSL', 'Station Rule', 'Terrain', 'App ID', 'Service', 'Fac ID'");
     const QString user = QStringLiteral("User");
     for (const SummaryGroup& g : groups) {
@@ -154,7 +154,7 @@ QStringList RadialDetailLines(const FMContourInfo& c, int numPoints, const QStri
     SplitContourID(c.ID, name, key);
     const QString sep = QStringLiteral(", ");
     QStringList lines;
-    lines << QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Avg Terrain AMSL', 'Radials Used', "
+    lines << QStringLiteral("'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Avg Terrain AMSL', 'Radials Used', "
                             "'Max Elevation', 'Min Elevation', 'Average Elevation', 'Data Source'");
     lines << exporttext::CsvCell(name.trimmed()) + sep + key + sep + exporttext::NumberText(c.Lat) + sep
                  + exporttext::NumberText(c.Lon) + sep + exporttext::SingleText(c.Site_HAT) + sep

@@ -15,6 +15,9 @@ namespace {
 // The KML 2.2 (OGC) namespace and the mapping service's red-star placemark icon.
 const char* const kKmlNamespace = "http://www.opengis.net/kml/2.2";
 const char* const kStarIcon = "http://maps.google.com/mapfiles/kml/paddle/red-stars.png";
+// KML reads its figures as WGS 84; they are written as the contour holds them, in NAD 83, which in
+// North America lies within a couple of metres of it, and said so.
+const char* const kKmlDatumNote = "Coordinates in NAD 83 (decimal degrees)";
 
 // Characters the job station list puts before call signs (Windows-1252 164
 // and 187), and the "*" of a marked row.
@@ -32,8 +35,7 @@ ContourShape FromFM(const FMContourInfo& r)
 {
     ContourShape c;
     c.id = r.ID;
-    c.lat = r.Lat;
-    c.lon = r.Lon;
+    c.site = GeoPlace::Nad83(r.Lat, r.Lon);
     c.dist = r.Dist_to_Cont;
     c.color = r.Color;
     c.description = r.Adjacency;
@@ -46,8 +48,7 @@ ContourShape FromTV(const QString& id, double lat, double lon, const std::array<
 {
     ContourShape c;
     c.id = id;
-    c.lat = lat;
-    c.lon = lon;
+    c.site = GeoPlace::Nad83(lat, lon);
     c.dist = dist;
     c.color = color;
     c.description = QString::number(adjacencyCode);
@@ -58,9 +59,10 @@ std::vector<LatLon> ContourRing(const ContourShape& c, const GeoCalc& geo)
 {
     std::vector<LatLon> ring;
     ring.reserve(361);
+    const GeoPlace site = c.site.ToNad83();
     for (int b = 0; b < 360; ++b) {
         LatLon p;
-        geo.DestinationPoint(c.lat, c.lon, p.lat, p.lon, static_cast<double>(c.dist[b]), b);
+        geo.DestinationPoint(site.Lat(), site.Lon(), p.lat, p.lon, static_cast<double>(c.dist[b]), b);
         ring.push_back(p);
     }
     ring.push_back(ring.front());
@@ -76,7 +78,7 @@ QString ContourNamePart(const QString& id)
 
 QStringList LatLonPairLines(const ContourShape& c, const GeoCalc& geo)
 {
-    QStringList lines;
+    QStringList lines{QString::fromLatin1(kPairsHead)};
     for (const LatLon& p : ContourRing(c, geo))
         lines << NumberText(p.lat) + QStringLiteral(", ") + NumberText(p.lon);
     return lines;
@@ -94,12 +96,15 @@ QStringList KmlLines(const ContourShape& c, const GeoCalc& geo)
 {
     const QString name = exporttext::XmlEscaped(ContourNamePart(c.id));
     const QString color = exporttext::KmlColor(c.color);
+    const GeoPlace site = c.site.ToNad83();
     QStringList l;
     l << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
       << QStringLiteral("<kml xmlns=\"%1\">").arg(QString::fromLatin1(kKmlNamespace))
       // KML 2.2 wants a Document's styles before its features: both
       // styles first, then the site and the contour placemarks.
-      << QStringLiteral("  <Document>") << QStringLiteral("    <Style id=\"highlightPlacemark\">")
+      << QStringLiteral("  <Document>")
+      << QStringLiteral("    <description>") + QString::fromLatin1(kKmlDatumNote) + QStringLiteral("</description>")
+      << QStringLiteral("    <Style id=\"highlightPlacemark\">")
       << QStringLiteral("      <IconStyle>") << QStringLiteral("        <Icon>")
       << QStringLiteral("          <href>%1</href>").arg(QString::fromLatin1(kStarIcon))
       << QStringLiteral("        </Icon>") << QStringLiteral("      </IconStyle>") << QStringLiteral("    </Style>")
@@ -113,7 +118,7 @@ QStringList KmlLines(const ContourShape& c, const GeoCalc& geo)
       << QStringLiteral("    <Placemark>") << QStringLiteral("      <name>") + name + QStringLiteral("</name>")
       << QStringLiteral("      <description>") + exporttext::XmlEscaped(c.description) + QStringLiteral("</description>")
       << QStringLiteral("      <styleUrl>#highlightPlacemark</styleUrl>") << QStringLiteral("      <Point>")
-      << QStringLiteral("        <coordinates>") + NumberText(c.lon) + QLatin1Char(',') + NumberText(c.lat)
+      << QStringLiteral("        <coordinates>") + NumberText(site.Lon()) + QLatin1Char(',') + NumberText(site.Lat())
              + QStringLiteral(",0</coordinates>")
       << QStringLiteral("      </Point>") << QStringLiteral("    </Placemark>")
       << QStringLiteral("    <Placemark>") << QStringLiteral("      <name>") + name + QStringLiteral("</name>")

@@ -4,11 +4,14 @@
 // of its bearing; and the writers of that ring as lat/lon pairs, a Maptitude
 // GEO polygon line and a KML document (site placemark and unfilled polygon).
 //
+// Every file names the datum of its figures, the contour's own NAD 83.
+//
 // Numbers are written as NumberText (15 significant digits, "." always), so
 // the files are the same bytes under every locale. Text files end lines with
 // CR LF; GEO and pairs are Latin-1, KML UTF-8.
 
 #include "app/contours/FMContourInfo.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +32,7 @@ struct LatLon {
 // What the writers need of an FM or TV contour record.
 struct ContourShape {
     QString id;                       // a ContourID; only its name part is written
-    double lat = 0, lon = 0;          // site, degrees
+    GeoPlace site;                    // a contour is centred in NAD 83
     std::array<float, 360> dist{};    // km on each true bearing
     std::int32_t color = 0;           // red in the low byte
     QString description;              // FM: the adjacency text; TV: the adjacency code
@@ -46,6 +49,8 @@ std::vector<LatLon> ContourRing(const ContourShape& c, const GeoCalc& geo);
 // The name part of the ID (key dropped, trimmed).
 QString ContourNamePart(const QString& id);
 
+// The pairs file's head line, naming the datum; then one "lat, lon" a point.
+inline constexpr const char* kPairsHead = "Latitude, Longitude (NAD 83 decimal degrees)";
 QStringList LatLonPairLines(const ContourShape& c, const GeoCalc& geo);
 QString GeoLine(const QString& name, const ContourShape& c, const GeoCalc& geo);
 QStringList KmlLines(const ContourShape& c, const GeoCalc& geo);

@@ -19,7 +19,8 @@ QStringList PageHead(bool first, const QString& source, double lat, double lon)
 {
     return {first ? QStringLiteral("Terrain height data from ") + source + QStringLiteral(" for radials centered on:")
                   : QStringLiteral("Terrain height from ") + source + QStringLiteral(" data for radials centered on:"),
-            QStringLiteral("    ") + modMapping::fmtDegToLat(lat) + QStringLiteral("    ") + modMapping::fmtDegToLon(lon),
+            QStringLiteral("    ") + modMapping::fmtDegToLat(lat) + QStringLiteral("    ") + modMapping::fmtDegToLon(lon)
+                + QStringLiteral("    NAD 83"),
             QString(),
             QStringLiteral("  AZ      Heights of evenly spaced points on radial          HAT"),
             QStringLiteral("-----  --------------------------------------------         ------")};

@@ -1,5 +1,6 @@
 #include "app/export/StationTableExport.h"
 
+#include "app/allocation/StationRecords.h"
 #include "app/core/modColumnUnits.h"
 #include "app/export/ExportText.h"
 #include "app/jobview/modStationTables.h"
@@ -188,8 +189,7 @@ QStringList StationLatLonLines(const std::vector<std::int32_t>& keys, const QStr
     db::Database d(jobDbPath, db::OpenMode::ReadOnly);
     for (std::int32_t key : keys) {
         try {
-            db::Cursor row(d, QStringLiteral("SELECT fac_callsign, lat, lon FROM tempdisplay WHERE application_id = ? "
-                                             "ORDER BY rowid LIMIT 1"),
+            db::Cursor row(d, QStringLiteral("SELECT * FROM tempdisplay WHERE application_id = ? ORDER BY rowid LIMIT 1"),
                            key);
             if (row.RecordCount() == 0)
                 continue;
@@ -197,13 +197,15 @@ QStringList StationLatLonLines(const std::vector<std::int32_t>& keys, const QStr
             // The reader splits at every comma: a comma inside a call sign would cut it short.
             QString call = WithoutStationMark(row.Text(QStringLiteral("fac_callsign"))).trimmed();
             call.replace(QLatin1Char(','), QLatin1Char(';'));
-            lines << exporttext::NumberText(row.Double(QStringLiteral("lat"))) + QLatin1Char(',')
-                         + exporttext::NumberText(row.Double(QStringLiteral("lon"))) + QStringLiteral(",\"") + call
-                         + QStringLiteral("\",12, 1, 1");
+            const GeoPlace site = stationlist::DBRecSite(row).ToNad83();
+            lines << exporttext::NumberText(site.Lat()) + QLatin1Char(',') + exporttext::NumberText(site.Lon())
+                         + QStringLiteral(",\"") + call + QStringLiteral("\",12, 1, 1");
         } catch (const db::DbError&) {
             // A station whose row cannot be read is left out, as a missing one is.
         }
     }
+    if (!lines.isEmpty())
+        lines.prepend(QString::fromLatin1(kLatLonHead));
     return lines;
 }
 

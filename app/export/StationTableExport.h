@@ -56,9 +56,14 @@ QStringList StationTableCsvLines(const StationTable& table);
 // file cannot be written (the old file stays).
 bool ExportJobToCSV(const QString& path, const StationTable& table);
 
+// The LatLon file's head line: the datum of its figures, which are the map's
+// (markers are NAD 83). It holds no comma, so the marker reader passes over it.
+inline constexpr const char* kLatLonHead = "NAD 83 decimal degrees: latitude; longitude (west negative); call sign";
 // One line a station of the keys (application numbers in table order), read
-// from the job's tempdisplay table: `lat,lon,"CALL",12, 1, 1`. A key the table
-// does not hold is left out. Throws when the job database cannot be opened.
+// from the job's tempdisplay table of any mode: `lat,lon,"CALL",12, 1, 1`,
+// the station's site in NAD 83, after the head line (none for no station). A
+// key the table does not hold is left out. Throws when the job database cannot
+// be opened.
 QStringList StationLatLonLines(const std::vector<std::int32_t>& keys, const QString& jobDbPath);
 // Nothing for a path shorter than 5 characters (false then); otherwise the
 // file is written, empty when no station could be read.

@@ -46,7 +46,7 @@ QString Dms(double deg) { return QString::fromStdString(GeoCalc::DegreesToDMS(de
 
 QString AnalysisExtent(double north, double south, double east, double west)
 {
-    return QStringLiteral("Counted inside the white/gray analysis area only: latitude %1 to %2, longitude %3 to %4.")
+    return QStringLiteral("Counted inside the white/gray analysis area only: latitude %1 to %2, longitude %3 to %4 (NAD 83).")
         .arg(Dms(south), Dms(north), Dms(west), Dms(east));
 }
 
@@ -65,7 +65,7 @@ QStringList ReportLines(const QString& contourName, float dBu, double lat, doubl
                              QStringLiteral("dBu Service      ") + level + QStringLiteral("dBu Service");
     const QString underline3 = QStringLiteral("===============    ===============     ===============");
 
-    QStringList out{QStringLiteral(" Contour ID    dB(uV/m)    Latitude     Longitude")};
+    QStringList out{QStringLiteral(" Contour ID    dB(uV/m)    Latitude     Longitude    (NAD 83)")};
     QString l2 = contourName;
     l2 += Pad(16 - l2.size()) + QString::number(dBu, 'f', 1);
     l2 += Pad(27 - l2.size()) + Dms(lat);

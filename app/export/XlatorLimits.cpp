@@ -45,7 +45,7 @@ QStringList XlatorLimitLines(const FMContourInfo& c)
     QString name, key;
     SplitContourID(c.ID, name, key);
     QStringList lines;
-    lines << QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Avg Terrain AMSL', 'Radials Used', "
+    lines << QStringLiteral("'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Avg Terrain AMSL', 'Radials Used', "
                             "'Antenna', 'Antenna AMSL'");
     lines << QStringList{exporttext::CsvCell(name.trimmed()), key, Plain(c.Lat), Plain(c.Lon), Plain(c.Site_HAT),
                          QString::number(c.numRads), exporttext::CsvCell(c.ant), Plain(c.Ant_AMSL)}

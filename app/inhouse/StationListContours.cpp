@@ -3,6 +3,7 @@
 
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourGroup.h"
+#include "app/core/BiasedSite.h"
 #include "app/core/Contour.h"
 #include "app/core/IPopulationSource.h"
 #include "app/core/modFileDialogs.h"
@@ -81,10 +82,8 @@ FMContourInfo RecordFromRow(db::Database& d, const db::Statement& q, const QStri
                             const QString& adjacency)
 {
     FMContourInfo r;
-    // The database gives the NAD 27 site; the job's contour group, like the
-    // map it is drawn on, holds NAD 83.
-    const GeoPlace site =
-        GeoPlace::Nad27(Number(q, 1, "biased_lat") - 90.0, 180.0 - Number(q, 2, "biased_long")).ToNad83();
+    // The job's contour group, like the map it is drawn on, holds NAD 83.
+    const GeoPlace site = biasedsite::OfTVDatabase(Number(q, 1, "biased_lat"), Number(q, 2, "biased_long")).ToNad83();
     r.Lon = site.Lon();
     r.Lat = site.Lat();
     // A non-directional station has no antenna id: its pattern is 1 all round.

@@ -1,5 +1,6 @@
 #include "app/jobs/NewTVJob.h"
 
+#include "app/core/BiasedSite.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtils.h"
@@ -69,13 +70,11 @@ void convertBiased(db::Database& job, const QString& table)
     }
     auto upd = job.Prepare(QStringLiteral("UPDATE %1 SET biased_lat = ?1, biased_long = ?2 WHERE rowid = ?3").arg(table));
     for (const auto& [rowid, bLat, bLon] : rows) {
-        const double lat27 = bLat - 90.0;
-        const double lonW27 = bLon - 180.0;
-        const auto site = GeoPlace::Nad27(lat27, -lonW27).In(Datum::NAD83);
+        const auto site = biasedsite::OfTVDatabase(bLat, bLon).In(Datum::NAD83);
         if (!site)
             continue;
         upd.Reset();
-        upd.BindAll(site->Lat() + 90.0, -site->Lon() + 180.0, rowid);
+        upd.BindAll(biasedsite::BiasedLat(*site), biasedsite::BiasedLong(*site), rowid);
         upd.Execute();
     }
 }

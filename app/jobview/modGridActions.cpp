@@ -2,6 +2,7 @@
 
 #include "app/allocation/JobCoordinates.h"
 #include "app/allocation/modPanelState.h"
+#include "app/core/BiasedSite.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/draw/DrawHost.h"
@@ -42,7 +43,7 @@ std::pair<double, double> Pair(db::Database& d, const QString& table, const QStr
 
 void SetEditedRecordRemover(std::function<void(const QString&, long)> remover) { gRemover = std::move(remover); }
 
-std::optional<std::pair<double, double>> StationCentre()
+std::optional<GeoPlace> StationCentre()
 {
     const auto& p = Panel();
     const QString& src = p.gPopupSource;
@@ -50,12 +51,15 @@ std::optional<std::pair<double, double>> StationCentre()
         return std::nullopt;
     db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
     const int mode = Globals().gProgramMode;
-    if (mode == ModeAM)
-        return Pair(d, QStringLiteral("am_ant_sys"), QStringLiteral("dLat"), QStringLiteral("dLon"), p.gSelAppID);
+    if (mode == ModeAM) {
+        const auto [lat27, lon27] =
+            Pair(d, QStringLiteral("am_ant_sys"), QStringLiteral("dLat"), QStringLiteral("dLon"), p.gSelAppID);
+        return GeoPlace::Nad27(lat27, lon27);
+    }
     if (mode == ModeTV) {
         const auto [blat, blon] =
             Pair(d, QStringLiteral("tv_eng_data"), QStringLiteral("biased_lat"), QStringLiteral("biased_long"), p.gSelAppID);
-        return std::make_pair(blat - 90.0, blon - 180.0);
+        return biasedsite::OfTVJob(blat, blon);
     }
     QString table;
     if (src.contains(QLatin1String(":FM")) || src.contains(QLatin1String(":ED")))
@@ -67,8 +71,9 @@ std::optional<std::pair<double, double>> StationCentre()
             table = QStringLiteral("tv6_data");
     if (table.isEmpty())
         return std::nullopt;
+    // An FM job's tables hold NAD 83, where the job's builder moved every site.
     const auto [lat, lon] = Pair(d, table, QStringLiteral("lat"), QStringLiteral("lon"), p.gSelAppID);
-    return std::make_pair(jobcoords::LatDegrees(lat), jobcoords::LonDegrees(lon));
+    return GeoPlace::Nad83(jobcoords::LatDegrees(lat), jobcoords::LonDegrees(lon));
 }
 
 void mnuPUMapCenterHere_Click()
@@ -76,8 +81,9 @@ void mnuPUMapCenterHere_Click()
     if (Globals().gBusy)
         return;
     try {
+        // The map's centre is NAD 83.
         if (const auto c = StationCentre(); c && jobview::Map().recenter)
-            jobview::Map().recenter(c->first, c->second);
+            jobview::Map().recenter(c->ToNad83().Lat(), c->ToNad83().Lon());
     } catch (...) {
         Trap("mnuPUMapCenterHere_Click");
     }

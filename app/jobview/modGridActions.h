@@ -4,6 +4,8 @@
 // inside the pop-up, while gPopupSource names the table.
 #pragma once
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,10 +14,11 @@
 
 namespace gridactions {
 
-// The centre "Center Map Here" moves to (lat, lon east positive), or nothing
-// when the pop-up source is no job map or table, or the row's service has no
-// table. Throws when the station's row is missing.
-std::optional<std::pair<double, double>> StationCentre();
+// The station's site "Center Map Here" moves the map to, in the datum of the
+// table it was read from (an AM job's systems keep NAD 27, its other tables
+// NAD 83), or nothing when the pop-up source is no job map or table, or the
+// row's service has no table. Throws when the station's row is missing.
+std::optional<GeoPlace> StationCentre();
 void mnuPUMapCenterHere_Click();
 
 // FM jobs only: the hidden mark put in front of the call sign in fm_data, or

@@ -79,8 +79,7 @@ void PublishMapState()
     v.JobClass = gState.JobClass;
     v.JobIClass = gState.JobIClass;
     v.JobFreq = gState.JobFreq;
-    v.joblat = gState.joblat;
-    v.joblon = gState.joblon;
+    v.jobCentre = GeoPlace::Nad83(gState.joblat, gState.joblon);  // the map's centre is NAD 83
     if (Globals().gProgramMode != ModeAM)
         v.JobChan = static_cast<std::int16_t>(JobChan());
     v.gCntrLat = gState.gMouseDownLat;

@@ -84,8 +84,9 @@ void WriteNIFStationSheet(const QString& path, const NIFStationSite& site, const
         throw std::runtime_error("cannot create " + path.toStdString());
     const QString eol = QStringLiteral("\r\n");
     QString text;
-    text += QStringLiteral("Latitude: ") + Dms(site.lat, 'N', 'S') + eol;
-    text += QStringLiteral("Lonitude: ") + Dms(site.lon, 'E', 'W') + eol;
+    // The AM tables keep each system's site in NAD 27, and the study is made there.
+    text += QStringLiteral("Latitude (NAD 27): ") + Dms(site.lat, 'N', 'S') + eol;
+    text += QStringLiteral("Lonitude (NAD 27): ") + Dms(site.lon, 'E', 'W') + eol;
     text += QStringLiteral("Frequency: ") + NIFNumber(site.freq) + QStringLiteral("kHz") + eol;
     text += eol + eol;
     text += QStringLiteral("RSS50 = ") + NIFSumForm(sums.rss50) + eol;

@@ -559,14 +559,14 @@ std::vector<QString> TV6ReportLines(const StudyPlan& plan, const AnalysisFile& f
     l.push_back(QStringLiteral("          : Channel ") + QString::number(fm.station_channel));
     l.push_back(QStringLiteral("          : Antenna Height ") + General(fm.rcamsl) + QStringLiteral(" meters AMSL"));
     l.push_back(QStringLiteral("          : Max ERP ") + General(fm.ERP) + QStringLiteral(" kW"));
-    l.push_back(QStringLiteral("          : Latitude  ") + Coord(fm.lat));
-    l.push_back(QStringLiteral("          : Longitude ") + Coord(fm.lon));
+    l.push_back(QStringLiteral("          : Latitude (NAD 83)  ") + Coord(fm.lat));
+    l.push_back(QStringLiteral("          : Longitude (NAD 83) ") + Coord(fm.lon));
     l.push_back({});
     l.push_back(QStringLiteral("TV Station: ") + tv.fac_callsign);
     l.push_back(QStringLiteral("          : Antenna Height ") + General(tv.rcamsl) + QStringLiteral(" meters AMSL"));
     l.push_back(QStringLiteral("          : Max ERP ") + General(tv.ERP) + QStringLiteral(" kW"));
-    l.push_back(QStringLiteral("          : Latitude  ") + Coord(tv.lat));
-    l.push_back(QStringLiteral("          : Longitude ") + Coord(tv.lon));
+    l.push_back(QStringLiteral("          : Latitude (NAD 83)  ") + Coord(tv.lat));
+    l.push_back(QStringLiteral("          : Longitude (NAD 83) ") + Coord(tv.lon));
     l.push_back({});
     l.push_back(QStringLiteral("Population and Area in Predicted Interference Zone:"));
     l.push_back(QStringLiteral("Census Block Data:"));
@@ -618,8 +618,8 @@ std::vector<QString> FMDUReportLines(const AnalysisFile& file, const std::vector
     auto site = [&](const FMStudyStation_Type& s) {
         l.push_back(QStringLiteral("          : Antenna Height ") + General(s.rcamsl) + QStringLiteral(" meters AMSL"));
         l.push_back(QStringLiteral("          : Max ERP ") + General(s.ERP) + QStringLiteral(" kW"));
-        l.push_back(QStringLiteral("          : Latitude  ") + Coord(s.lat));
-        l.push_back(QStringLiteral("          : Longitude ") + Coord(s.lon));
+        l.push_back(QStringLiteral("          : Latitude (NAD 83)  ") + Coord(s.lat));
+        l.push_back(QStringLiteral("          : Longitude (NAD 83) ") + Coord(s.lon));
     };
     site(u);
     l.push_back({});

@@ -497,6 +497,46 @@ void StationContourRoad(frmMain& w, const Station& s, std::vector<Reading>& out,
     }
 }
 
+// The station table's pop-up "Center Map Here" on the database station's row:
+// the map's centre it moves to, judged against the station's own record as
+// the job keeps it (an AM job's systems in NAD 27, an FM job's sites on their
+// NAD 83 grid point), or as the TV database files it in NAD 27. It moves the
+// map, so it is the last road walked.
+void CenterMapHereRoad(frmMain& w, const Station& s, std::vector<Reading>& out, std::vector<Reading>& pairs)
+{
+    FrmDispGridOnly* table = stationgrid::GridOfMode(s.mode).data();
+    const int row = table ? StationRow(*table->DataGrid1) : -1;
+    if (row < 0) {
+        ADD_FAILURE() << "no database station in the station table";
+        return;
+    }
+    const QString call = Cell(*table->DataGrid1, row, QStringLiteral("Callsign"));
+    table->setCurrentRow(row);
+    const std::int32_t key = modPanelState::Panel().gSelAppID;
+    std::optional<GeoPlace> record;
+    {
+        const bool tv = s.mode == ModeTV;
+        db::Database d(tv ? DbState().gTVWorkDBPath : Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(s.mode == ModeAM ? QStringLiteral("SELECT dLat, dLon FROM am_ant_sys WHERE application_id = ?1")
+                                     : tv ? QStringLiteral("SELECT biased_lat, biased_long FROM tv_eng_data WHERE application_id = ?1")
+                                          : QStringLiteral("SELECT lat, lon FROM fm_data WHERE application_id = ?1"));
+        st.Bind(1, key);
+        if (st.Step())
+            record = s.mode == ModeAM ? *GeoPlace::Nad27(st.GetDouble(0), st.GetDouble(1)).In(Datum::NAD83)
+                     : tv ? *GeoPlace::Nad27(st.GetDouble(0) - 90.0, 180.0 - st.GetDouble(1)).In(Datum::NAD83)
+                          : GeoPlace::Nad83(st.GetDouble(0) * kFmGridDeg, -st.GetDouble(1) * kFmGridDeg);
+    }
+    if (!record) {
+        ADD_FAILURE() << call.toStdString() << " (" << key << ") has no site record";
+        return;
+    }
+    ChooseFromTablePopup(w, *table, "mnuPUMapCenterHere");
+    Settle(300);
+    const QString road = QStringLiteral("\"Center Map Here\" on ") + call;
+    out.push_back({road, GeoPlace::Nad83(MapState().joblat, MapState().joblon)});
+    pairs.push_back({road, *record});
+}
+
 // AutoScan's site as its contour window shows it after "Set Map Center".
 void AutoScanRoad(frmMain& w, std::vector<Reading>& out)
 {
@@ -558,6 +598,8 @@ TEST_P(PlaceRoads, EveryRoadStandsOnTheStationsPlace)
     std::vector<Reading> judgedAgainst;
     if (s.listed)
         StationContourRoad(*w, s, read, judgedAgainst);
+    if (s.listed)
+        CenterMapHereRoad(*w, s, read, judgedAgainst);
 
     for (const Reading& r : read) {
         SCOPED_TRACE(r.road.toStdString());

@@ -30,7 +30,7 @@ QString RadialERPTable(const FMContourInfo& c)
     SplitContourID(c.ID, name, key);
     if (name.contains(QLatin1Char(',')))
         name = QLatin1Char('"') + name + QLatin1Char('"');
-    QString out = QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Site AMSL', 'Radials Used', "
+    QString out = QStringLiteral("'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Site AMSL', 'Radials Used', "
                                  "'Antenna', 'Antenna AMSL', ") +
                   crlf;
     const QStringList values = {name,

@@ -2,7 +2,7 @@
 // and antenna, then one row per radial with the antenna height above the
 // radial's average terrain, the pattern's relative field and the ERP.
 //
-//   'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Site AMSL', 'Radials Used', 'Antenna', 'Antenna AMSL',
+//   'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Site AMSL', 'Radials Used', 'Antenna', 'Antenna AMSL',
 //   <name>, <key>, <lat>, <lon>, <site HAT>, <numRads>, <ant>, <AMSL>,
 //   'Bearing', 'Ant HAAT (meters)', 'Ant Gain (Field)', 'ERP (kW)'
 //   000.0,100.000,1.0000, 6.0000          (one row per radial)

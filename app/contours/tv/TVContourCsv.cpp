@@ -69,7 +69,7 @@ void Write(const QString& path, const QStringList& lines)
 QStringList ContourLines(const TVContourInfo& r)
 {
     QStringList lines;
-    lines << QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Site AMSL', 'Radials Used', "
+    lines << QStringLiteral("'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Site AMSL', 'Radials Used', "
                             "'Antenna', 'Antenna AMSL', 'Curve', 'dBu'");
     const QString curve = r.Curve == TVCurve::kF5050   ? QStringLiteral("50:50 , ")
                           : r.Curve == TVCurve::kF5010 ? QStringLiteral("50:10 , ")
@@ -92,7 +92,7 @@ QStringList ContourLines(const TVContourInfo& r)
 QStringList BearingErpLines(const TVContourInfo& r)
 {
     QStringList lines;
-    lines << QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Site AMSL', 'Radials Used', "
+    lines << QStringLiteral("'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Site AMSL', 'Radials Used', "
                             "'Antenna', 'Antenna AMSL', ");
     lines << SiteLine(r);
     lines << QStringLiteral("'Bearing', 'Ant HAAT (meters)', 'Ant Gain (Field)', 'ERP (kW)'");

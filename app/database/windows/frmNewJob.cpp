@@ -3,6 +3,7 @@
 #include "app/allocation/modPanelState.h"
 #include "app/am/modAMSite.h"
 #include "platform/tools/TextNumber.h"
+#include "app/core/BiasedSite.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/windows/NumberBox.h"
 #include "app/core/modGlobals.h"
@@ -539,7 +540,7 @@ void frmNewJob::initChannelMode(bool tv)
             // The job's own station tables hold NAD 83: each row's site was moved from the FCC's
             // NAD 27 as the job was built, so the row's figures are the centre as they stand. (The
             // master tables the other roads read hold NAD 27 and are moved here.)
-            const GeoPlace centre = biased ? GeoPlace::Nad83(st.GetDouble(1) - 90.0, -(st.GetDouble(2) - 180.0))
+            const GeoPlace centre = biased ? biasedsite::OfTVJob(st.GetDouble(1), st.GetDouble(2))
                                            : GeoPlace::Nad83(st.GetDouble(1) / kUnitsPerDegree,
                                                              -st.GetDouble(2) / kUnitsPerDegree);
             s.CenterLat = centre.Lat();
@@ -765,9 +766,7 @@ void frmNewJob::PopulateFromSearchData()
                     s.NoStationData = s.CloseRequested = !isVisible();
                     return;
                 }
-                // The TV master database's biased site is NAD 27, as the FM
-                // one's is; the job centre is NAD 83.
-                TakeStationSite(GeoPlace::Nad27(st.GetDouble(0) - 90.0, -(st.GetDouble(1) - 180.0)));
+                TakeStationSite(biasedsite::OfTVDatabase(st.GetDouble(0), st.GetDouble(1)));
                 s.NewChan = QString::number(st.GetInt(2));
                 SetChannel(s.NewChan.toInt());
             }

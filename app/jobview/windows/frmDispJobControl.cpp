@@ -750,8 +750,8 @@ void frmDispJobControl::cboClass_Click()
         if (!Panel().LoadingStation) {
             // A class the site's zone does not allow is refused by name, and
             // the class chosen before stays.
-            const auto& v = modStationList::View();
-            const QString refusal = FmZones::ClassRefusal(cboClass->currentText(), v.joblat, v.joblon);
+            const GeoPlace centre = modStationList::View().jobCentre.ToNad83();
+            const QString refusal = FmZones::ClassRefusal(cboClass->currentText(), centre.Lat(), centre.Lon());
             if (!refusal.isEmpty()) {
                 const int before = cboClass->findText(MapState().JobClass);
                 if (before >= 0)

@@ -111,8 +111,8 @@ void FirstLoadWithoutMap(int mode)
                 m.joblon = st.GetDouble(QStringLiteral("TLon"));
                 m.oLat = m.joblat;
                 m.oLon = m.joblon;
-                v.joblat = m.joblat;
-                v.joblon = m.joblon;
+                // The job's information row holds its centre in NAD 83.
+                v.jobCentre = GeoPlace::Nad83(m.joblat, m.joblon);
                 step = 5;
                 if (mode == ModeFM) {
                     v.JobChan = static_cast<std::int16_t>(st.GetInt(QStringLiteral("TChan")));

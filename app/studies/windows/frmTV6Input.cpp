@@ -307,8 +307,9 @@ void frmTV6Input::LoadStation()
                 st.station_channel = static_cast<std::int16_t>(DispChan->value());
                 fraChan->setTitle(ChannelText(DispChan->value()));
                 if (st.lat == 0 && st.lon == 0) {
-                    st.lat = view.joblat;
-                    st.lon = view.joblon;
+                    const GeoPlace centre = view.jobCentre.ToNad83();
+                    st.lat = centre.Lat();
+                    st.lon = centre.Lon();
                 }
             });
         }

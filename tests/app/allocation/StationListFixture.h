@@ -65,6 +65,26 @@ inline Point Place(double lat, double lon, double km, double bearing, bool spher
     return p;
 }
 
+// One place in both datums as published, not as our grids shift it:
+// the grid's own example (data/nadcon/README.md, NAD 27 46.0656290 N,
+// 120.0669370 W is NAD 83 46.0654821 N, 120.0680908 W) and two towers whose
+// FM record (NAD 27, whole seconds, as filed) and TV record (NAD 83, a
+// millionth of a degree) are shipped in data/stations. Each shift is tens of
+// metres; the two datums agree to about 0.1 m.
+struct PublishedPair {
+    const char* name;
+    Point at27;
+    Point at83;
+};
+inline constexpr double kSecond = 1.0 / 3600.0;
+inline const PublishedPair kPublishedPairs[] = {
+    {"NADCON example", {46.0656290, -120.0669370}, {46.0654821, -120.0680908}},
+    {"WUFT tower", {29 + 42 / 60.0 + 34 * kSecond, -(82 + 23 / 60.0 + 40 * kSecond)}, {29.709689, -82.394274}},
+    {"WINK tower", {26 + 48 / 60.0 + 1 * kSecond, -(81 + 45 / 60.0 + 48 * kSecond)}, {26.800621, -81.763138}},
+};
+// 0.15 m in degrees of latitude; of longitude at these latitudes, about.
+inline constexpr double kLat015m = 0.15 / 111000.0, kLon015m = 0.15 / 77000.0;
+
 // FM-side job table units: 1/14400 degree, longitude positive west.
 inline qint64 LatUnits(double lat) { return std::llround(lat * 14400.0); }
 inline qint64 LonUnits(double lonEast) { return std::llround(-lonEast * 14400.0); }
@@ -188,8 +208,7 @@ protected:
         Globals().gProgramMode = ModeFM;
         auto& v = modStationList::View();
         v.JobName = JobPath();
-        v.joblat = static_cast<float>(lat);
-        v.joblon = static_cast<float>(lon);
+        v.jobCentre = GeoPlace::Nad83(static_cast<float>(lat), static_cast<float>(lon));
         v.JobChan = static_cast<std::int16_t>(channel);
         v.JobClass = cls;
         v.JobIClass = intlClass;

@@ -97,8 +97,7 @@ protected:
         Globals().gProgramMode = ModeAM;
         auto& v = modStationList::View();
         v.JobName = JobPath();
-        v.joblat = 35.0f;
-        v.joblon = -90.0f;
+        v.jobCentre = GeoPlace::Nad83(35.0f, -90.0f);
         v.JobFreq = 1000;
         v.amStatus = {true, true, true, true, true, true, false, true, false};
         v.gCntrLat = 35.5;

@@ -83,8 +83,7 @@ protected:
         Globals().gProgramMode = ModeTV;
         auto& v = modStationList::View();
         v.JobName = JobPath();
-        v.joblat = kSiteLat;
-        v.joblon = kSiteLon;
+        v.jobCentre = GeoPlace::Nad83(kSiteLat, kSiteLon);
         v.JobChan = kJobChannel;
         v.JobClass = QStringLiteral("Digital TV");
         modStationList::ChangeStationData();

@@ -151,6 +151,38 @@ TEST_F(FMListTest, EveryRowHasHandWorkedDistanceBearingAndRuleClearances)
     EXPECT_LT(std::fabs(dLat), 0.001);
 }
 
+// An FM job's tables hold each site in NAD 83, to a quarter of a second (the
+// job's builder moved them from the station database's NAD 27): the list's
+// NAD 27 columns are the published NAD 27 place, moved as far as the stored
+// figures lie from the published NAD 83 one.
+TEST_F(FMListTest, EachSiteIsListedInBothDatumsAsPublished)
+{
+    int app = 2000;
+    for (const PublishedPair& p : kPublishedPairs) {
+        FM s;
+        s.appId = ++app;
+        s.call = QStringLiteral("KP%1").arg(app);
+        s.channel = 240;
+        s.cls = QStringLiteral("A");
+        s.at = p.at83;
+        AddFM(s);
+    }
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    const auto rows = Rows();
+    app = 2000;
+    for (const PublishedPair& p : kPublishedPairs) {
+        SCOPED_TRACE(p.name);
+        const auto& r = rows.at(QStringLiteral("KP%1").arg(++app));
+        const double lat83 = Stored(LatUnits(p.at83.lat)), lon83 = -Stored(LonUnits(p.at83.lon));
+        EXPECT_DOUBLE_EQ(r.at("lat").toDouble(), lat83);
+        EXPECT_DOUBLE_EQ(r.at("lon").toDouble(), lon83);
+        EXPECT_NEAR(r.at("lat27").toDouble(), p.at27.lat + (lat83 - p.at83.lat), kLat015m);
+        EXPECT_NEAR(r.at("lon27").toDouble(), p.at27.lon + (lon83 - p.at83.lon), kLon015m);
+        EXPECT_NEAR(r.at("target_distance").toDouble(), Fcc73208Km(kSiteLat, kSiteLon, lat83, lon83), 1e-6);
+    }
+}
+
 TEST_F(FMListTest, ChannelsUpTo220HaveNo73215Distance)
 {
     // Proposed class A on channel 220; 73.207 Table 1 "A to A": 115 co-channel,

@@ -41,8 +41,7 @@ protected:
         Globals().gProgramMode = ModeTV;
         auto& v = modStationList::View();
         v.JobName = JobPath();
-        v.joblat = static_cast<float>(kTVAMSiteLat);
-        v.joblon = static_cast<float>(kTVAMSiteLon);
+        v.jobCentre = GeoPlace::Nad83(static_cast<float>(kTVAMSiteLat), static_cast<float>(kTVAMSiteLon));
         v.JobChan = 30;
         v.JobClass = QStringLiteral("Digital TV");
         modStationList::ChangeStationData();
@@ -151,6 +150,48 @@ TEST_F(TVListTest, MissingFacilityOwnerAndZoneHaveTheirStandIns)
     EXPECT_EQ(refreshed, 1);
 }
 
+// A TV job's tables hold each site in NAD 83 (the job's builder moved them
+// from the TV database's NAD 27): the list's NAD 83 columns are the figures
+// as stored, its NAD 27 columns the published NAD 27 place, tens of metres
+// away, and the station is measured where it stands in NAD 83.
+TEST_F(TVListTest, EachSiteIsListedInBothDatumsAsPublished)
+{
+    int id = 0;
+    for (const PublishedPair& p : kPublishedPairs) {
+        ++id;
+        AddTV(id, id + 100, 30, p.at83, QStringLiteral("WP%1").arg(id), true, true);
+    }
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    const auto rows = Rows();
+    id = 0;
+    for (const PublishedPair& p : kPublishedPairs) {
+        SCOPED_TRACE(p.name);
+        const auto& r = rows.at(QStringLiteral("WP%1").arg(++id));
+        EXPECT_NEAR(r.at("lat83").toDouble(), p.at83.lat, 1e-9);
+        EXPECT_NEAR(r.at("lon83").toDouble(), p.at83.lon, 1e-9);
+        EXPECT_NEAR(r.at("lat27").toDouble(), p.at27.lat, kLat015m);
+        EXPECT_NEAR(r.at("lon27").toDouble(), p.at27.lon, kLon015m);
+        EXPECT_NEAR(r.at("target_distance").toDouble(),
+                    Fcc73208Km(kTVAMSiteLat, kTVAMSiteLon, p.at83.lat, p.at83.lon), 1e-6);
+    }
+    // Whole seconds: the WUFT tower's filed NAD 27 place, and its NAD 83 one.
+    EXPECT_EQ(rows.at("WP2").at("lat27dms").toString(), QStringLiteral("N29:42:34"));
+    EXPECT_EQ(rows.at("WP2").at("lon27dms").toString(), QStringLiteral("W082:23:40"));
+    EXPECT_EQ(rows.at("WP2").at("lon83dms").toString(), QStringLiteral("W082:23:39"));
+}
+
+// The job's centre is a place with its datum: given in NAD 27, a station at
+// the same place's published NAD 83 figures stands at the centre.
+TEST_F(TVListTest, AJobCentreGivenInNad27IsMeasuredFromWhereItStands)
+{
+    const PublishedPair& p = kPublishedPairs[0];
+    modStationList::View().jobCentre = GeoPlace::Nad27(p.at27.lat, p.at27.lon);
+    modStationList::ChangeStationData();
+    AddTV(1, 101, 30, p.at83, QStringLiteral("WCEN"), true, true);
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_LT(Rows().at("WCEN").at("target_distance").toDouble(), 0.0002);
+}
+
 // The TV close-up list: the same stations and separations, measured from the
 // close-up centre (off the site), in its own table; the job list stays.
 TEST_F(TVListTest, TheCloseUpListIsMeasuredFromTheCloseUpCentre)
@@ -205,8 +246,7 @@ protected:
         Globals().gProgramMode = ModeAM;
         auto& v = modStationList::View();
         v.JobName = JobPath();
-        v.joblat = static_cast<float>(kTVAMSiteLat);
-        v.joblon = static_cast<float>(kTVAMSiteLon);
+        v.jobCentre = GeoPlace::Nad83(static_cast<float>(kTVAMSiteLat), static_cast<float>(kTVAMSiteLon));
         v.JobFreq = 1000;
         // The panel's defaults: every status but Deleted and User Defined,
         // every relation, hours Daytime, Nighttime and Unlimited.
@@ -337,6 +377,38 @@ TEST_F(AMListTest, SystemsAreSelectedByRelationStatusAndHoursAndMeasured)
                                        true, true, true, true,                                   // relations
                                        true, true, true, false, false, false, false};            // hours
     EXPECT_EQ(flags, want);
+}
+
+// The AM job's systems keep the station database's NAD 27 sites: the list's
+// NAD 27 columns are those figures, its NAD 83 columns the published NAD 83
+// place, and the distance is measured from there.
+TEST_F(AMListTest, EachSiteIsListedInBothDatumsAsPublished)
+{
+    int id = 0;
+    for (const PublishedPair& p : kPublishedPairs) {
+        ++id;
+        AddFacility(id, QStringLiteral("KP%1").arg(id), 1000);
+        AddApp(10 * id, id, 1000);
+        job.Execute(QStringLiteral("INSERT INTO am_ant_sys VALUES (?1, ?2, ?3, ?4, 5.0, 'L', 'DAN', 'S', 1.0, "
+                                   "'Y', 'N', 'N', 'U', 100, 0.5, NULL, 'Y', 0, 3);"),
+                    100 * id, 10 * id, p.at27.lat, p.at27.lon);
+    }
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    db::Cursor c(job, QStringLiteral("SELECT * FROM tempdisplay ORDER BY ant_sys_id;"));
+    id = 0;
+    for (const PublishedPair& p : kPublishedPairs) {
+        SCOPED_TRACE(p.name);
+        ASSERT_FALSE(c.Eof());
+        EXPECT_EQ(c.Int(QStringLiteral("ant_sys_id")), 100 * ++id);
+        EXPECT_EQ(c.Double(QStringLiteral("lat27")), p.at27.lat);
+        EXPECT_EQ(c.Double(QStringLiteral("lon27")), p.at27.lon);
+        EXPECT_NEAR(c.Double(QStringLiteral("lat")), p.at83.lat, kLat015m);
+        EXPECT_NEAR(c.Double(QStringLiteral("lon")), p.at83.lon, kLon015m);
+        EXPECT_NEAR(c.Double(QStringLiteral("target_distance")),
+                    HaversineKm(kTVAMSiteLat, kTVAMSiteLon, p.at83.lat, p.at83.lon), 2e-4);
+        c.MoveNext();
+    }
+    EXPECT_TRUE(c.Eof());
 }
 
 // An AM system's q factor and RMS are numbers of the station database; one kept as a text that

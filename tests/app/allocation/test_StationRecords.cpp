@@ -140,8 +140,7 @@ TEST_F(RecordCopyTest, TVRowWrittenAndReadBack)
     job.Open(JobPath());
     job.Exec(modStationList::TVCreateSql());
     TVStation_Type s;
-    s.lat83 = 28.5;
-    s.lon83 = -81.25;
+    s.site = GeoPlace::Nad83(28.5, -81.25);
     s.station_channel = 27;
     s.fac_callsign = "WABC";
     s.tv_dom_status = "LIC";
@@ -181,6 +180,7 @@ TEST_F(RecordCopyTest, TVRowWrittenAndReadBack)
     r.chan_adj = 9;
     DBRecToTVStation(c, r);
     EXPECT_EQ(r.fac_callsign, "WABC");
+    EXPECT_EQ(r.site, s.site);
     EXPECT_DOUBLE_EQ(r.target_clearance, 30.4);  // the fraction is kept
     EXPECT_DOUBLE_EQ(r.target_distance, 80.4);
     EXPECT_EQ(r.target_bearing, 360);
@@ -234,6 +234,7 @@ TEST_F(RecordCopyTest, AMRowReadBack)
         EXPECT_FLOAT_EQ(s.rms_Theoretical, 1000.0f);
         EXPECT_FLOAT_EQ(s.rms_Augmented, 0.0f);
         EXPECT_EQ(s.latdms, "");
+        EXPECT_EQ(s.site, GeoPlace::Nad83(30, -90));
         EXPECT_EQ(s.application_id, 66);
         EXPECT_EQ(s.tower_count, 3);
     }
@@ -285,8 +286,7 @@ TEST_F(RecordCopyTest, AStationRowFieldThatIsNotOneNumberIsRefusedByItsNameAndTe
     job.Exec(modStationList::TVCreateSql());
     {
         TVStation_Type s;
-        s.lat83 = 28.5;
-        s.lon83 = -81.25;
+        s.site = GeoPlace::Nad83(28.5, -81.25);
         s.target_distance = 80.4;
         TableAppender t(job, QStringLiteral("tempdisplay"));
         t.AddNew();

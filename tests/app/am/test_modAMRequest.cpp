@@ -276,8 +276,7 @@ TEST_F(AMRequestTest, AffectedStationsGetTheirProtectedContours)
     for (const Station& s : stations)
         AddStation(s.call, false, 40.5 + s.km / kKmPerDegLat, s.freq, s.cls);
     auto& v = modStationList::View();
-    v.joblat = 40.5f;
-    v.joblon = -99.25f;
+    v.jobCentre = GeoPlace::Nad83(40.5f, -99.25f);
     v.JobFreq = 1000;
     v.amStatus.fill(true);
     v.amAffected2.fill(true);
@@ -317,8 +316,7 @@ TEST_F(AMRequestTest, AffectedStationsGetTheirProtectedContours)
 TEST_F(AMRequestTest, AffectedAddsNothingWhenCancelledOrNoneIsNear)
 {
     auto& v = modStationList::View();
-    v.joblat = 40.5f;
-    v.joblon = -99.25f;
+    v.jobCentre = GeoPlace::Nad83(40.5f, -99.25f);
     v.JobFreq = 1000;
     v.amStatus.fill(true);
     v.amAffected2.fill(true);
@@ -527,8 +525,7 @@ TEST_F(AMRequestTest, RefusedAffectedContoursAreToldInOneMessage)
     AddStation("KDA2", true, 40.5 + 150 / 111.0, 1000, "B");
     AddStation("KOK3", false, 40.5 + 120 / 111.0, 1000, "B");
     auto& v = modStationList::View();
-    v.joblat = 40.5f;
-    v.joblon = -99.25f;
+    v.jobCentre = GeoPlace::Nad83(40.5f, -99.25f);
     v.JobFreq = 1000;
     v.amStatus.fill(true);
     v.amAffected2.fill(true);

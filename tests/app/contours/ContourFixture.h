@@ -119,8 +119,7 @@ protected:
     {
         modStationList::View().JobChan = static_cast<std::int16_t>(chan);
         modStationList::View().JobClass = cls;
-        modStationList::View().joblat = static_cast<float>(lat);
-        modStationList::View().joblon = static_cast<float>(lonEast);
+        modStationList::View().jobCentre = GeoPlace::Nad83(static_cast<float>(lat), static_cast<float>(lonEast));
     }
     void AddFm(const FmRow& r)
     {

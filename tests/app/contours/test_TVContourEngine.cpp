@@ -101,8 +101,7 @@ protected:
         DbState().gTVWorkDBPath = tvDb;
         DbState().gTVAzimuthDBPath = MakeAzimuthDb();
         modStationList::View().JobChan = 30;
-        modStationList::View().joblat = 44.0f;
-        modStationList::View().joblon = -72.0f;
+        modStationList::View().jobCentre = GeoPlace::Nad83(44.0f, -72.0f);
     }
     void TearDown() override
     {

@@ -21,8 +21,8 @@ TEST(ConductivityReport, SegmentsFollowTheBoundariesToTheEndOfThePath)
     const QStringList l = condreport::ReportLines(Radials(), 38.8977, -77.0365, QStringLiteral("site.sigma"),
                                                   QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
     EXPECT_EQ(l[0], QStringLiteral("Conductivity Profiles centered on:"));
-    EXPECT_EQ(l[1], QStringLiteral("Latitude: 38-53-52"));
-    EXPECT_EQ(l[2], QStringLiteral("Longitude: -77-02-11"));
+    EXPECT_EQ(l[1], QStringLiteral("Latitude (NAD 83): 38-53-52"));
+    EXPECT_EQ(l[2], QStringLiteral("Longitude (NAD 83): -77-02-11"));
     EXPECT_EQ(l[4], QString(40, QLatin1Char('=')));
     // Radial 0: one row, the whole path at the start's conductivity.
     EXPECT_EQ(l[6], QStringLiteral("Azimuth: 0.0 degrees"));

@@ -207,7 +207,7 @@ TEST(ContourCsv, SummaryOfAllContoursGoldenFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray golden =
         "'Group', 'ID', 'Adjacency', 'Antenna', 'Antenna AMSL', 'Antenna Rotation','Channel', 'Class', 'Color', "
-        "'Curve', 'dB(uV/m)', 'Latitude', 'Longitude','ERP(kW)', 'Avg Terrain AMSL', 'Station Rule', 'Terrain', 'App ID', "
+        "'Curve', 'dB(uV/m)', 'Latitude (NAD 83)', 'Longitude (NAD 83)','ERP(kW)', 'Avg Terrain AMSL', 'Station Rule', 'Terrain', 'App ID', "
         "'Service', 'Fac ID'\r\n"
         "\"Study, North\", WAAA-FM, Protected, Omni, 512.5, 0, 250, C1, 255, F(50:50), 60, +040:30:00, -096:15:00, "
         "100, 300.25, 207 omni, NED 3-sec, 1234567, LIC, 50010\r\n"

@@ -66,7 +66,7 @@ TEST_F(ContourExportsTest, RingClosesAndEveryPointLiesOnItsBearing)
     EXPECT_EQ(ring.front().lon, ring.back().lon);
     for (int b = 0; b < 360; ++b) {
         double d = 0, az = 0;
-        flat.RangeBearing(c.lat, ring[b].lon, ring[b].lat, c.lon, d, az);
+        flat.RangeBearing(c.site.Lat(), ring[b].lon, ring[b].lat, c.site.Lon(), d, az);
         EXPECT_NEAR(d, c.dist[b], 1e-6) << b;
         EXPECT_NEAR(std::remainder(az - b, 360.0), 0.0, 1e-6) << b;
     }
@@ -77,7 +77,7 @@ TEST_F(ContourExportsTest, PairAndGeoFilesByteForByte)
     // Every point of a contour at zero distance is the site itself.
     const ContourShape c = AtSite(QStringLiteral("ABC"));
     ExportContourToLatLonSegs(file("pairs.txt"), c, flat);
-    QByteArray pairs;
+    QByteArray pairs = "Latitude, Longitude (NAD 83 decimal degrees)\r\n";
     for (int i = 0; i < 361; ++i)
         pairs += "33.5, -87.2\r\n";
     EXPECT_EQ(ReadAll(file("pairs.txt")), pairs);
@@ -114,16 +114,17 @@ TEST_F(ContourExportsTest, KmlIsTheTemplateAndParsesWithAnAmpersand)
     ExportContourToKML(file("c.kml"), c, flat);
     const QByteArray bytes = ReadAll(file("c.kml"));
     const QList<QByteArray> lines = bytes.split('\n');
-    ASSERT_EQ(lines.size(), 46 + 360 + 1);   // the last line end leaves an empty tail
+    ASSERT_EQ(lines.size(), 47 + 360 + 1);   // the last line end leaves an empty tail
     for (int i = 0; i < lines.size() - 1; ++i)
         ASSERT_TRUE(lines[i].endsWith('\r')) << i;
     QByteArray head;
-    for (int i = 0; i < 38; ++i)
+    for (int i = 0; i < 39; ++i)
         head += lines[i].chopped(1) + "\n";
     const QByteArray expectedHead =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
         "  <Document>\n"
+        "    <description>Coordinates in NAD 83 (decimal degrees)</description>\n"
         "    <Style id=\"highlightPlacemark\">\n"
         "      <IconStyle>\n"
         "        <Icon>\n"
@@ -161,10 +162,10 @@ TEST_F(ContourExportsTest, KmlIsTheTemplateAndParsesWithAnAmpersand)
         "          <LinearRing>\n"
         "            <coordinates>\n";
     EXPECT_EQ(head, expectedHead);
-    for (int i = 38; i < 38 + 361; ++i)
+    for (int i = 39; i < 39 + 361; ++i)
         EXPECT_EQ(lines[i], "              -87.2,33.5,0\r") << i;
-    EXPECT_EQ(lines[399], "            </coordinates>\r");
-    EXPECT_EQ(lines[405], "</kml>\r");
+    EXPECT_EQ(lines[400], "            </coordinates>\r");
+    EXPECT_EQ(lines[406], "</kml>\r");
 
     QXmlStreamReader xml(bytes);
     QString firstName;
@@ -180,6 +181,27 @@ TEST_F(ContourExportsTest, KmlIsTheTemplateAndParsesWithAnAmpersand)
     std::array<float, 360> dist{};
     ExportContourToKML(file("tv.kml"), FromTV(MakeContourID(QStringLiteral("KTV"), 7), 40, -100, dist, 0, 3), flat);
     EXPECT_TRUE(ReadAll(file("tv.kml")).contains("      <description>3</description>\r\n"));
+}
+
+// Whatever datum a contour's site was given in, the files hold it in the NAD 83
+// they name: the grid's own example (data/nadcon/README.md), NAD 27
+// 46.0656290 N, 120.0669370 W, is NAD 83 46.0654821 N, 120.0680908 W.
+TEST_F(ContourExportsTest, ASiteGivenInNad27IsWrittenAtItsPublishedNad83Place)
+{
+    ContourShape c = AtSite(QStringLiteral("N27"));
+    c.site = GeoPlace::Nad27(46.0656290, -120.0669370);
+    const QStringList kml = KmlLines(c, flat);
+    const qsizetype point = kml.indexOf(QStringLiteral("      <Point>"));
+    ASSERT_GE(point, 0);
+    const QStringList site = kml[point + 1].trimmed().remove(QStringLiteral("<coordinates>")).split(QLatin1Char(','));
+    ASSERT_EQ(site.size(), 3);
+    EXPECT_NEAR(site[0].toDouble(), -120.0680908, 5e-7);
+    EXPECT_NEAR(site[1].toDouble(), 46.0654821, 5e-7);
+    const QStringList pairs = LatLonPairLines(c, flat);
+    ASSERT_EQ(pairs.size(), 1 + 361);
+    const QStringList first = pairs[1].split(QStringLiteral(", "));
+    EXPECT_NEAR(first[0].toDouble(), 46.0654821, 5e-7);
+    EXPECT_NEAR(first[1].toDouble(), -120.0680908, 5e-7);
 }
 
 TEST_F(ContourExportsTest, SameBytesUnderAGermanLocale)

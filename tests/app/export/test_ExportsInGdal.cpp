@@ -99,8 +99,7 @@ TEST(ExportsInGdal, KmlContourReadsWithItsNameAndPlace)
     // mirrored east-west or with swapped axes is caught.
     contourexport::ContourShape c;
     c.id = QStringLiteral("KNTK");
-    c.lat = 33.5;
-    c.lon = -87.2;
+    c.site = GeoPlace::Nad83(33.5, -87.2);
     c.dist.fill(30.0f);
     c.dist[90] = 45.0f;
     c.color = 255;

@@ -21,6 +21,7 @@ TEST(RadialHeights, OneLineRadialWithItsMeanAtColumn63)
     ASSERT_GE(l.size(), 5 + 3 * 2);
     EXPECT_EQ(l[0], QStringLiteral("Terrain height data from NED 1 for radials centered on:"));
     EXPECT_TRUE(l[1].startsWith(QStringLiteral("    29"))) << l[1].toStdString();
+    EXPECT_TRUE(l[1].endsWith(QStringLiteral("    NAD 83"))) << l[1].toStdString();
     EXPECT_EQ(l[3], QStringLiteral("  AZ      Heights of evenly spaced points on radial          HAT"));
     const QString first = QStringLiteral("000.0  (100, 200, 300.0)");
     EXPECT_EQ(l[5], first.leftJustified(62, QLatin1Char(' ')) + QStringLiteral("250.0"));

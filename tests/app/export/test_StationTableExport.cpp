@@ -72,8 +72,10 @@ TEST(StationTableExport, LatLonLinesReadBackAsMarkers)
     }
     // Table order, not database order; a key the job does not hold is left out.
     const std::vector<std::int32_t> keys{12, 99, 11};
-    EXPECT_EQ(StationLatLonLines(keys, job), (QStringList{QStringLiteral("41,-97,\"KB;B\",12, 1, 1"),
-                                                          QStringLiteral("40.5826123456789,-96.6211,\"WAAA-FM\",12, 1, 1")}));
+    EXPECT_EQ(StationLatLonLines(keys, job),
+              (QStringList{QString::fromLatin1(kLatLonHead), QStringLiteral("41,-97,\"KB;B\",12, 1, 1"),
+                           QStringLiteral("40.5826123456789,-96.6211,\"WAAA-FM\",12, 1, 1")}));
+    EXPECT_TRUE(QString::fromLatin1(kLatLonHead).contains(QLatin1String("NAD 83")));
 
     const QString out = dir.filePath(QStringLiteral("stations.txt"));
     EXPECT_FALSE(ExportJobGridtoLatLonFile(QStringLiteral("s.tx"), keys, job));
@@ -94,6 +96,28 @@ TEST(StationTableExport, LatLonLinesReadBackAsMarkers)
     db::Database(bare, db::OpenMode::ReadWriteCreate).Execute("CREATE TABLE other (x INTEGER)");
     EXPECT_TRUE(StationLatLonLines(keys, bare).isEmpty());
     EXPECT_ANY_THROW(StationLatLonLines(keys, dir.filePath(QStringLiteral("missing.tdb"))));
+}
+
+// A TV job's station list keeps its NAD 83 site under lat83/lon83 beside the
+// NAD 27 one: the file holds the NAD 83 figures, which the markers read back.
+TEST(StationTableExport, ATVJobsStationsAreWrittenAtTheirNad83Sites)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString job = dir.filePath(QStringLiteral("job.tdb"));
+    {
+        db::Database d(job, db::OpenMode::ReadWriteCreate);
+        d.Execute("CREATE TABLE tempdisplay (application_id INTEGER, fac_callsign TEXT, lat83 REAL, lon83 REAL, "
+                  "lat27 REAL, lon27 REAL)");
+        // WLED-TV: 44 21 10.0 N, 71 44 13.0 W in NAD 83; its NAD 27 longitude 71 44 15 W.
+        d.Execute("INSERT INTO tempdisplay VALUES (7, 'WLED-TV', 44.3527778, -71.7369444, 44.3527, -71.7375)");
+        d.Execute("CREATE TABLE markers (name TEXT, lat INTEGER, lon INTEGER, ShowDot INTEGER, ShowRing INTEGER)");
+    }
+    EXPECT_EQ(StationLatLonLines({7}, job), (QStringList{QString::fromLatin1(kLatLonHead),
+                                                          QStringLiteral("44.3527778,-71.7369444,\"WLED-TV\",12, 1, 1")}));
+    const QString out = dir.filePath(QStringLiteral("tv.txt"));
+    ASSERT_TRUE(ExportJobGridtoLatLonFile(out, {7}, job));
+    EXPECT_EQ(modUtils::ImportMarkersFromLatLon(out.toStdString(), job.toStdString()), 1);
 }
 
 // DMS text of the station tables to decimal degrees, hand-worked:

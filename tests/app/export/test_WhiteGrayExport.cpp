@@ -23,7 +23,7 @@ TEST(WhiteGrayExport, BlocksCentreTheCountsAndShares)
     std::vector<std::int64_t> pop{1000, 11000, 300, 45, 0, 0, 0, 0};
     const QStringList l = wgexport::ReportLines(QStringLiteral("KABC"), 60.0f, 40.5, -100.25, QStringLiteral("60"),
                                                 pop, {QStringLiteral("KABC-FM"), QStringLiteral("KXYZ")});
-    EXPECT_EQ(l[0], QStringLiteral(" Contour ID    dB(uV/m)    Latitude     Longitude"));
+    EXPECT_EQ(l[0], QStringLiteral(" Contour ID    dB(uV/m)    Latitude     Longitude    (NAD 83)"));
     EXPECT_EQ(l[1], QStringLiteral("KABC") + QString(12, QLatin1Char(' ')) + QStringLiteral("60.0") +
                         QString(7, QLatin1Char(' ')) + QStringLiteral("40-30-00") + QString(5, QLatin1Char(' ')) +
                         QStringLiteral("-100-15-00"));
@@ -66,7 +66,7 @@ TEST(WhiteGrayExport, TheTotalNamesTheAnalysisAreaItCounts)
     std::vector<std::int64_t> pop{1000, 11000, 300, 45, 0, 0, 0, 0};
     const QString extent = wgexport::AnalysisExtent(41.25, 40.5, -99.75, -101.5);
     EXPECT_EQ(extent, QStringLiteral("Counted inside the white/gray analysis area only: latitude 40-30-00 to 41-15-00, "
-                                     "longitude -101-30-00 to -99-45-00."));
+                                     "longitude -101-30-00 to -99-45-00 (NAD 83)."));
     const QStringList l = wgexport::ReportLines(QStringLiteral("KSKU"), 60.0f, 40.5, -100.25, QStringLiteral("60"), pop,
                                                 {}, extent);
     EXPECT_EQ(l[2], extent);

@@ -66,7 +66,7 @@ TEST(XlatorLimits, CsvLinesUseTheSectorRadialAndQuoteNames)
     FMContourInfo c = XlatorFixture();
     const QStringList lines = XlatorLimitLines(c);
     ASSERT_EQ(lines.size(), 3 + 72);
-    EXPECT_EQ(lines[0], QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Avg Terrain AMSL', 'Radials Used', "
+    EXPECT_EQ(lines[0], QStringLiteral("'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Avg Terrain AMSL', 'Radials Used', "
                                        "'Antenna', 'Antenna AMSL'"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"Smith, Jr\", ")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(", 33.5, -87.25, 100, 8, Omni, 150")));

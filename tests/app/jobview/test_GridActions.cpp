@@ -78,8 +78,10 @@ TEST_F(StationGridTest, CenterMapHereUsesEachServicesTable)
                             "CREATE TABLE am_ant_sys (application_id int, dLat float, dLon float);"
                             "INSERT INTO fm_data VALUES (7, 432000, 1170000);"
                             "INSERT INTO am_data VALUES (7, 410400, 1166400);"
-                            "INSERT INTO tv_eng_data VALUES (7, 118.5, 98.75);"
-                            "INSERT INTO am_ant_sys VALUES (7, 28.5, -81.25);"));
+                            "INSERT INTO tv_eng_data VALUES (7, 118.5, 261.25);"
+                            // The NADCON grid's example (data/nadcon/README.md): NAD 27 46.0656290 N,
+                            // 120.0669370 W is NAD 83 46.0654821 N, 120.0680908 W.
+                            "INSERT INTO am_ant_sys VALUES (7, 46.0656290, -120.0669370);"));
     std::optional<std::pair<double, double>> moved;
     jobview::Map().recenter = [&](double lat, double lon) { moved = std::make_pair(lat, lon); };
     struct Case {
@@ -92,8 +94,8 @@ TEST_F(StationGridTest, CenterMapHereUsesEachServicesTable)
         {ModeFM, "frmDispJobMap:AM|Grid", std::make_pair(28.5, -81.0)},
         {ModeFM, "frmDispJobMap:XX|Grid", std::nullopt},
         {ModeFM, "frmOther|Grid", std::nullopt},
-        {ModeTV, "frmDispJobMap:DT|Grid", std::make_pair(28.5, -81.25)},
-        {ModeAM, "frmDispJobMap:AM|Grid", std::make_pair(28.5, -81.25)},
+        {ModeTV, "frmDispJobMap:DT|Grid", std::make_pair(28.5, -81.25)},  // biased: lat + 90, 180 + lon west
+        {ModeAM, "frmDispJobMap:AM|Grid", std::make_pair(46.0654821, -120.0680908)},
     };
     Panel().gSelAppID = 7;
     for (const auto& c : cases) {
@@ -103,8 +105,8 @@ TEST_F(StationGridTest, CenterMapHereUsesEachServicesTable)
         gridactions::mnuPUMapCenterHere_Click();
         ASSERT_EQ(moved.has_value(), c.centre.has_value()) << c.source;
         if (moved) {
-            EXPECT_NEAR(moved->first, c.centre->first, 1e-9) << c.source;
-            EXPECT_NEAR(moved->second, c.centre->second, 1e-9) << c.source;
+            EXPECT_NEAR(moved->first, c.centre->first, 5e-8) << c.source;
+            EXPECT_NEAR(moved->second, c.centre->second, 5e-8) << c.source;
         }
     }
 }

@@ -93,8 +93,7 @@ TEST_F(MapStateTest, PublishFeedsTheStationLists)
     PublishMapState();
     const auto& v = modStationList::View();
     EXPECT_EQ(v.JobName, "/tmp/job.tdb");
-    EXPECT_FLOAT_EQ(v.joblat, 40.5f);
-    EXPECT_FLOAT_EQ(v.joblon, -74.25f);
+    EXPECT_EQ(v.jobCentre, GeoPlace::Nad83(40.5f, -74.25f));
     EXPECT_EQ(v.JobClass, "C3");
     EXPECT_EQ(v.JobChan, 250);
     EXPECT_DOUBLE_EQ(v.gCntrLat, 41.0);

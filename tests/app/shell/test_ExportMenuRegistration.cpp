@@ -238,7 +238,9 @@ TEST_F(ExportMenuTest, StationTableToCsvAndLatLon)
                                                     "KAAA,6.5,7\r\n"));
     dialogs->Queue(Out("stations.txt"));
     main->RunItem(QStringLiteral("mnuToolsExportGridtoLatLon"));
-    EXPECT_EQ(ReadAll(Out("stations.txt")), QByteArray("41,-97,\"KBBB; Jr\",12, 1, 1\r\n"
+    EXPECT_EQ(ReadAll(Out("stations.txt")), QByteArray("NAD 83 decimal degrees: latitude; longitude (west negative); "
+                                                       "call sign\r\n"
+                                                       "41,-97,\"KBBB; Jr\",12, 1, 1\r\n"
                                                        "40.25,-96.5,\"KAAA\",12, 1, 1\r\n"));
     EXPECT_EQ(QDir(root.filePath("out")).entryList(QDir::Files).size(), 2);
 }

@@ -111,8 +111,8 @@ TEST_F(NIFDoAllRun, WritesOneNumberedSheetPerKeptStationAndNeverOverwrites)
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLatin1(sheet.readAll()).split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 10);
-    EXPECT_EQ(lines[0], QStringLiteral("Latitude: 31%1 00' 00\" N").arg(QChar(0x00B0)));
-    EXPECT_EQ(lines[1], QStringLiteral("Lonitude: 91%1 00' 00\" W").arg(QChar(0x00B0)));
+    EXPECT_EQ(lines[0], QStringLiteral("Latitude (NAD 27): 31%1 00' 00\" N").arg(QChar(0x00B0)));
+    EXPECT_EQ(lines[1], QStringLiteral("Lonitude (NAD 27): 91%1 00' 00\" W").arg(QChar(0x00B0)));
     EXPECT_EQ(lines[2], QStringLiteral("Frequency: 830kHz"));
     EXPECT_EQ(lines[3], QString());
     EXPECT_EQ(lines[4], QString());

@@ -834,8 +834,8 @@ std::map<QString, long> JobRecords()
     const auto& view = modStationList::View();
     const auto& map = MapState();
     out[QStringLiteral("the job's station rows (about %1 %2 within %3 km%4%5%6)")
-            .arg(view.joblat, 0, 'f', 4)
-            .arg(view.joblon, 0, 'f', 4)
+            .arg(view.jobCentre.Lat(), 0, 'f', 4)
+            .arg(view.jobCentre.Lon(), 0, 'f', 4)
             .arg(modPanelState::Panel().MapRange)
             .arg(map.AllFM ? QStringLiteral(", all FM") : QString(), map.AllTV ? QStringLiteral(", all TV") : QString(),
                  map.AMon ? QStringLiteral(", AM shown") : QString())] = stations;

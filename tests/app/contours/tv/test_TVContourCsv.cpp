@@ -38,7 +38,7 @@ TEST(TVContourCsvTest, DetailsHaveTheSiteLineAndOneRowPerBearingStep)
 {
     const QStringList l = tvcsv::ContourLines(Record());
     ASSERT_EQ(l.size(), 3 + 8);   // 8 radials: every 45 degrees
-    EXPECT_EQ(l[0], "'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Site AMSL', 'Radials Used', 'Antenna', "
+    EXPECT_EQ(l[0], "'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Site AMSL', 'Radials Used', 'Antenna', "
                     "'Antenna AMSL', 'Curve', 'dBu'");
     EXPECT_TRUE(l[1].startsWith("\"WXYZ, LLC\", ")) << l[1].toStdString();
     EXPECT_TRUE(l[1].endsWith(", 41.5, -86.25, 220.5, 8, 77, 500, 50:90 , 41")) << l[1].toStdString();

@@ -653,7 +653,7 @@ TEST_F(ExportDataTest, WhiteGrayCountsOfAWideContourNameTheAnalysisBoxTheyCount)
     // The box, south to north and west to east, in the report's degrees-minutes-seconds.
     const auto dms = [](double deg) { return QString::fromStdString(GeoCalc::DegreesToDMS(deg)); };
     EXPECT_EQ(lines[2].toStdString(), QStringLiteral("Counted inside the white/gray analysis area only: latitude %1 to %2, longitude "
-                                       "%3 to %4.")
+                                       "%3 to %4 (NAD 83).")
                             .arg(dms(box.SLat), dms(box.NLat), dms(box.WLon), dms(box.ELon))
                             .toStdString());
     const std::int64_t inBox = ShippedPopulationInBox(box);

@@ -468,8 +468,7 @@ TEST_F(JobControlTest, IntervalsAreBounded)
 TEST_F(JobControlTest, ClassOfAnotherZoneIsRefusedNamingTheZone)
 {
     FmZones::SetStateAtHook(modFIPS::NationalStateFipsAt);
-    modStationList::View().joblat = 43.5446;
-    modStationList::View().joblon = -96.7311;
+    modStationList::View().jobCentre = GeoPlace::Nad83(43.5446, -96.7311);
     frmDispJobControl* p = Open(ModeFM);
     auto choose = [p](const char* cls) {
         const int i = p->cboClass->findText(QString::fromLatin1(cls));

@@ -37,8 +37,7 @@ protected:
         ResetGlobals();
         ResetStudyRecords();
         modStationList::ResetForTests();
-        modStationList::View().joblat = 41.5f;
-        modStationList::View().joblon = -88.25f;
+        modStationList::View().jobCentre = GeoPlace::Nad83(41.5f, -88.25f);
         modStationList::View().JobChan = 240;
         store = std::make_unique<SettingsStore>(tmp.filePath(QStringLiteral("settings")));
         SetSettingsStoreForTesting(store.get());
