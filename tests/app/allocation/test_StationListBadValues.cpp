@@ -554,8 +554,7 @@ protected:
         Globals().gProgramMode = ModeAM;
         auto& v = modStationList::View();
         v.JobName = JobPath();
-        v.joblat = static_cast<float>(kSiteLat);
-        v.joblon = static_cast<float>(kSiteLon);
+        v.jobCentre = GeoPlace::Nad83(static_cast<float>(kSiteLat), static_cast<float>(kSiteLon));
         v.JobFreq = 1000;
         // Every status, relation and hours choice: the list selects all three.
         v.amStatus.fill(true);
