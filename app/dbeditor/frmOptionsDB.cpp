@@ -87,7 +87,7 @@ frmOptionsDB::frmOptionsDB(QWidget* parent)
     updateWaits->setObjectName(QStringLiteral("lblUpdateWaits"));
     updateWaits->setGeometry(twips(120, 2640, 5535, 375));
     waitsfor::Say(cmdUpdate[3], updateWaits,
-                  [] { return QStringLiteral("Update waits for an airport database newer on line than the local one."); });
+                  [] { return QStringLiteral("Waits for a newer airport database on line."); });
     cmdStatusOK = new QPushButton(QStringLiteral("OK"), frDatabase[1]);
     cmdStatusOK->setGeometry(twips(5760, 2640, 1095, 375));
     cmdStatusOK->setAutoDefault(false);

@@ -196,7 +196,7 @@ TEST(frmOptionsDB, AGreyedUpdateSaysWhatItWaitsFor)
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(d->cmdUpdate[3]->isDefault());
     EXPECT_FALSE(d->cmdUpdate[3]->isEnabled());
-    EXPECT_TRUE(d->cmdUpdate[3]->toolTip().startsWith(QLatin1String("Update waits for an airport database")));
+    EXPECT_TRUE(d->cmdUpdate[3]->toolTip().startsWith(QLatin1String("Waits for a newer airport database")));
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->text(), d->cmdUpdate[3]->toolTip());
     d->UpdateStatus();
