@@ -10,6 +10,7 @@
 # local to the source: legal alone, but inside a batch the compiler sees a
 # header's type holding a file-local one and warns.
 set(ORBALYX_UNITY_ALONE
+    app/shell/modCommandStates.cpp
     app/terrain/AverageTerrain.cpp
     components/curves/TVFMFS.cpp
     platform/geodata/TerrainReader.cpp

@@ -8,6 +8,7 @@
 #include "app/dbeditor/modOptionsDB.h"
 #include "app/jobs/DbSelect.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/windows/WaitsFor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,6 +83,11 @@ frmOptionsDB::frmOptionsDB(QWidget* parent)
         connect(cmdUpdate[i], &QPushButton::clicked, this, [this, i] { cmdUpdate_Click(i); });
     }
     cmdUpdate[3]->setDefault(true);
+    auto* updateWaits = new QLabel(frDatabase[1]);
+    updateWaits->setObjectName(QStringLiteral("lblUpdateWaits"));
+    updateWaits->setGeometry(twips(120, 2640, 5535, 375));
+    waitsfor::Say(cmdUpdate[3], updateWaits,
+                  [] { return QStringLiteral("Waits for a newer airport database on line."); });
     cmdStatusOK = new QPushButton(QStringLiteral("OK"), frDatabase[1]);
     cmdStatusOK->setGeometry(twips(5760, 2640, 1095, 375));
     cmdStatusOK->setAutoDefault(false);

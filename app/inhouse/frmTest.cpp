@@ -6,13 +6,16 @@
 #include "app/inhouse/StationListContours.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/ResourcePath.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "app/core/windows/NumberBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
+#include "platform/ui/Dialogs.h"
+
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -515,8 +518,16 @@ void frmTest::CheckContourInputs()
 
 void frmTest::BrowseInto(QLineEdit* box, bool save, const QString& filter, const QString& startFolder)
 {
-    const QString path = save ? QFileDialog::getSaveFileName(this, {}, startFolder, filter)
-                              : QFileDialog::getOpenFileName(this, {}, startFolder, filter);
+    FileDialogOptions o;
+    o.initialFolder = startFolder;
+    o.filter = filter;
+    o.parent = this;
+    // A save proposes the job's name with the first kind the filter offers.
+    static const QRegularExpression firstExtension(QStringLiteral("\\*\\.(\\w+)"));
+    if (const auto m = firstExtension.match(filter); save && m.hasMatch())
+        o.defaultSuffix = m.captured(1);
+    const QString path = (save ? CurrentDialogService().GetSaveFileName(o) : CurrentDialogService().GetOpenFileName(o))
+                             .value_or(QString());
     if (!path.isEmpty())
         box->setText(path);
 }

@@ -37,9 +37,9 @@
 #include "app/jobs/modDbState.h"
 #include "platform/ui/MsgBox.h"
 #include "app/core/modErrorTrap.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -86,9 +86,12 @@ void AddWhiteGrayContourGroup(const QString& name)
 
 QString AskWhiteGrayAnalysisFile()
 {
-    QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Analysis To:"), QString(),
-                                                QStringLiteral("Database File (*.mdb)"), nullptr,
-                                                QFileDialog::DontConfirmOverwrite);
+    FileDialogOptions o;
+    o.title = QStringLiteral("Save Analysis To:");
+    o.filter = QStringLiteral("Database File (*.mdb)");
+    o.defaultSuffix = QStringLiteral("mdb");
+    o.confirmOverwrite = false;
+    QString path = CurrentDialogService().GetSaveFileName(o).value_or(QString());
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".mdb");
     return path;
@@ -171,13 +174,21 @@ void InstallWhiteGray()
 void ProcessLA()
 {
     auto& st = modLossAreaStudy::State();
-    const QString area = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Specify Gain or Loss Area Polygon:"),
-                                                      st.gLAPolyFile, QStringLiteral("Polygon File (*.geo)"));
+    // Each question starts at the file chosen last time, else in the job's folder.
+    FileDialogOptions askArea;
+    askArea.title = QStringLiteral("Specify Gain or Loss Area Polygon:");
+    askArea.filter = QStringLiteral("Polygon File (*.geo)");
+    askArea.fileName = st.gLAPolyFile;
+    const QString area = CurrentDialogService().GetOpenFileName(askArea).value_or(QString());
     if (area.isEmpty())
         return;
     st.gLAPolyFile = area;
-    QString data = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Loss-Gain Area Analysis To:"),
-                                                st.gLADataFile, QStringLiteral("Database File (*.mdb)"));
+    FileDialogOptions askData;
+    askData.title = QStringLiteral("Save Loss-Gain Area Analysis To:");
+    askData.filter = QStringLiteral("Database File (*.mdb)");
+    askData.defaultSuffix = QStringLiteral("mdb");
+    askData.fileName = st.gLADataFile;
+    QString data = CurrentDialogService().GetSaveFileName(askData).value_or(QString());
     if (data.isEmpty())
         return;
     if (QFileInfo(data).suffix().isEmpty())

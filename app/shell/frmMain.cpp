@@ -28,6 +28,7 @@
 #include "app/shell/frmTip.h"
 #include "app/shell/modCommandStates.h"
 #include "app/shell/modIniSection.h"
+#include "app/shell/MenuKeysOverFrames.h"
 #include "app/shell/modMainFrame.h"
 #include "app/shell/modShellHooks.h"
 #include "platform/tools/FileTools.h"
@@ -271,6 +272,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(mdi_);
     mdi_->viewport()->installEventFilter(this);
+    menukeys::KeepMenuKeysOverFrames(*this, *mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         My_Buttons();
         // A child closed or rebuilt leaves no active child for a moment and

@@ -97,8 +97,11 @@ const ScriptedDialogService::Result* ScriptedDialogService::Next(Result::Type ty
 std::optional<QString> ScriptedDialogService::AskOpenFileName(const FileDialogOptions& o)
 {
     asked_.push_back({Kind::OpenFile, o.title, o.initialFolder, o.filter, o.fileName});
-    if (const Result* r = Next(Result::Type::Text))
+    if (const Result* r = Next(Result::Type::Text)) {
+        if (o.chosenFilter)
+            *o.chosenFilter = o.filterIndex;  // the scripted user keeps the filter proposed
         return r->text;
+    }
     return std::nullopt;
 }
 
@@ -113,8 +116,11 @@ std::optional<QStringList> ScriptedDialogService::AskOpenFileNames(const FileDia
 std::optional<QString> ScriptedDialogService::AskSaveFileName(const FileDialogOptions& o)
 {
     asked_.push_back({Kind::SaveFile, o.title, o.initialFolder, o.filter, o.fileName});
-    if (const Result* r = Next(Result::Type::Text))
+    if (const Result* r = Next(Result::Type::Text)) {
+        if (o.chosenFilter)
+            *o.chosenFilter = o.filterIndex;
         return r->text;
+    }
     return std::nullopt;
 }
 

@@ -30,6 +30,9 @@ struct FileDialogOptions {
     QString defaultSuffix;  // added by a save dialog when the name has none
     bool confirmOverwrite = true;
     QWidget* parent = nullptr;
+    // Where given, set to the 1-based filter the user left chosen, for a caller
+    // whose filters name two forms of one extension.
+    int* chosenFilter = nullptr;
 };
 
 // Converts a classic "desc|pat|desc|pat" filter to Qt's "desc (pat);;..." form

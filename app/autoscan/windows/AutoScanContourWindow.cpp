@@ -144,6 +144,17 @@ void AutoScanContourWindow::OpenSite(double lat, double lon)
         job_.Open(path, db::OpenMode::ReadOnly);
 }
 
+QString AutoScanContourWindow::ScanWaitsFor()
+{
+    if (scanning())
+        return QStringLiteral("Scanning: Cancel stops the scan.");
+    if (lblHAAT->text().isEmpty() || lblAMSL->text().isEmpty())
+        return QStringLiteral("Press %1 for the site's heights.").arg(cmdHeights->text().remove(QLatin1Char('&')));
+    if (const auto refused = numberbox::Refusal(txtPower->text(), kPowerCaption, rule_.power))
+        return *refused;
+    return QStringLiteral("Give the site, its heights and the ERP to scan.");
+}
+
 bool AutoScanContourWindow::ReadyToScan()
 {
     try {

@@ -58,6 +58,8 @@ public:
     // True when the ERP box holds a power the scan takes and the heights are
     // set; asks nothing, so that Max ERP and Heights stay silent.
     bool ReadyToScan();
+    // What a greyed Scan waits for, in the user's words.
+    QString ScanWaitsFor();
     virtual void cmdHeights_Click() = 0;
     virtual void cmdMaxERP_Click() = 0;
     virtual void cmdScan_Click() = 0;

@@ -8,6 +8,7 @@
 #include "app/core/modLookupTables.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/windows/WaitsFor.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/allocation/modPanelState.h"
 
@@ -65,6 +66,10 @@ frmAutoScan::frmAutoScan(QWidget* parent) : QDialog(parent)
     grid->addWidget(cmdDisplay, 2, 2);
     grid->addWidget(cmdClose, 3, 2, Qt::AlignTop);
     grid->addWidget(Label1, 4, 0, 1, 3);
+    auto* waits = new QLabel(this);
+    waits->setObjectName(QStringLiteral("lblDisplayWaits"));
+    grid->addWidget(waits, 5, 0, 1, 3);
+    waitsfor::Say(cmdDisplay, waits, [] { return QStringLiteral("Display waits for the scan to end (Cancel stops it)."); });
     resize(modUtilForm::PxX(3210), modUtilForm::PxY(3135));
     connect(cmdRescan, &QPushButton::clicked, this, [this] { cmdRescan_Click(); });
     connect(cmdDisplay, &QPushButton::clicked, this, [this] { cmdDisplay_Click(); });

@@ -9,6 +9,7 @@
 #include "app/jobs/FMClassLookup.h"
 #include "app/terrain/modPropagation.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/windows/WaitsFor.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QComboBox>
@@ -68,11 +69,15 @@ frmAutoScanContourTranslator::frmAutoScanContourTranslator(QWidget* parent) : Au
     cmdScan->setDefault(true);
     cmdCancel = Button(this, "cmdCancel", "Cancel");
     cmdCancel->setEnabled(false);
+    auto* scanWaits = new QLabel(this);
+    scanWaits->setObjectName(QStringLiteral("lblScanWaits"));
+    waitsfor::Say(cmdScan, scanWaits, [this] { return ScanWaitsFor(); });
 
     grid->addWidget(frLatLon, 0, 0);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(cmdScan);
     buttons->addWidget(cmdCancel);
+    buttons->addWidget(scanWaits);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2);
     grid->addWidget(range, 1, 0);
@@ -111,6 +116,7 @@ void frmAutoScanContourTranslator::cmdHeights_Click()
         lblHAAT->setText(haat);
         lblAMSL->setText(amsl);
         cmdScan->setEnabled(ReadyToScan());
+        waitsfor::Update(cmdScan);
     } catch (...) {
         Trap("cmdHeights_Click", 1);
     }
@@ -130,6 +136,7 @@ void frmAutoScanContourTranslator::cmdMaxERP_Click()
         txtPower->clear();
     }
     cmdScan->setEnabled(ReadyToScan());
+    waitsfor::Update(cmdScan);
 }
 
 void frmAutoScanContourTranslator::SetBusy(bool busy)

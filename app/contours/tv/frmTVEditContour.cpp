@@ -16,10 +16,10 @@
 #include "app/core/windows/NumberBox.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -228,12 +228,17 @@ void frmTVEditContour::cmdExportContour_Click()
             return;
         const QString details = QStringLiteral("Contour details (*.csv)");
         const QString bearings = QStringLiteral("Antenna height, field and ERP per bearing (*.csv)");
-        QString chosen;
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
-                                                          details + QStringLiteral(";;") + bearings, &chosen);
+        int chosen = 1;
+        FileDialogOptions o;
+        o.title = QStringLiteral("Export");
+        o.filter = details + QStringLiteral(";;") + bearings;
+        o.defaultSuffix = QStringLiteral("csv");
+        o.parent = this;
+        o.chosenFilter = &chosen;
+        const QString path = CurrentDialogService().GetSaveFileName(o).value_or(QString());
         if (path.isEmpty())
             return;
-        if (chosen == bearings)
+        if (chosen == 2)
             tvcsv::ExportBearingERPToCSV(path, work_);
         else
             tvcsv::ExportContourToCSV(path, work_);

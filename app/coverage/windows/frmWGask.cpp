@@ -9,10 +9,10 @@
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -108,8 +108,11 @@ frmWGask::frmWGask(QWidget* owner) : QDialog(owner)
     connect(cmdCancel, &QPushButton::clicked, this, &frmWGask::cmdCancel_Click);
 
     chooseExisting = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Read Analysis From:"), QString(),
-                                            QStringLiteral("Database File (*.mdb)"));
+        FileDialogOptions o;
+        o.title = QStringLiteral("Read Analysis From:");
+        o.filter = QStringLiteral("Database File (*.mdb)");
+        o.parent = parent;
+        return CurrentDialogService().GetOpenFileName(o).value_or(QString());
     };
 }
 

@@ -30,6 +30,7 @@
 #include "platform/ui/Dialogs.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/windows/DecimalCommaGuard.h"
+#include "platform/ui/windows/WaitsFor.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFocusEvent>
@@ -429,6 +430,21 @@ void frmNewJob::BuildButtons(QVBoxLayout* outer)
     lblAMNotice->hide();
     outer->addWidget(lblAMNotice);
     outer->addLayout(buttons);
+    // Next or Build Job greyed as the page's main button says what it waits for.
+    auto* waits = new QLabel;
+    waits->setObjectName(QStringLiteral("lblWaits"));
+    outer->addWidget(waits);
+    waitsfor::Say(btnNext, waits, [this] {
+        if (tbxJName->isVisible() && tbxJName->text().trimmed().isEmpty())
+            return QStringLiteral("Type the job's name to go on.");
+        if (DispAMFreq1->isVisible())
+            return QStringLiteral("Type a frequency above 500 and below 2000 kHz to go on.");
+        return QStringLiteral("Finish this page to go on.");
+    });
+    auto* buildWaits = new QLabel;
+    buildWaits->setObjectName(QStringLiteral("lblBuildWaits"));
+    outer->addWidget(buildWaits);
+    waitsfor::Say(btnBuildJob, buildWaits, [] { return QStringLiteral("The job is being built."); });
 }
 
 // --- Set-up -------------------------------------------------------------------------------
@@ -881,6 +897,9 @@ void frmNewJob::ShowFrame(int frame)
         break;
     }
     s.CurFrame = frame;
+    // The page's main button is chosen after it is greyed or put on.
+    waitsfor::Update(btnNext);
+    waitsfor::Update(btnBuildJob);
 }
 
 void frmNewJob::btnNext_Click()

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
+#include "platform/ui/windows/WaitsFor.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -211,6 +212,10 @@ frmLabel::frmLabel(QWidget* parent) : QDialog(parent)
     main->addWidget(frLabel[0]);
     main->addWidget(frLabel[1]);
     main->addLayout(bottom);
+    auto* saveWaits = new QLabel;
+    saveWaits->setObjectName(QStringLiteral("lblSaveWaits"));
+    main->addWidget(saveWaits);
+    waitsfor::Say(cmdSave, saveWaits, [] { return QStringLiteral("Change the label to save it."); });
     // Save is the default only while the label is valid (ValidateBox); else
     // Return presses only the focused button, not "|<", the first one.
     for (QPushButton* b : findChildren<QPushButton*>())
@@ -684,6 +689,7 @@ bool frmLabel::ValidateBox(QLineEdit* box)
     const bool valid = v && *v > 0.0;
     cmdSave->setEnabled(valid);
     cmdSave->setDefault(valid);
+    waitsfor::Update(cmdSave);
     return valid;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/windows/WaitsFor.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -158,6 +159,10 @@ frmExportLayers::frmExportLayers(QWidget* parent) : QDialog(parent)
     g->addWidget(cmdOK, 5, 0);
     g->addWidget(cmdCancel, 5, 2, 1, 2);
     g->addWidget(cmdPreview, 5, 4, 1, 2);
+    auto* waits = new QLabel(this);
+    waits->setObjectName(QStringLiteral("lblOKWaits"));
+    g->addWidget(waits, 6, 0, 1, 6);
+    waitsfor::Say(cmdOK, waits, [] { return QStringLiteral("Tick a layer in the list to export it."); });
     connect(List1, &QListWidget::itemChanged, this, [this] { List1_ItemCheck(); });
     // Each box's text is stored as it is left, unless Preview and OK would
     // refuse it: a size emptied or a word typed and left is not what the

@@ -14,6 +14,7 @@
 #include "platform/geodata/RasterGrid.h"
 #include "platform/tools/NumericLocale.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/windows/WaitsFor.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -95,6 +96,15 @@ frmHAAT::frmHAAT(QWidget* parent) : QDialog(parent)
     cmdOK->setDefault(true);
     grid->addWidget(cmdOK, 4, 0);
     grid->addWidget(cmdCancel, 4, 1);
+    auto* waits = new QLabel(this);
+    waits->setObjectName(QStringLiteral("lblOKWaits"));
+    grid->addWidget(waits, 5, 0, 1, 2);
+    waitsfor::Say(cmdOK, waits, [this] {
+        if (Site_AMSL < -500 || Site_HAT < -500)
+            return QStringLiteral("The site has no terrain data here: no height can be taken.");
+        return QStringLiteral("Type the antenna's height above ground, above mean sea level or above average terrain, "
+                              "with a point for the decimals.");
+    });
     for (auto [w, name] : {std::pair<QWidget*, const char*>{tbxSite, "tbxSite"}, {tbxAGL, "tbxAGL"},
                            {tbxAMSL, "tbxAMSL"}, {tbxHAAT, "tbxHAAT"}, {cmdDigital, "cmdDigital"},
                            {cmdWarn, "cmdWarn"}, {cmdRef, "cmdRef"}, {cmdOK, "cmdOK"}, {cmdCancel, "cmdCancel"}})

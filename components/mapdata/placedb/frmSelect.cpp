@@ -3,10 +3,10 @@
 #include "platform/trap/ComponentErrTrap.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/windows/NoneLine.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -146,8 +146,13 @@ frmSelect::frmSelect(QWidget* owner) : QDialog(owner)
     connect(lstSelected, &QListWidget::itemDoubleClicked, this, [this] { cmdRemove_Click(); });
 
     saveDialog = [](QWidget* parent, const QString& start) {
-        QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save to User City File"), start,
-                                                    QStringLiteral("City Database File (*.mdb)"));
+        FileDialogOptions o;
+        o.title = QStringLiteral("Save to User City File");
+        o.initialFolder = start;
+        o.filter = QStringLiteral("City Database File (*.mdb)");
+        o.defaultSuffix = QStringLiteral("mdb");
+        o.parent = parent;
+        QString path = CurrentDialogService().GetSaveFileName(o).value_or(QString());
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".mdb");
         return path;

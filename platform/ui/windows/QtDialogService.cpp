@@ -31,6 +31,14 @@ QString StartPath(const FileDialogOptions& o)
     return folder + QLatin1Char('/') + o.fileName;
 }
 
+void NoteChosenFilter(const FileDialogOptions& o, const QString& selected)
+{
+    if (!o.chosenFilter)
+        return;
+    const int i = QtFilterFromClassic(o.filter).split(QStringLiteral(";;")).indexOf(selected);
+    *o.chosenFilter = i >= 0 ? i + 1 : o.filterIndex;
+}
+
 }  // namespace
 
 std::optional<QString> QtDialogService::AskOpenFileName(const FileDialogOptions& o)
@@ -41,6 +49,7 @@ std::optional<QString> QtDialogService::AskOpenFileName(const FileDialogOptions&
         QFileDialog::getOpenFileName(o.parent, o.title, StartPath(o), QtFilterFromClassic(o.filter), &selected);
     if (name.isEmpty())
         return std::nullopt;
+    NoteChosenFilter(o, selected);
     return name;
 }
 
@@ -73,8 +82,10 @@ std::optional<QString> QtDialogService::AskSaveFileName(const FileDialogOptions&
         result = dialog->exec();
     }
     std::optional<QString> chosen;
-    if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
         chosen = dialog->selectedFiles().front();
+        NoteChosenFilter(o, dialog->selectedNameFilter());
+    }
     delete dialog.data();
     return chosen;
 }

@@ -183,6 +183,32 @@ TEST(frmOptionsDB, StatusThenUpdateUnpacksTheNewerArchive)
     EXPECT_TRUE(alive.isNull());
 }
 
+// The airport row's Update, the page's default, greyed until a newer
+// database is on line says so on its tip and a line of the page; both go
+// once one is.
+TEST(frmOptionsDB, AGreyedUpdateSaysWhatItWaitsFor)
+{
+    Fixture f;
+    auto* d = new frmOptionsDB;
+    QPointer<frmOptionsDB> alive(d);
+    d->show();
+    auto* line = d->findChild<QLabel*>(QStringLiteral("lblUpdateWaits"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(d->cmdUpdate[3]->isDefault());
+    EXPECT_FALSE(d->cmdUpdate[3]->isEnabled());
+    EXPECT_TRUE(d->cmdUpdate[3]->toolTip().startsWith(QLatin1String("Waits for a newer airport database")));
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), d->cmdUpdate[3]->toolTip());
+    d->UpdateStatus();
+    WaitIdle(*d);
+    EXPECT_TRUE(d->cmdUpdate[3]->isEnabled());
+    EXPECT_TRUE(d->cmdUpdate[3]->toolTip().isEmpty());
+    EXPECT_FALSE(line->isVisible());
+    d->cmdStatusOK->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
 TEST(frmOptionsDB, FailedUpdatesSayWhyAndLeaveTheFolderAlone)
 {
     struct Case {

@@ -1,16 +1,19 @@
 #include "app/inhouse/frmTest.h"
 
+#include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/windows/modUtilForm.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/testmain/ButtonsPressed.h"
+#include "tests/testmain/FileQuestionSeen.h"
 #include "tests/testmain/WidgetTree.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -424,4 +427,36 @@ TEST(frmTest, TabReachesTheCurveChoiceAfterTheListChoicesHeldTheFocus)
     w.cmdBrowseCDBS->setFocus(Qt::TabFocusReason);
     tab();
     EXPECT_EQ(w.focusWidget(), w.optCurve[0]) << (w.focusWidget() ? w.focusWidget()->metaObject()->className() : "none");
+}
+
+// The source list's Browse, reached by Tab and pressed by Space with a job
+// open, asks in the job's folder, not wherever the program was started.
+TEST(frmTest, BrowseByTheKeysAsksInTheOpenJobsFolder)
+{
+    Panel p;
+    ASSERT_TRUE(QDir(p.dir.path()).mkpath(QStringLiteral("Jobs/Watertown")));
+    const QString job = p.path("Jobs/Watertown/Watertown.fmj");
+    Touch(job);
+    Globals().gJobFilePath = job;
+    modFileDialogs::StartEveryFileQuestionInTheJobsFolder();
+    frmTest w(std::nullopt);
+    w.show();
+    w.activateWindow();
+    for (int i = 0; i < 200 && QApplication::activeWindow() != &w; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(QApplication::activeWindow(), &w);
+    const auto key = [&w](Qt::Key k, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(w.focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QApplication::sendEvent(w.focusWidget(), &release);
+    };
+    for (int i = 0; i < 60 && w.focusWidget() != w.cmdBrowseSourceList; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(w.focusWidget(), w.cmdBrowseSourceList);
+    const FileQuestionSeen seen = SeeFileQuestion([&] { key(Qt::Key_Space, QStringLiteral(" ")); });
+    SetFileQuestionStart(nullptr);
+    Globals().gJobFilePath.clear();
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.folder.toStdString(), QFileInfo(job).absolutePath().toStdString());
 }

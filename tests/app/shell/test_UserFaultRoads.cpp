@@ -53,7 +53,12 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QShortcutEvent>
 #include <QMenu>
+
+#include <map>
+#include <vector>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -1203,5 +1208,85 @@ TEST_F(UserFaultRoads, ExportsSaveDialogStartsInTheJobsFolderWithTheJobsName)
         << asked.initial.toStdString();
     EXPECT_EQ(asked.fileName, QStringLiteral("Roads.csv"));
     EXPECT_TRUE(QFileInfo::exists(csv));
+    w.RunItem("CloseJob");
+}
+
+namespace {
+// Counts the shortcut events an action is given, and eats them, so that a
+// key is seen to reach its item without its command running.
+struct ShortcutsGiven : QObject {
+    std::map<QAction*, int> clear, ambiguous;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Shortcut)
+            return false;
+        auto* a = static_cast<QAction*>(o);
+        ++(static_cast<QShortcutEvent*>(e)->isAmbiguous() ? ambiguous : clear)[a];
+        return true;
+    }
+};
+}  // namespace
+
+// Inside a work-area window every shortcut of the main window's menus runs
+// its item, the keys the window's frame holds itself included: an item given
+// each of them (Qt's own list, a frame's system menu) is reached from the
+// map as the job's other items are, not lost as an ambiguous key.
+TEST_F(UserFaultRoads, EveryMenuKeyReachesItsItemFromInsideAWorkAreaWindow)
+{
+    frmMain& w = Program();
+    QList<QKeySequence> frameKeys;
+    {
+        QMdiSubWindow bare;
+        for (QAction* a : bare.systemMenu()->actions())
+            frameKeys << a->shortcuts();
+    }
+    ASSERT_FALSE(frameKeys.isEmpty());
+    QMenu* window = w.menuBar()->actions().back()->menu();
+    ASSERT_NE(window, nullptr);
+    for (const QKeySequence& k : frameKeys)
+        window->addAction(QStringLiteral("Held ") + k.toString())->setShortcut(k);
+    w.RunItem("OpenJob", MakeJob());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TableCalls().isEmpty(); }, 60000));
+    QCoreApplication::processEvents();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // The items a user can pick now: shown and on, in menus shown and on.
+    const auto open = [](QAction* a) {
+        for (QObject* o = a; o; o = o->parent()) {
+            QAction* step = qobject_cast<QMenu*>(o) ? static_cast<QMenu*>(o)->menuAction() : qobject_cast<QAction*>(o);
+            if (step && (!step->isEnabled() || !step->isVisible()))
+                return false;
+        }
+        return true;
+    };
+    std::vector<QAction*> items;
+    for (QAction* a : w.menuBar()->findChildren<QAction*>())
+        if (!a->shortcut().isEmpty() && open(a))
+            items.push_back(a);
+    ASSERT_GT(items.size(), frameKeys.size() + 3);
+    ShortcutsGiven given;
+    for (QAction* a : items)
+        a->installEventFilter(&given);
+    int windows = 0;
+    for (QMdiSubWindow* s : w.mdiArea()->subWindowList()) {
+        if (!s->isVisible() || !s->widget())
+            continue;
+        ++windows;
+        w.mdiArea()->setActiveSubWindow(s);
+        QCoreApplication::processEvents();
+        QWidget* inside = QApplication::focusWidget();
+        ASSERT_TRUE(inside && s->isAncestorOf(inside)) << s->widget()->objectName().toStdString();
+        for (QAction* a : items) {
+            given.clear.clear();
+            given.ambiguous.clear();
+            QTest::keySequence(QApplication::focusWidget(), a->shortcut());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(given.clear[a] == 1 && given.ambiguous[a] == 0)
+                << a->shortcut().toString().toStdString() << " (" << a->text().toStdString() << ") inside "
+                << s->widget()->objectName().toStdString() << ": " << given.clear[a] << " clear, "
+                << given.ambiguous[a] << " ambiguous";
+        }
+    }
+    EXPECT_GE(windows, 1);
     w.RunItem("CloseJob");
 }

@@ -21,6 +21,7 @@
 // what they show.
 #include "CrawlCommands.h"
 #include "CrawlData.h"
+#include "CrawlGreyed.h"
 #include "CrawlJudge.h"
 #include "CrawlKeeps.h"
 #include "CrawlReach.h"
@@ -1889,6 +1890,7 @@ void WindowCrawl::Visit(QWidget* window, const QString& command, bool byTitleBar
             Say(where + QStringLiteral(": its default button is Qt's first, left so: ") + leftWhy);
         for (const QString& fault : crawljudge::ReturnPressesNoDestroyer(win, where))
             ADD_FAILURE() << fault.toStdString();
+        for (const QString& fault : crawlgreyed::GreyedDefaultFaults(win, where)) ADD_FAILURE() << fault.toStdString();
         if (wentDuringInputs())
             return;
         Say(where + QStringLiteral(" (keys, wheel, clicks)"));

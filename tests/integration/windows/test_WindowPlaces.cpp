@@ -2600,6 +2600,8 @@ TEST_F(WindowPlaces, TheTVDetailsHoldTheKeysAgainAfterTheirExportAndTheirMessage
     ASSERT_TRUE(WaitPlaced(details));
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == details; }, 20000))
         << "the details came up without the keys: " << Named(QApplication::activeWindow());
+    // Export's save question is the program's own file dialog, as the user meets it.
+    SetDialogService(nullptr);
     ExpectTheDetailsHoldTheKeys(details, manager, *hands,
                                 {{"Export...", details->cmdExportChoose}, {"Export", details->cmdExportContour}},
                                 {details->cbxChan, {kEndKey, kBackSpaceKey, kBackSpaceKey, k1Key}, details->cmdApply});

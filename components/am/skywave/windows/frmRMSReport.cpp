@@ -4,11 +4,11 @@
 
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -98,8 +98,12 @@ bool frmRMSReport::PrintToPdf(const QString& path, QString* reason)
 
 void frmRMSReport::Print()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Print RMS Report"), QString(),
-                                                      QStringLiteral("PDF files (*.pdf)"));
+    FileDialogOptions o;
+    o.title = QStringLiteral("Print RMS Report");
+    o.filter = QStringLiteral("PDF files (*.pdf)");
+    o.defaultSuffix = QStringLiteral("pdf");
+    o.parent = this;
+    const QString path = CurrentDialogService().GetSaveFileName(o).value_or(QString());
     if (path.isEmpty())
         return;
     QString reason;

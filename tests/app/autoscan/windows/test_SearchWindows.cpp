@@ -43,6 +43,36 @@ TEST_F(SepScanTest, WindowScansCancelsAndDoubleClickSetsTheJobChannel)
     EXPECT_TRUE(w.cmdRescan->isEnabled());
 }
 
+// Display greyed while a scan runs says what it waits for, on its tip and on
+// a line of the window; both go once the scan has ended.
+TEST_F(SepScanTest, AGreyedDisplaySaysWhatItWaitsFor)
+{
+    BuildFixture();
+    job.Close();
+    frmAutoScan w;
+    w.show();
+    w.InitValues(kSiteLat, kSiteLon, 4, -1, JobPath());
+    auto* line = w.findChild<QLabel*>(QStringLiteral("lblDisplayWaits"));
+    ASSERT_NE(line, nullptr);
+    QString tip, said;
+    bool greyed = false, shown = false;
+    QMetaObject::invokeMethod(&w, [&] {
+        greyed = !w.cmdDisplay->isEnabled();
+        tip = w.cmdDisplay->toolTip();
+        said = line->text();
+        shown = line->isVisible();
+        w.cmdClose_Click();
+    }, Qt::QueuedConnection);
+    w.cmdRescan_Click();
+    EXPECT_TRUE(greyed);
+    EXPECT_TRUE(tip.startsWith(QLatin1String("Display waits for the scan"))) << tip.toStdString();
+    EXPECT_EQ(said, tip);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(w.cmdDisplay->isEnabled());
+    EXPECT_TRUE(w.cmdDisplay->toolTip().isEmpty());
+    EXPECT_FALSE(line->isVisible());
+}
+
 TEST_F(TranslatorScanTest, WindowRestoresCalcMethAndListsChooseTheChannel)
 {
     job.Close();

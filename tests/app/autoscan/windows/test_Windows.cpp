@@ -334,3 +334,27 @@ TEST_F(AutoScanRegistrationTest, CloseAndTheTitleBarCloseTakeEachWindowAway)
 }
 
 }  // namespace
+
+// Scan greyed as the translator window opens says what it waits for, on its
+// tip and on the line under it, and says the next thing once the heights
+// are in but the power is not.
+TEST_F(NCEWindowTest, AGreyedScanSaysWhatItWaitsFor)
+{
+    frmAutoScanContourTranslator tx;
+    tx.contours = ScanContours{};
+    tx.show();
+    QApplication::processEvents();
+    auto* line = tx.findChild<QLabel*>(QStringLiteral("lblScanWaits"));
+    ASSERT_NE(line, nullptr);
+    const auto says = [&](const char* begins) {
+        EXPECT_FALSE(tx.cmdScan->isEnabled());
+        EXPECT_TRUE(tx.cmdScan->isDefault());
+        EXPECT_TRUE(tx.cmdScan->toolTip().startsWith(QLatin1String(begins))) << tx.cmdScan->toolTip().toStdString();
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->text(), tx.cmdScan->toolTip());
+    };
+    says("Press Heights");
+    tx.txtPower->clear();
+    tx.cmdHeights_Click();
+    says("ERP (kW) is empty");
+}

@@ -1200,3 +1200,28 @@ TEST_F(NewJobTest, AStationSiteFromTheTablesIsShiftedToTheWizardsDatum)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// Next greyed on the centre page until a name is typed says so, on its tip
+// and on the line under the buttons; typing the name takes both away.
+TEST_F(NewJobTest, AGreyedNextSaysWhatItWaitsFor)
+{
+    WriteSources();
+    frmNewJob* w = frmNewJob::Load();
+    w->show();
+    w->optSelectionMethod_Click(1);
+    w->btnNext->click();
+    ASSERT_EQ(WizardState().CurFrame, 1);
+    auto* line = w->findChild<QLabel*>(QStringLiteral("lblWaits"));
+    ASSERT_NE(line, nullptr);
+    w->tbxJName->clear();
+    EXPECT_FALSE(w->btnNext->isEnabled());
+    EXPECT_TRUE(w->btnNext->isDefault());
+    EXPECT_EQ(w->btnNext->toolTip().toStdString(), "Type the job's name to go on.");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), w->btnNext->toolTip());
+    w->tbxJName->setFocus();
+    QTest::keyClicks(w->tbxJName, QStringLiteral("Gamma"));
+    EXPECT_TRUE(w->btnNext->isEnabled());
+    EXPECT_TRUE(w->btnNext->toolTip().isEmpty());
+    EXPECT_FALSE(line->isVisible());
+}

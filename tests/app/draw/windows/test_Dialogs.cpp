@@ -7,6 +7,7 @@
 #include "app/draw/modArrows.h"
 #include "platform/ui/VbColor.h"
 
+#include <QLabel>
 #include <QFileInfo>
 
 namespace {
@@ -580,4 +581,27 @@ TEST_F(LabelMaker, ReturnInABoxSavesOnlyAValidLabel)
         form.tbxWidth->setText(QString::fromLatin1(c.width));
         EXPECT_EQ(ButtonsPressed(&form, form.tbxWidth, Qt::Key_Return), c.pressed);
     }
+}
+
+// Save greyed as another label is shown, while it is the window's default, says
+// what it waits for on its tip and a line of the window; a change puts it on
+// and takes both away.
+TEST_F(LabelMaker, AGreyedSaveSaysWhatItWaitsFor)
+{
+    AddLabels(2);
+    frmLabel form;
+    form.show();
+    form.tbxWidth->setText(QStringLiteral("3"));
+    form.cmdLabel_Click(2);
+    ASSERT_FALSE(form.cmdSave->isEnabled());
+    ASSERT_TRUE(form.cmdSave->isDefault());
+    auto* line = form.findChild<QLabel*>(QStringLiteral("lblSaveWaits"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(form.cmdSave->toolTip().toStdString(), "Change the label to save it.");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), form.cmdSave->toolTip());
+    form.tbxLabel->setPlainText(QStringLiteral("Changed again"));
+    EXPECT_TRUE(form.cmdSave->isEnabled());
+    EXPECT_TRUE(form.cmdSave->toolTip().isEmpty());
+    EXPECT_FALSE(line->isVisible());
 }

@@ -246,3 +246,26 @@ TEST_F(ExportLayersDialog, EnterInTheFolderBoxExportsAsOKDoes)
 }
 
 }  // namespace
+
+// OK greyed until a layer is ticked says so, on its tip and on a line of the
+// window; both go once a layer is ticked, and come back when it is not.
+TEST_F(ExportLayersDialog, AGreyedOKSaysWhatItWaitsFor)
+{
+    auto* d = new frmExportLayers;
+    d->Form_Load();
+    d->show();
+    QApplication::processEvents();
+    auto* line = d->findChild<QLabel*>(QStringLiteral("lblOKWaits"));
+    ASSERT_NE(line, nullptr);
+    const QString waits = QStringLiteral("Tick a layer in the list to export it.");
+    for (const bool ticked : {false, true, false}) {
+        SCOPED_TRACE(ticked ? "ticked" : "none ticked");
+        d->List1->item(9)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(d->cmdOK->isEnabled(), ticked);
+        EXPECT_EQ(d->cmdOK->toolTip(), ticked ? QString() : waits);
+        EXPECT_EQ(line->isVisible(), !ticked);
+        EXPECT_EQ(line->text(), ticked ? QString() : waits);
+    }
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -1054,3 +1054,29 @@ TEST_F(DialogTest, TwoRefusedHeightsDoNotFightForTheFocus)
     frmHAAT dlg;
     dlg.ShowModal();
 }
+
+// OK greyed as the dialog opens says what it waits for, on its tip and on a
+// line of the dialog; a height typed puts OK on and takes both away.
+TEST_F(DialogTest, AGreyedOKSaysWhatItWaitsFor)
+{
+    Flat(180);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    bool driven = false;
+    frmHAAT::ModalDriverForTesting() = [&driven](frmHAAT& d) {
+        driven = true;
+        auto* line = d.findChild<QLabel*>(QStringLiteral("lblOKWaits"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(d.cmdOK->isEnabled());
+        EXPECT_TRUE(d.cmdOK->toolTip().startsWith(QLatin1String("Type the antenna's height"))) << d.cmdOK->toolTip().toStdString();
+        EXPECT_FALSE(line->isHidden());
+        EXPECT_EQ(line->text(), d.cmdOK->toolTip());
+        d.tbxAGL->setText(QStringLiteral("20"));
+        EXPECT_TRUE(d.cmdOK->isEnabled());
+        EXPECT_TRUE(d.cmdOK->toolTip().isEmpty());
+        EXPECT_TRUE(line->isHidden());
+        d.cmdCancel_Click();
+    };
+    frmHAAT dlg;
+    dlg.ShowModal();
+    EXPECT_TRUE(driven);
+}

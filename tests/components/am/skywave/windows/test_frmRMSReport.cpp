@@ -1,9 +1,15 @@
 #include "components/am/skywave/windows/frmRMSReport.h"
 
+#include "app/core/modFileDialogs.h"
+#include "app/core/modGlobals.h"
+#include "tests/testmain/FileQuestionSeen.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -83,4 +89,30 @@ TEST(frmRMSReport, APdfThatCannotBeWrittenLeavesNoFile)
         EXPECT_FALSE(reason.isEmpty());
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Ctrl+P with a job open asks where to put the PDF in the job's folder,
+// proposing the job's name, as the program's other saves do.
+TEST(frmRMSReport, PrintByTheKeyAsksInTheJobsFolderWithTheJobsName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Jobs/Watertown")));
+    const QString job = dir.filePath(QStringLiteral("Jobs/Watertown/Watertown.fmj"));
+    QFile(job).open(QIODevice::WriteOnly);
+    Globals().gJobFilePath = job;
+    modFileDialogs::StartEveryFileQuestionInTheJobsFolder();
+    frmRMSReport w;
+    w.show();
+    w.activateWindow();
+    for (int i = 0; i < 200 && QApplication::activeWindow() != &w; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(QApplication::activeWindow(), &w);
+    const FileQuestionSeen seen = SeeFileQuestion([&] { QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier); });
+    SetFileQuestionStart(nullptr);
+    Globals().gJobFilePath.clear();
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.folder.toStdString(), QFileInfo(job).absolutePath().toStdString());
+    EXPECT_EQ(seen.name.toStdString(), "Watertown.pdf");
+    EXPECT_TRUE(QDir(QFileInfo(job).absolutePath()).entryList({QStringLiteral("*.pdf")}).isEmpty());
 }
