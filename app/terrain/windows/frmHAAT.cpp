@@ -357,8 +357,9 @@ bool frmHAAT::ValidateBox(QLineEdit* box, const numberbox::Range& range, const c
         const double v = *typed;
         if (v < range.least || v > range.most) {
             if (!once || !aglWarned_)
+                // Named as the box's caption names it, so the user knows which box to mend.
                 MsgBox(QStringLiteral("Antenna %1 must be between %2 and %3 meters")
-                           .arg(QString::fromLatin1(name))
+                           .arg(numberbox::DeclaredOf(box) ? numberbox::DeclaredOf(box)->boxName : QString::fromLatin1(name))
                            .arg(range.least)
                            .arg(range.most),
                        vbInformation, QStringLiteral("Value out of Range"));

@@ -89,8 +89,7 @@ unsigned ModeBit(int mode) { return mode == 1 ? kAM : mode == 2 ? kTV : kFM; }
 
 }  // namespace
 
-void ExpectEveryCommandWalked(const frmMain& w, int mode, const std::set<QString>& crawled, const QString& pass,
-                              bool inputsJudged)
+std::set<QString> WalkedKeys(const frmMain& w, int mode, const std::set<QString>& crawled)
 {
     std::set<QString> walked;
     for (const QString& name : crawled) {
@@ -113,6 +112,11 @@ void ExpectEveryCommandWalked(const frmMain& w, int mode, const std::set<QString
                 walked.insert(o->tag);
         }
     }
+    return walked;
+}
+
+void ExpectEveryCommandWalked(const std::set<QString>& walked, int mode, const QString& pass, bool inputsJudged)
+{
     QStringList missing, stale;
     for (const QString& key : frmMain::CommandKeys()) {
         // Where the inputs are judged, a command the judge's own inputs enable

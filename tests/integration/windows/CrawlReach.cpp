@@ -427,7 +427,10 @@ public:
     {
     }
 
-    void WalkAll();
+    // The groups of roads `only` names (none: every group), in their order.
+    void WalkAll(const QStringList& only);
+    // The groups of roads, by name, in the order they are walked.
+    static const std::vector<std::pair<const char*, void (Roads::*)()>>& Groups();
 
 private:
     // Takes the user's step `act`, then hands the look every window it
@@ -762,6 +765,11 @@ void Roads::PanelRoads()
     // The field-measurement layer's row: its key and the choice of data sets
     // come with the map's next paint.
     if (mode_ == ModeFM || mode_ == ModeAM) {
+        // The measurements are drawn with the map's details only: shown
+        // first, as a user who wants them on the map shows them.
+        const bool detailsHidden = !MapState().BordersYes;
+        if (detailsHidden)
+            Command(QStringLiteral("mnuBorders"));
         Road(QStringLiteral("Job Control > Analysis > Field Measurements"), [this] {
             TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("Field Measurements"), false);
             TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("Field Measurements"), true);
@@ -769,6 +777,8 @@ void Roads::PanelRoads()
         });
         TickPanelRow(PanelList::LbAnalysisA, QStringLiteral("Field Measurements"), false);
         AwaitSettled();
+        if (detailsHidden)
+            Command(QStringLiteral("mnuBorders"));
     }
     // The user underlay row asks which of the registered underlays to paint,
     // and says so when none is registered (the crawl's user has none).
@@ -1466,21 +1476,32 @@ void Roads::StationTableContours()
     settleUntil([&] { return (rowOf(am) >= 0) == amShown && rowOf(undecided) < 0; });
 }
 
-void Roads::WalkAll()
+const std::vector<std::pair<const char*, void (Roads::*)()>>& Roads::Groups()
 {
-    ASSERT_NO_FATAL_FAILURE(SearchResults());
-    ASSERT_NO_FATAL_FAILURE(DatabaseEditor());
-    ASSERT_NO_FATAL_FAILURE(PanelRoads());
-    ASSERT_NO_FATAL_FAILURE(ButtonsInWindows());
-    ASSERT_NO_FATAL_FAILURE(AMCreatorTypes());
-    ASSERT_NO_FATAL_FAILURE(ShortLists());
-    ASSERT_NO_FATAL_FAILURE(PatternPicker());
-    ASSERT_NO_FATAL_FAILURE(MarkAClickedSite());
-    ASSERT_NO_FATAL_FAILURE(DirectionalPattern());
-    ASSERT_NO_FATAL_FAILURE(TranslatorScan());
-    ASSERT_NO_FATAL_FAILURE(TerrainRoads());
-    ASSERT_NO_FATAL_FAILURE(CityFileBuilder());
-    ASSERT_NO_FATAL_FAILURE(StationTableContours());
+    static const std::vector<std::pair<const char*, void (Roads::*)()>> groups{
+        {"SearchResults", &Roads::SearchResults},
+        {"DatabaseEditor", &Roads::DatabaseEditor},
+        {"PanelRoads", &Roads::PanelRoads},
+        {"ButtonsInWindows", &Roads::ButtonsInWindows},
+        {"AMCreatorTypes", &Roads::AMCreatorTypes},
+        {"ShortLists", &Roads::ShortLists},
+        {"PatternPicker", &Roads::PatternPicker},
+        {"MarkAClickedSite", &Roads::MarkAClickedSite},
+        {"DirectionalPattern", &Roads::DirectionalPattern},
+        {"TranslatorScan", &Roads::TranslatorScan},
+        {"TerrainRoads", &Roads::TerrainRoads},
+        {"CityFileBuilder", &Roads::CityFileBuilder},
+        {"StationTableContours", &Roads::StationTableContours},
+    };
+    return groups;
+}
+
+void Roads::WalkAll(const QStringList& only)
+{
+    for (const auto& [name, walk] : Groups())
+        if (only.isEmpty() || only.contains(QLatin1String(name))) {
+            ASSERT_NO_FATAL_FAILURE((this->*walk)());
+        }
 }
 
 }  // namespace
@@ -1498,9 +1519,17 @@ bool NamesAnotherWindowClass(const QString& klass, const QString& name)
     return klass.endsWith(QStringLiteral("::") + name) && qualified.count(name) != 0;
 }
 
-void WalkRoads(frmMain& w, int mode, const Look& look, const OkWatch& okWatch)
+void WalkRoads(frmMain& w, int mode, const Look& look, const OkWatch& okWatch, const QStringList& groups)
 {
-    Roads(w, mode, look, okWatch).WalkAll();
+    Roads(w, mode, look, okWatch).WalkAll(groups);
+}
+
+QStringList RoadGroups()
+{
+    QStringList names;
+    for (const auto& [name, walk] : Roads::Groups())
+        names << QLatin1String(name);
+    return names;
 }
 
 namespace {
@@ -1584,7 +1613,7 @@ void ExpectTreeHoldsSkipReasons()
         << "frmMessage is used by the program now: its skip reason does not hold (make it a road)";
 }
 
-void ExpectSkipsHold(int mode, const QString& pass)
+void ExpectSkipsHold(int mode, const QString& pass, bool atWalksEnd)
 {
     ExpectPassingWindowsGone(QStringLiteral("mode %1 %2 at the end").arg(mode).arg(pass));
     // Windows no road of the crawl's job opens: had one come, its road is
@@ -1597,7 +1626,7 @@ void ExpectSkipsHold(int mode, const QString& pass)
     // The coverage key comes with a coverage, best-server or interference
     // study drawn: none was made in the crawl's job.
     const CoverageState& cov = Overlays().coverage;
-    EXPECT_TRUE(cov.gCovStations.empty() && cov.gBstStations.empty() && cov.gIntStations.empty())
+    EXPECT_TRUE(!atWalksEnd || (cov.gCovStations.empty() && cov.gBstStations.empty() && cov.gIntStations.empty()))
         << "mode " << mode << " " << pass.toStdString()
         << ": a coverage study was made in the crawl's job, so frmKeyCoverage can come: make it a road";
     std::cout << "[ skip held ] mode " << mode << " " << pass.toStdString() << ": frmMessage shown "

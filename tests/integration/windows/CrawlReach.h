@@ -6,6 +6,7 @@
 // window a road brings is handed to the crawl's own look at one window.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <set>
@@ -37,8 +38,11 @@ struct OkWatch {
     std::function<void(const QString& road, const std::set<QString>& pressed)> pressed;
 };
 
-// Each road of the service (0 FM, 1 AM, 2 TV) walked once, the job open.
-void WalkRoads(frmMain& w, int mode, const Look& look, const OkWatch& okWatch = {});
+// Each road of the service (0 FM, 1 AM, 2 TV) walked once, the job open:
+// those of the groups `groups` names (RoadGroups), or every one.
+void WalkRoads(frmMain& w, int mode, const Look& look, const OkWatch& okWatch = {}, const QStringList& groups = {});
+// The names of the groups of roads, in the order they are walked.
+QStringList RoadGroups();
 
 // Fails for every window the service must reach that `reached` (class and
 // object names the look met) lacks, and for every window class of the
@@ -50,10 +54,12 @@ void ExpectReached(int mode, const std::set<QString>& reached, const QString& pa
 // a passing window (a message, the processing window) still shown once a
 // step is done; ExpectSkipsHold, at the end of a service's walk, for a
 // window said to have no road in the crawl's job that was shown all the
-// same (its reason is untrue: it becomes a road).
+// same (its reason is untrue: it becomes a road); `atWalksEnd`: the walk's
+// last commands (those that close and replace the job) were walked, and the
+// job's coverage they leave is judged too.
 void WatchSkipped();
 void ExpectPassingWindowsGone(const QString& where);
-void ExpectSkipsHold(int mode, const QString& pass);
+void ExpectSkipsHold(int mode, const QString& pass, bool atWalksEnd);
 // The skip reasons the source tree itself holds (a window no part of the
 // program names has no road).
 void ExpectTreeHoldsSkipReasons();

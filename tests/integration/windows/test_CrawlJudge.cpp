@@ -3388,191 +3388,256 @@ TEST_F(CrawlJudge, KeysHandedToADialogOrToAnotherWorkAreaWindowAreNamed)
     }
 }
 
-// A tick shown against the tick the program takes: a window of ticks that
-// name stored flags, the flags stored in words the one reader takes and in
-// words it does not, a choice whose button shows the flag's opposite, and
-// the ticks shown again otherwise than chosen.
-TEST_F(CrawlJudge, ATickTheProgramTakesOtherwiseThanItShowsIsNamed)
+// One control of a settings window made for a case of the tick and choice
+// judges: its kind, its object name, its words (a tick's or option's caption,
+// a combo box's entries), the stored tick or choice it names, and how the
+// user left it.
+struct Control {
+    enum Kind { Tick, Option, Combo, Typed, Button } kind;
+    const char* name;
+    QStringList words = {};
+    QString tick = {};     // the stored flag it shows (a combo box showing a flag too)
+    QString choice = {};   // the stored choice it stands for
+    int state = 0;    // a tick or option: 1 on; a combo box: its entry
+    bool hidden = false;
+    bool greyed = false;
+};
+
+// The window of those controls, shown, each left as its row says.
+struct SettingsWindow {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    std::map<QString, QWidget*> controls;
+    template <class T>
+    T* Get(const char* name) const
+    {
+        return qobject_cast<T*>(controls.at(QString::fromLatin1(name)));
+    }
+};
+
+SettingsWindow MakeSettingsWindow(const char* name, const std::vector<Control>& rows)
 {
+    SettingsWindow made;
+    made.window->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(made.window.get());
+    for (const Control& r : rows) {
+        QWidget* c = nullptr;
+        switch (r.kind) {
+        case Control::Tick: c = new QCheckBox(r.words.value(0)); break;
+        case Control::Option: c = new QRadioButton(r.words.value(0)); break;
+        case Control::Button: c = new QPushButton(r.words.value(0)); break;
+        case Control::Combo:
+        case Control::Typed: {
+            auto* box = new QComboBox;
+            box->setEditable(r.kind == Control::Typed);
+            box->addItems(r.words);
+            c = box;
+            break;
+        }
+        }
+        c->setObjectName(QString::fromLatin1(r.name));
+        if (!r.tick.isEmpty())
+            c->setProperty(storedflags::kControlProperty, r.tick);
+        if (!r.choice.isEmpty())
+            c->setProperty(storedflags::kChoiceProperty, r.choice);
+        c->setEnabled(!r.greyed);
+        layout->addWidget(c);
+        made.controls[c->objectName()] = c;
+    }
+    made.window->show();
+    for (const Control& r : rows) {
+        QWidget* c = made.controls.at(QString::fromLatin1(r.name));
+        c->setVisible(!r.hidden);
+        if (auto* box = qobject_cast<QComboBox*>(c))
+            box->setCurrentIndex(r.state);
+        else if (auto* button = qobject_cast<QAbstractButton*>(c); button && r.state)
+            button->setChecked(true);
+    }
+    QApplication::processEvents();
+    return made;
+}
+
+// The ticks of the tick cases: a check box, the two options of a stored
+// choice between on and off (the second standing for off), and a tick the
+// user cannot reach.
+std::vector<Control> TickRows(bool forceOn, bool manualOn)
+{
+    return {{Control::Tick, "optCZ", {"Force C's to C0"}, storedflags::Name(storedflags::kCZasC0), {}, forceOn},
+            {Control::Option, "optAuto", {"Automatic"}, storedflags::Name(storedflags::kMapScaleAuto), {}, !manualOn},
+            {Control::Option, "optManual", {"Manual"}, storedflags::Name(storedflags::kMapScaleAuto) + QLatin1Char('!'), {}, manualOn},
+            {Control::Tick, "cbxTowerGrid", {"Display Tower Grid."}, storedflags::Name(storedflags::kAMTowerGrid), {}, 0, true}};
+}
+
+// The choices of the choice cases: a combo box standing for a stored number,
+// a group of options each standing for one, and a choice the user cannot reach.
+std::vector<Control> ChoiceRows(int method, int zoneChosen)
+{
+    const QString zone = storedflags::Name(storedflags::kConTranslatorZone);
+    return {{Control::Combo, "cboCalcMeth", {"Slope Method", "FCC Method"}, {}, storedflags::Name(storedflags::kConCalcMethod), method},
+            {Control::Option, "optAlways", {"Always in Zone I-A"}, {}, zone + QStringLiteral("=1"), zoneChosen == 0},
+            {Control::Option, "optNever", {"Never in Zone."}, {}, zone + QStringLiteral("=-1"), zoneChosen == 1},
+            {Control::Option, "optAsk", {"Ask for Zone"}, {}, zone + QStringLiteral("=0"), zoneChosen == 2},
+            {Control::Combo, "cboHidden", {"a", "b"}, {}, storedflags::Name(storedflags::kConCalcMethod), 0, true}};
+}
+
+// One combo box standing for a stored choice, its entries listed as the case lists them.
+std::vector<Control> ComboRow(const char* choice, const QStringList& entries, int current)
+{
+    return {{Control::Combo, "cboPlanted", entries, {}, QString::fromLatin1(choice), current}};
+}
+
+// A window left as the user left it at OK, what it stored, and what the
+// judges of the stored ticks and choices must name of it.
+struct StoredCase {
+    const char* name;
+    const char* window;
+    std::vector<Control> controls;
+    std::vector<std::pair<const char*, const char*>> stored;   // "Section/Key", the words written
+    QStringList named;                                         // empty: nothing to name
+    int count;                                                 // one fault per control shown otherwise
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<StoredCase>& StoredCases()
+{
+    static const std::vector<StoredCase> cases{
+        // Ticks, stored in words the one reader takes and in words it does not.
+        {"TicksStoredAsTheReaderTakesThem", "frmTicks", TickRows(true, true),
+         {{"Map/gMapCZasC0", "1"}, {"Map/MapScaleAuto", "False"}}, {}, 0},
+        {"TicksStoredInOtherWordsTheReaderTakes", "frmTicks", TickRows(true, true),
+         {{"Map/gMapCZasC0", "True"}, {"Map/MapScaleAuto", "false"}}, {}, 0},
+        {"ATickStoredInAWordTheProgramTakesAsOff", "frmTicks", TickRows(true, true),
+         {{"Map/gMapCZasC0", "yes"}, {"Map/MapScaleAuto", "False"}},
+         {"frmTicks", "optCZ", "Force C's to C0", "Map/gMapCZasC0", "\"yes\"", "left on", "takes it off"}, 1},
+        // Both options of a choice taken the other way are named, nothing else.
+        {"AChoiceOfOptionsShowingTheFlagsOpposite", "frmTicks", TickRows(true, true),
+         {{"Map/gMapCZasC0", "1"}, {"Map/MapScaleAuto", "True"}},
+         {"frmTicks", "optManual", "Map/MapScaleAuto", "\"True\"", "left on", "takes it off"}, 2},
+        // Choices, stored as the program's reader takes them and as it does not.
+        {"ChoicesStoredAsTheReaderTakesThem", "frmChoices", ChoiceRows(1, 1),
+         {{"Contour/Con_CalcMeth", "1"}, {"Contour/Con_DXZone", "-1"}}, {}, 0},
+        {"ChoicesStoredWithSpacesOrAsADecimal", "frmChoices", ChoiceRows(1, 1),
+         {{"Contour/Con_CalcMeth", " 1 "}, {"Contour/Con_DXZone", "-1.0"}}, {}, 0},
+        // The entry's text stored for its index: the program takes its default, 1.
+        {"TheDefaultEntrysTextStoredForItsIndex", "frmChoices", ChoiceRows(1, 1),
+         {{"Contour/Con_CalcMeth", "FCC Method"}, {"Contour/Con_DXZone", "-1"}}, {}, 0},
+        {"AComboBoxStoringAnotherEntry", "frmChoices", ChoiceRows(1, 1),
+         {{"Contour/Con_CalcMeth", "0"}, {"Contour/Con_DXZone", "-1"}},
+         {"frmChoices", "cboCalcMeth", "Contour/Con_CalcMeth", "\"0\"", "showed 1", "takes 0"}, 1},
+        // The older writer's number for "not in the zone" is read as it.
+        {"TheOlderWritersNumberForAnOption", "frmChoices", ChoiceRows(1, 1),
+         {{"Contour/Con_CalcMeth", "1"}, {"Contour/Con_DXZone", "2"}}, {}, 0},
+        // A number no button stands for: the program asks (its default).
+        {"ANumberNoOptionStandsFor", "frmChoices", ChoiceRows(1, 1),
+         {{"Contour/Con_CalcMeth", "1"}, {"Contour/Con_DXZone", "5"}},
+         {"frmChoices", "optNever", "Never in Zone.", "Contour/Con_DXZone", "\"5\"", "showed -1", "takes 0"}, 1},
+        // The entry's text stored for the entry that is not the default: the
+        // program takes its default, the other entry.
+        {"AnotherEntrysTextStoredForItsIndex", "frmChoices", ChoiceRows(0, 1),
+         {{"Contour/Con_CalcMeth", "Slope Method"}, {"Contour/Con_DXZone", "-1"}},
+         {"frmChoices", "cboCalcMeth", "Slope Method", "Contour/Con_CalcMeth", "\"Slope Method\"", "showed 0", "takes 1"}, 1},
+        // A group with no button chosen shows no choice, whatever the program takes.
+        {"AGroupOfOptionsWithNoneChosen", "frmChoices", ChoiceRows(1, -1),
+         {{"Contour/Con_CalcMeth", "1"}, {"Contour/Con_DXZone", "0"}},
+         {"frmChoices", "Contour/Con_DXZone", "showed none", "takes 0"}, 1},
+        // What a combo box's entry stands for is read from its words by what
+        // the setting means to its engines, not from its place in the list.
+        {"EntriesInTheTablesOrder", "frmPlanted", ComboRow("Contour/Con_CalcMeth", {"Slope Method", "FCC Method"}, 1),
+         {{"Contour/Con_CalcMeth", "1"}}, {}, 0},
+        {"EntriesOutOfTheTablesOrderStoredByPlace", "frmPlanted",
+         ComboRow("Contour/Con_CalcMeth", {"FCC Method", "Slope Method"}, 0), {{"Contour/Con_CalcMeth", "0"}},
+         {"cboPlanted", "showed 1", "takes 0"}, 1},
+        {"ACountListedAtAnothersPlace", "frmPlanted",
+         ComboRow("Contour/Con_NumRads", {"8 (45 deg)", "72 (5 deg)", "36 (10 deg)"}, 1), {{"Contour/Con_NumRads", "36"}},
+         {"showed 72", "takes 36"}, 1},
+        {"AClimateByTheModelsNumber", "frmPlanted",
+         ComboRow("ITM/iRadioClimate", {"4 Desert", "5 Continental temperate", "6 Maritime temperate, over land"}, 2),
+         {{"ITM/iRadioClimate", "6"}}, {}, 0},
+        {"ATerrainShownByAnotherMakersCode", "frmPlanted",
+         ComboRow("Contour/Con_TRes", {"NED 1 Arc-Second", "GLOBE 30 Arc-Second", "FCC 30 Arc-Second"}, 1),
+         {{"Contour/Con_TRes", "3"}}, {"showed 1", "takes 3"}, 1},
+        {"AConductivitySourceByItsWords", "frmPlanted", ComboRow("AMContour/Cond_Source", {"M3", "R2", "Constant", "User File"}, 3),
+         {{"AMContour/Cond_Source", "3"}}, {}, 0},
+        {"AMapTerrainByItsWords", "frmPlanted",
+         ComboRow("Map/Map_iTRes", {"NED 1 Arc-Second", "No 3-Sec Data", "No GLOBE Data"}, 2), {{"Map/Map_iTRes", "1"}}, {}, 0},
+    };
+    return cases;
+}
+
+class CrawlJudgeStored : public CrawlJudge, public ::testing::WithParamInterface<StoredCase> {};
+
+// Each window's stored ticks and choices judged against what the program
+// takes of the words stored: what differs is named, and only that.
+TEST_P(CrawlJudgeStored, WhatTheProgramTakesOtherwiseThanShownIsNamed)
+{
+    const StoredCase& c = GetParam();
     OwnSettings own;
     ASSERT_TRUE(own.folder.isValid());
+    const SettingsWindow made = MakeSettingsWindow(c.window, c.controls);
+    const QString app = Globals().AppTitle;
+    for (const auto& [entry, words] : c.stored) {
+        const QString e = QString::fromLatin1(entry);
+        own.store.SaveSetting(app, e.section(QLatin1Char('/'), 0, 0), e.section(QLatin1Char('/'), 1), QString::fromLatin1(words));
+    }
+    const QString where = QString::fromLatin1(c.window);
+    QStringList faults = crawljudge::TickTakenFaults(where, crawljudge::StoredTicks(made.window.get()));
+    faults << crawljudge::ChoiceTakenFaults(where, crawljudge::StoredChoices(made.window.get()));
+    if (c.named.isEmpty())
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    else
+        EXPECT_TRUE(Names(faults, c.named)) << faults.join('\n').toStdString();
+    EXPECT_EQ(faults.size(), c.count) << faults.join('\n').toStdString();
+    // Every control names what it stands for.
+    EXPECT_TRUE(crawljudge::UnnamedChoices(made.window.get(), where).isEmpty());
+}
 
-    QWidget window;
-    window.setObjectName(QStringLiteral("frmTicks"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* force = new QCheckBox(QStringLiteral("Force C's to C0"));
-    force->setObjectName(QStringLiteral("optCZ"));
-    force->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kCZasC0));
-    auto* automatic = new QRadioButton(QStringLiteral("Automatic"));
-    automatic->setObjectName(QStringLiteral("optAuto"));
-    automatic->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kMapScaleAuto));
-    auto* manual = new QRadioButton(QStringLiteral("Manual"));
-    manual->setObjectName(QStringLiteral("optManual"));
-    manual->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kMapScaleAuto) + QLatin1Char('!'));
-    // A tick the user cannot reach is not judged.
-    auto* hidden = new QCheckBox(QStringLiteral("Display Tower Grid."));
-    hidden->setObjectName(QStringLiteral("cbxTowerGrid"));
-    hidden->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kAMTowerGrid));
-    for (QWidget* c : std::initializer_list<QWidget*>{force, automatic, manual, hidden})
-        layout->addWidget(c);
-    window.show();
-    hidden->hide();
-    automatic->setChecked(true);
-    QApplication::processEvents();
+INSTANTIATE_TEST_SUITE_P(Windows, CrawlJudgeStored, ::testing::ValuesIn(StoredCases()),
+                         [](const ::testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.name); });
 
-    // What would turn each flag over: the check box, the choice not made.
-    const std::vector<QAbstractButton*> togglers = crawljudge::TickTogglers(&window);
-    EXPECT_EQ(togglers, (std::vector<QAbstractButton*>{force, manual}));
-
+// The ticks the walk turns over are those the user can reach (the check
+// box, the choice not made), and a tick shown again otherwise than chosen,
+// or gone, is named.
+TEST_F(CrawlJudge, ATickIsTurnedOverWhereReachedAndNamedWhenShownAgainOtherwise)
+{
+    const SettingsWindow made = MakeSettingsWindow("frmTicks", TickRows(false, false));
+    QWidget* window = made.window.get();
+    auto* force = made.Get<QCheckBox>("optCZ");
+    auto* manual = made.Get<QRadioButton>("optManual");
+    EXPECT_EQ(crawljudge::TickTogglers(window), (std::vector<QAbstractButton*>{force, manual}));
     force->setChecked(true);
     manual->setChecked(true);
-    const std::vector<crawljudge::StoredTick> chosen = crawljudge::StoredTicks(&window);
+    const std::vector<crawljudge::StoredTick> chosen = crawljudge::StoredTicks(window);
     ASSERT_EQ(chosen.size(), 3u);
 
-    const QString app = Globals().AppTitle;
-    struct Case {
-        const char* force;
-        const char* automatic;
-        QStringList named;   // empty: nothing to name
-        int count;           // faults: one per control shown otherwise
-    } cases[] = {
-        {"1", "False", {}, 0},
-        {"True", "false", {}, 0},
-        // Stored as one word, taken by the program as another.
-        {"yes", "False", {"frmTicks", "optCZ", "Force C's to C0", "Map/gMapCZasC0", "\"yes\"", "left on", "takes it off"}, 1},
-        {"1", "True", {"frmTicks", "optManual", "Map/MapScaleAuto", "\"True\"", "left on", "takes it off"}, 2},
-    };
-    for (const Case& c : cases) {
-        own.store.SaveSetting(app, QStringLiteral("Map"), QStringLiteral("gMapCZasC0"), QString::fromLatin1(c.force));
-        own.store.SaveSetting(app, QStringLiteral("Map"), QStringLiteral("MapScaleAuto"), QString::fromLatin1(c.automatic));
-        const QStringList faults = crawljudge::TickTakenFaults(QStringLiteral("frmTicks"), chosen);
-        if (c.named.isEmpty())
-            EXPECT_TRUE(faults.isEmpty()) << c.force << "/" << c.automatic << ": " << faults.join('\n').toStdString();
-        else
-            EXPECT_TRUE(Names(faults, c.named)) << c.force << "/" << c.automatic << ": " << faults.join('\n').toStdString();
-        // Only what differs is named: both buttons of a choice taken the other way.
-        EXPECT_EQ(faults.size(), c.count) << faults.join('\n').toStdString();
-    }
-
-    // Opened again: the ticks chosen, then one shown otherwise.
     EXPECT_TRUE(crawljudge::TickShownFaults(QStringLiteral("frmTicks"), chosen, chosen).isEmpty());
     std::vector<crawljudge::StoredTick> again = chosen;
     again[0].ticked = !again[0].ticked;
     const QStringList shown = crawljudge::TickShownFaults(QStringLiteral("frmTicks"), chosen, again);
     EXPECT_TRUE(Names(shown, {"frmTicks", "optCZ", "left on", "shows off"})) << shown.join('\n').toStdString();
     EXPECT_EQ(shown.size(), 1);
-    // A tick gone from the window opened again is named too.
     again.erase(again.begin());
     EXPECT_TRUE(Names(crawljudge::TickShownFaults(QStringLiteral("frmTicks"), chosen, again), {"optCZ", "not shown"}));
 }
 
-// A choice shown against the choice the program takes: a combo box whose
-// entry stands for a stored number and a group of option buttons each
-// standing for one, stored as the program's reader takes them and as it
-// does not (the entry's text for its index, a number no button stands for),
-// a group with no button chosen, and the choices shown again otherwise.
-TEST_F(CrawlJudge, AChoiceTheProgramTakesOtherwiseThanItShowsIsNamed)
+// The user's pick of another choice is the combo box's next entry and the
+// group's next option, never a choice out of reach; a choice shown again
+// otherwise than chosen, or gone, is named.
+TEST_F(CrawlJudge, AChoiceIsPickedWhereReachedAndNamedWhenShownAgainOtherwise)
 {
-    OwnSettings own;
-    ASSERT_TRUE(own.folder.isValid());
-
-    QWidget window;
-    window.setObjectName(QStringLiteral("frmChoices"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* method = new QComboBox;
-    method->setObjectName(QStringLiteral("cboCalcMeth"));
-    method->addItems({QStringLiteral("Slope Method"), QStringLiteral("FCC Method")});
-    method->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kConCalcMethod));
-    layout->addWidget(method);
-    const QString zone = storedflags::Name(storedflags::kConTranslatorZone);
-    QRadioButton* zones[3] = {new QRadioButton(QStringLiteral("Always in Zone I-A")), new QRadioButton(QStringLiteral("Never in Zone.")),
-                              new QRadioButton(QStringLiteral("Ask for Zone"))};
-    const int values[3] = {1, -1, 0};
-    const char* names[3] = {"optAlways", "optNever", "optAsk"};
-    for (int i = 0; i < 3; ++i) {
-        zones[i]->setObjectName(QString::fromLatin1(names[i]));
-        zones[i]->setProperty(storedflags::kChoiceProperty, zone + QLatin1Char('=') + QString::number(values[i]));
-        layout->addWidget(zones[i]);
-    }
-    // A choice the user cannot reach is not judged.
-    auto* hidden = new QComboBox;
-    hidden->setObjectName(QStringLiteral("cboHidden"));
-    hidden->addItems({QStringLiteral("a"), QStringLiteral("b")});
-    hidden->setProperty(storedflags::kChoiceProperty, storedflags::Name(storedflags::kConCalcMethod));
-    layout->addWidget(hidden);
-    window.show();
-    hidden->hide();
-    method->setCurrentIndex(0);
-    zones[2]->setChecked(true);
-    QApplication::processEvents();
-
-    // The user's pick of another: the combo's next entry, the group's next button.
-    const QStringList picked = crawljudge::PickOtherChoices(&window);
+    const SettingsWindow made = MakeSettingsWindow("frmChoices", ChoiceRows(0, 2));
+    QWidget* window = made.window.get();
+    const QStringList picked = crawljudge::PickOtherChoices(window);
     EXPECT_EQ(picked, (QStringList{QStringLiteral("cboCalcMeth: FCC Method"), QStringLiteral("optAlways: Always in Zone I-A")}));
-    EXPECT_EQ(method->currentIndex(), 1);
-    EXPECT_TRUE(zones[0]->isChecked());
-    EXPECT_EQ(hidden->currentIndex(), 0);
-    zones[1]->click();
-    const std::vector<crawljudge::StoredChoice> chosen = crawljudge::StoredChoices(&window);
+    EXPECT_EQ(made.Get<QComboBox>("cboCalcMeth")->currentIndex(), 1);
+    EXPECT_TRUE(made.Get<QRadioButton>("optAlways")->isChecked());
+    EXPECT_EQ(made.Get<QComboBox>("cboHidden")->currentIndex(), 0);
+    made.Get<QRadioButton>("optNever")->click();
+    const std::vector<crawljudge::StoredChoice> chosen = crawljudge::StoredChoices(window);
     ASSERT_EQ(chosen.size(), 2u);
     EXPECT_EQ(chosen[0].value, std::optional<int>(1));
     EXPECT_EQ(chosen[1].value, std::optional<int>(-1));
     EXPECT_EQ(chosen[1].control, QStringLiteral("optNever"));
 
-    const QString app = Globals().AppTitle;
-    struct Case {
-        const char* method;
-        const char* zone;
-        QStringList named;  // empty: nothing to name
-        int count;
-    } cases[] = {
-        {"1", "-1", {}, 0},
-        {" 1 ", "-1.0", {}, 0},
-        // The entry's text stored for its index: the program takes its default, 1.
-        {"FCC Method", "-1", {}, 0},
-        {"0", "-1", {"frmChoices", "cboCalcMeth", "Contour/Con_CalcMeth", "\"0\"", "showed 1", "takes 0"}, 1},
-        // The older writer's number for "not in the zone" is read as it.
-        {"1", "2", {}, 0},
-        // A number no button stands for: the program asks (its default).
-        {"1", "5", {"frmChoices", "optNever", "Never in Zone.", "Contour/Con_DXZone", "\"5\"", "showed -1", "takes 0"}, 1},
-    };
-    for (const Case& c : cases) {
-        own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QString::fromLatin1(c.method));
-        own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QString::fromLatin1(c.zone));
-        const QStringList faults = crawljudge::ChoiceTakenFaults(QStringLiteral("frmChoices"), chosen);
-        if (c.named.isEmpty())
-            EXPECT_TRUE(faults.isEmpty()) << c.method << "/" << c.zone << ": " << faults.join('\n').toStdString();
-        else
-            EXPECT_TRUE(Names(faults, c.named)) << c.method << "/" << c.zone << ": " << faults.join('\n').toStdString();
-        EXPECT_EQ(faults.size(), c.count) << faults.join('\n').toStdString();
-    }
-
-    // The entry's text stored for the entry that is not the default: the
-    // program takes its default, the other entry.
-    method->setCurrentIndex(0);
-    const std::vector<crawljudge::StoredChoice> slope = crawljudge::StoredChoices(&window);
-    own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QStringLiteral("Slope Method"));
-    own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QStringLiteral("-1"));
-    const QStringList asText = crawljudge::ChoiceTakenFaults(QStringLiteral("frmChoices"), slope);
-    EXPECT_TRUE(Names(asText, {"frmChoices", "cboCalcMeth", "Slope Method", "Contour/Con_CalcMeth", "\"Slope Method\"",
-                               "showed 0", "takes 1"}))
-        << asText.join('\n').toStdString();
-    EXPECT_EQ(asText.size(), 1);
-    method->setCurrentIndex(1);
-
-    // A group with no button chosen shows no choice, whatever the program takes.
-    own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_CalcMeth"), QStringLiteral("1"));
-    own.store.SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_DXZone"), QStringLiteral("0"));
-    zones[1]->setAutoExclusive(false);
-    zones[1]->setChecked(false);
-    const std::vector<crawljudge::StoredChoice> none = crawljudge::StoredChoices(&window);
-    ASSERT_EQ(none.size(), 2u);
-    EXPECT_FALSE(none[1].value.has_value());
-    const QStringList unchosen = crawljudge::ChoiceTakenFaults(QStringLiteral("frmChoices"), none);
-    EXPECT_TRUE(Names(unchosen, {"frmChoices", "Contour/Con_DXZone", "showed none", "takes 0"})) << unchosen.join('\n').toStdString();
-    EXPECT_EQ(unchosen.size(), 1);
-
-    // Opened again: the choices chosen, then one shown otherwise, then one gone.
     EXPECT_TRUE(crawljudge::ChoiceShownFaults(QStringLiteral("frmChoices"), chosen, chosen).isEmpty());
     std::vector<crawljudge::StoredChoice> again = chosen;
     again[1].value = 0;
@@ -3584,73 +3649,14 @@ TEST_F(CrawlJudge, AChoiceTheProgramTakesOtherwiseThanItShowsIsNamed)
     EXPECT_TRUE(Names(crawljudge::ChoiceShownFaults(QStringLiteral("frmChoices"), chosen, again), {"cboCalcMeth", "not shown"}));
 }
 
-// What a combo box's entry stands for is read from its words by what the
-// setting means to its engines, not from the window's list: entries listed
-// out of the order the program's table keeps them in (a window storing its
-// entry's place) show one method and store the other, and an entry whose
-// words stand for no value of the setting is named.
-TEST_F(CrawlJudge, AComboEntryIsReadByItsWordsNotByItsPlace)
+// Words that stand for no value of the setting are named: a climate
+// numbered otherwise than the model numbers it, a terrain named by nothing.
+TEST_F(CrawlJudge, AComboEntryWhoseWordsStandForNoValueIsNamed)
 {
-    OwnSettings own;
-    ASSERT_TRUE(own.folder.isValid());
-    struct Case {
-        const char* choice;
-        QStringList entries;
-        int current;
-        const char* stored;   // what the window wrote at OK
-        QStringList named;    // empty: nothing to name
-    } cases[] = {
-        {"Contour/Con_CalcMeth", {"Slope Method", "FCC Method"}, 1, "1", {}},
-        {"Contour/Con_CalcMeth", {"FCC Method", "Slope Method"}, 0, "0", {"cboPlanted", "showed 1", "takes 0"}},
-        {"Contour/Con_NumRads", {"8 (45 deg)", "72 (5 deg)", "36 (10 deg)"}, 1, "36", {"showed 72", "takes 36"}},
-        {"ITM/iRadioClimate", {"4 Desert", "5 Continental temperate", "6 Maritime temperate, over land"}, 2, "6", {}},
-        {"Contour/Con_TRes", {"NED 1 Arc-Second", "GLOBE 30 Arc-Second", "FCC 30 Arc-Second"}, 1, "3",
-         {"showed 1", "takes 3"}},
-        {"AMContour/Cond_Source", {"M3", "R2", "Constant", "User File"}, 3, "3", {}},
-        {"Map/Map_iTRes", {"NED 1 Arc-Second", "No 3-Sec Data", "No GLOBE Data"}, 2, "1", {}},
-    };
-    const QString app = Globals().AppTitle;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.choice) + " " + c.stored);
-        QWidget window;
-        window.setObjectName(QStringLiteral("frmPlanted"));
-        auto* layout = new QVBoxLayout(&window);
-        auto* box = new QComboBox;
-        box->setObjectName(QStringLiteral("cboPlanted"));
-        box->addItems(c.entries);
-        box->setCurrentIndex(c.current);
-        box->setProperty(storedflags::kChoiceProperty, QString::fromLatin1(c.choice));
-        layout->addWidget(box);
-        window.show();
-        QApplication::processEvents();
-        const QString name = QString::fromLatin1(c.choice);
-        own.store.SaveSetting(app, name.section(QLatin1Char('/'), 0, 0), name.section(QLatin1Char('/'), 1),
-                              QString::fromLatin1(c.stored));
-        const QStringList faults = crawljudge::ChoiceTakenFaults(QStringLiteral("frmPlanted"), crawljudge::StoredChoices(&window));
-        if (c.named.isEmpty())
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-        else
-            EXPECT_TRUE(Names(faults, c.named)) << faults.join('\n').toStdString();
-        EXPECT_TRUE(crawljudge::UnnamedChoices(&window, QStringLiteral("frmPlanted")).isEmpty());
-    }
-    // Words that stand for no value of the setting: a climate numbered
-    // otherwise than the model numbers it, a terrain named by nothing.
-    QWidget window;
-    window.setObjectName(QStringLiteral("frmPlanted"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* climate = new QComboBox;
-    climate->setObjectName(QStringLiteral("cboClimate"));
-    climate->addItems({QStringLiteral("1 Equatorial"), QStringLiteral("3 Desert")});
-    climate->setProperty(storedflags::kChoiceProperty, QStringLiteral("ITM/iRadioClimate"));
-    auto* terrain = new QComboBox;
-    terrain->setObjectName(QStringLiteral("cboTRes"));
-    terrain->addItems({QStringLiteral("FCC 30 Arc-Second"), QStringLiteral("Best available")});
-    terrain->setProperty(storedflags::kChoiceProperty, QStringLiteral("Contour/Con_TRes"));
-    layout->addWidget(climate);
-    layout->addWidget(terrain);
-    window.show();
-    QApplication::processEvents();
-    const QStringList unread = crawljudge::UnnamedChoices(&window, QStringLiteral("frmPlanted"));
+    const SettingsWindow made = MakeSettingsWindow(
+        "frmPlanted", {{Control::Combo, "cboClimate", {"1 Equatorial", "3 Desert"}, {}, QStringLiteral("ITM/iRadioClimate")},
+                       {Control::Combo, "cboTRes", {"FCC 30 Arc-Second", "Best available"}, {}, QStringLiteral("Contour/Con_TRes")}});
+    const QStringList unread = crawljudge::UnnamedChoices(made.window.get(), QStringLiteral("frmPlanted"));
     EXPECT_TRUE(Names(unread, {"cboClimate", "\"3 Desert\"", "stand for no value"})) << unread.join('\n').toStdString();
     EXPECT_TRUE(Names(unread, {"cboTRes", "\"Best available\""})) << unread.join('\n').toStdString();
     EXPECT_EQ(unread.size(), 2) << unread.join('\n').toStdString();
@@ -3665,66 +3671,35 @@ TEST_F(CrawlJudge, ASettingsControlNamingNoStoredEntryIsNamedUnlessNothingKeepsI
 {
     OwnSettings own;
     ASSERT_TRUE(own.folder.isValid());
-
-    QWidget window;
-    window.setObjectName(QStringLiteral("frmUnnamed"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* forgotten = new QCheckBox(QStringLiteral("Arrow at Start"));
-    forgotten->setObjectName(QStringLiteral("cbxArrowStart"));
-    auto* report = new QRadioButton(QStringLiteral("Area Report"));
-    report->setObjectName(QStringLiteral("optAreaReport"));
-    auto* terrain = new QComboBox;
-    terrain->setObjectName(QStringLiteral("cboTerrain"));
-    terrain->addItems({QStringLiteral("Plains"), QStringLiteral("Hills"), QStringLiteral("Mountains")});
-    // Typed counts with no range declared are not boxes of the value judges.
-    auto* typed = new QComboBox;
-    typed->setObjectName(QStringLiteral("cboTyped"));
-    typed->setEditable(true);
-    typed->addItems({QStringLiteral("5"), QStringLiteral("10")});
-    auto* counted = new QComboBox;
-    counted->setObjectName(QStringLiteral("cboCount"));
-    counted->setEditable(true);
-    counted->addItems({QStringLiteral("5"), QStringLiteral("10")});
-    numberbox::Declare(counted->lineEdit(), QStringLiteral("Max Cities"), {0, 100, false, true});
-    // Kept by nothing: a tick that only shows another control, a combo that
-    // fills a list, a pair of options that pick a page.
     const QString none = QString::fromLatin1(storedflags::kKeptByNothing);
-    auto* preview = new QCheckBox(QStringLiteral("Show Preview"));
-    preview->setObjectName(QStringLiteral("cbxPreview"));
-    preview->setProperty(storedflags::kControlProperty, none);
-    auto* filler = new QComboBox;
-    filler->setObjectName(QStringLiteral("cboFill"));
-    filler->addItems({QStringLiteral("a"), QStringLiteral("b")});
-    filler->setProperty(storedflags::kChoiceProperty, none);
-    auto* pageA = new QRadioButton(QStringLiteral("Page A"));
-    pageA->setObjectName(QStringLiteral("optPageA"));
-    pageA->setProperty(storedflags::kChoiceProperty, none);
-    auto* pageB = new QRadioButton(QStringLiteral("Page B"));
-    pageB->setObjectName(QStringLiteral("optPageB"));
-    pageB->setProperty(storedflags::kChoiceProperty, none);
-    // Named: a stored tick, judged as before.
-    auto* force = new QCheckBox(QStringLiteral("Force C's to C0"));
-    force->setObjectName(QStringLiteral("optCZ"));
-    force->setProperty(storedflags::kControlProperty, storedflags::Name(storedflags::kCZasC0));
-    // Out of the user's reach: hidden, or not enabled.
-    auto* hidden = new QCheckBox(QStringLiteral("Hidden Tick"));
-    hidden->setObjectName(QStringLiteral("cbxHidden"));
-    auto* disabled = new QComboBox;
-    disabled->setObjectName(QStringLiteral("cboDisabled"));
-    disabled->addItem(QStringLiteral("x"));
-    disabled->setEnabled(false);
-    // A button that is no tick.
-    auto* plain = new QPushButton(QStringLiteral("Apply"));
-    for (QWidget* c : std::initializer_list<QWidget*>{forgotten, report, terrain, typed, counted, preview, filler, pageA,
-                                                      pageB, force, hidden, disabled, plain})
-        layout->addWidget(c);
-    window.show();
-    hidden->hide();
-    terrain->setCurrentIndex(1);
-    pageA->setChecked(true);
-    QApplication::processEvents();
+    const SettingsWindow made = MakeSettingsWindow(
+        "frmUnnamed",
+        {{Control::Tick, "cbxArrowStart", {"Arrow at Start"}},
+         {Control::Option, "optAreaReport", {"Area Report"}},
+         {Control::Combo, "cboTerrain", {"Plains", "Hills", "Mountains"}, {}, {}, 1},
+         // Typed counts with no range declared are not boxes of the value judges.
+         {Control::Typed, "cboTyped", {"5", "10"}},
+         {Control::Typed, "cboCount", {"5", "10"}},
+         // Kept by nothing: a tick that only shows another control, a combo
+         // that fills a list, a pair of options that pick a page.
+         {Control::Tick, "cbxPreview", {"Show Preview"}, none},
+         {Control::Combo, "cboFill", {"a", "b"}, {}, none},
+         {Control::Option, "optPageA", {"Page A"}, {}, none, 1},
+         {Control::Option, "optPageB", {"Page B"}, {}, none},
+         // Named: a stored tick, judged as before.
+         {Control::Tick, "optCZ", {"Force C's to C0"}, storedflags::Name(storedflags::kCZasC0)},
+         // Out of the user's reach: hidden, or not enabled.
+         {Control::Tick, "cbxHidden", {"Hidden Tick"}, {}, {}, 0, true},
+         {Control::Combo, "cboDisabled", {"x"}, {}, {}, 0, false, true},
+         // A button that is no tick.
+         {Control::Button, "cmdApply", {"Apply"}}});
+    QWidget* window = made.window.get();
+    numberbox::Declare(made.Get<QComboBox>("cboCount")->lineEdit(), QStringLiteral("Max Cities"), {0, 100, false, true});
+    auto* force = made.Get<QCheckBox>("optCZ");
+    auto* filler = made.Get<QComboBox>("cboFill");
+    auto* pageA = made.Get<QRadioButton>("optPageA");
 
-    const QStringList faults = crawljudge::UnnamedChoices(&window, QStringLiteral("mode 1 mnuOpt: frmUnnamed"));
+    const QStringList faults = crawljudge::UnnamedChoices(window, QStringLiteral("mode 1 mnuOpt: frmUnnamed"));
     struct Case {
         QStringList named;
     } cases[] = {
@@ -3742,12 +3717,12 @@ TEST_F(CrawlJudge, ASettingsControlNamingNoStoredEntryIsNamedUnlessNothingKeepsI
         EXPECT_FALSE(faults.join('\n').contains(QString::fromLatin1(quiet))) << quiet << ": " << faults.join('\n').toStdString();
 
     // Nothing keeps the marked ones: not turned over, not picked, not judged.
-    EXPECT_EQ(crawljudge::TickTogglers(&window), (std::vector<QAbstractButton*>{force}));
-    const std::vector<crawljudge::StoredTick> ticks = crawljudge::StoredTicks(&window);
+    EXPECT_EQ(crawljudge::TickTogglers(window), (std::vector<QAbstractButton*>{force}));
+    const std::vector<crawljudge::StoredTick> ticks = crawljudge::StoredTicks(window);
     ASSERT_EQ(ticks.size(), 1u);
     EXPECT_EQ(ticks[0].control, QStringLiteral("optCZ"));
-    EXPECT_TRUE(crawljudge::StoredChoices(&window).empty());
-    EXPECT_TRUE(crawljudge::PickOtherChoices(&window).isEmpty());
+    EXPECT_TRUE(crawljudge::StoredChoices(window).empty());
+    EXPECT_TRUE(crawljudge::PickOtherChoices(window).isEmpty());
     EXPECT_EQ(filler->currentIndex(), 0);
     EXPECT_TRUE(pageA->isChecked());
     // Handed one all the same, the stored-value judges pass it by.
@@ -3757,11 +3732,11 @@ TEST_F(CrawlJudge, ASettingsControlNamingNoStoredEntryIsNamedUnlessNothingKeepsI
     EXPECT_TRUE(crawljudge::ChoiceTakenFaults(QStringLiteral("frmUnnamed"), markedChoice).isEmpty());
 
     // Marked, the forgotten ones are named no more.
-    for (QWidget* c : std::initializer_list<QWidget*>{forgotten, report})
-        c->setProperty(storedflags::kControlProperty, none);
-    for (QWidget* c : std::initializer_list<QWidget*>{terrain, typed})
-        c->setProperty(storedflags::kChoiceProperty, none);
-    const QStringList marks = crawljudge::UnnamedChoices(&window, QStringLiteral("frmUnnamed"));
+    for (const char* c : {"cbxArrowStart", "optAreaReport"})
+        made.controls.at(QString::fromLatin1(c))->setProperty(storedflags::kControlProperty, none);
+    for (const char* c : {"cboTerrain", "cboTyped"})
+        made.controls.at(QString::fromLatin1(c))->setProperty(storedflags::kChoiceProperty, none);
+    const QStringList marks = crawljudge::UnnamedChoices(window, QStringLiteral("frmUnnamed"));
     EXPECT_TRUE(marks.isEmpty()) << marks.join('\n').toStdString();
 }
 

@@ -24,6 +24,8 @@
 #include "CrawlGreyed.h"
 #include "CrawlJudge.h"
 #include "CrawlKeeps.h"
+#include "CrawlParts.h"
+#include "CrawlRecords.h"
 #include "CrawlReach.h"
 #include "CrawlStudy.h"
 #include "WindowManagerSession.h"
@@ -834,12 +836,17 @@ std::map<QString, long> JobRecords()
             stations += g->DataGrid1->model()->rowCount();
     const auto& view = modStationList::View();
     const auto& map = MapState();
-    out[QStringLiteral("the job's station rows (about %1 %2 within %3 km%4%5%6)")
+    // The job's channel too: the AutoScans' Display shows the stations about
+    // the channel chosen, another list of the same place.
+    const frmDispJobControl* panel = frmDispJobControl::Instance();
+    const QString channel = panel && panel->DispChannel1 ? QStringLiteral(", channel %1").arg(panel->DispChannel1->channel())
+                                                         : QString();
+    out[QStringLiteral("the job's station rows (about %1 %2 within %3 km%4%5%6%7)")
             .arg(view.jobCentre.Lat(), 0, 'f', 4)
             .arg(view.jobCentre.Lon(), 0, 'f', 4)
             .arg(modPanelState::Panel().MapRange)
             .arg(map.AllFM ? QStringLiteral(", all FM") : QString(), map.AllTV ? QStringLiteral(", all TV") : QString(),
-                 map.AMon ? QStringLiteral(", AM shown") : QString())] = stations;
+                 map.AMon ? QStringLiteral(", AM shown") : QString(), channel)] = stations;
     return out;
 }
 
@@ -914,8 +921,9 @@ protected:
             ProgramFixture::TearDown();
     }
 
-    // The crawl of one service's job: fresh, then with places from the larger screen.
-    void CrawlJob(int mode);
+    // The crawl of one service's job, part `part` of `parts` of its walk
+    // (CrawlParts.h): fresh, then with places from the larger screen.
+    void CrawlJob(int mode, int part, int parts);
 
     // The program started and shown on the whole screen, the job built.
     frmMain* StartWithJob(int mode);
@@ -1253,7 +1261,18 @@ void CollectMenu(QMenu* m, QStringList& names)
     }
 }
 
-void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QStringList& only)
+// The commands that close or replace the job.
+const QStringList& JobClosers()
+{
+    static const QStringList last{"mnuFileNewJob", "mnuFileOpenJob", "NewJob", "OpenJob", "PgmMode", "mnuFileCloseJob",
+                                  "CloseJob"};
+    return last;
+}
+
+// Every command of the walk in the order it walks them: the menus' items,
+// the pop-ups', the toolbar's, the windows no item opens by itself, and last
+// those that close or replace the job.
+QStringList CommandOrder(frmMain& w, int mode)
 {
     QStringList names;
     for (QAction* top : w.menuBar()->actions())
@@ -1294,16 +1313,19 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
     if (mode == ModeFM)
         tools << QStringLiteral("form:frmFM_DU");
     // Those that close or replace the job: last, each from the job reopened.
-    const QStringList last{"mnuFileNewJob", "mnuFileOpenJob", "NewJob", "OpenJob", "PgmMode", "mnuFileCloseJob",
-                           "CloseJob"};
+    const QStringList& last = JobClosers();
     QStringList order;
     for (const QStringList* list : {&names, &tools})
         for (const QString& n : *list)
             if (!last.contains(n) && !order.contains(n))
                 order << n;
     order << last;
-    if (!only.isEmpty())
-        order = only;
+    return order;
+}
+
+void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QStringList& only)
+{
+    QStringList order = only.isEmpty() ? CommandOrder(w, mode) : only;
 
     for (qsizetype at = 0; at < order.size(); ++at) {
         // "<command>|<caption>": the command again, its window closed by
@@ -1376,7 +1398,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         closers.clear();
         // The walk's own OK step of this command comes after it (see the
         // end of this loop): the bad numbers wait for it.
-        okStepAhead = pressing.isEmpty() && pass == 0 && !last.contains(name) && !toContourEditor && !fromEditor;
+        okStepAhead = pressing.isEmpty() && pass == 0 && !JobClosers().contains(name) && !toContourEditor && !fromEditor;
         const qsizetype asked = answers->asked.size();
         const std::size_t log = ErrorLog().size();
         baseline.clear();
@@ -1470,7 +1492,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         }
         // Nothing the command opened is left behind once its windows have
         // closed: no top-level window, shown or hidden, and no timer running.
-        if (!last.contains(name)) {
+        if (!JobClosers().contains(name)) {
             // A window closing goes at the next turn of the event loop; one
             // still there is given a few hundred ms more before it counts.
             // Every top-level widget counts, whatever its class: the job's
@@ -1567,7 +1589,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         // Its windows' OK, Cancel and Close, each pressed as a step of its
         // own on the window opened afresh (on the first pass; the commands
         // that close or replace the job are left to their own walk).
-        if (!again && pressing.isEmpty() && pass == 0 && !last.contains(name) && !toContourEditor && !fromEditor) {
+        if (!again && pressing.isEmpty() && pass == 0 && !JobClosers().contains(name) && !toContourEditor && !fromEditor) {
             qsizetype put = at + 1;
             for (const QString& caption : closers)
                 order.insert(put++, name + QLatin1Char('|') + caption);
@@ -2679,11 +2701,16 @@ void ExpectMenuKeysOpenTheirItems(frmMain& w, int mode)
     std::cout << "[ menu keys ] mode " << mode << ": the access keys of " << judged << " items pressed\n";
 }
 
-void WindowCrawl::CrawlJob(int mode)
+void WindowCrawl::CrawlJob(int mode, int part, int parts)
 {
     SayWhatDiesFromNowOn();
     crawlreach::WatchSkipped();
     if (QStringList only = NarrowedTo(); !only.isEmpty()) {
+        // A narrowed walk is the first part's alone.
+        if (part > 0) {
+            std::cout << "[ narrowed ] mode " << mode << ": walked by the first part\n";
+            return;
+        }
         std::cout << "[ narrowed ] mode " << mode << ": " << only.join(QLatin1String(", ")).toStdString()
                   << " alone; the walk's reach is not judged\n";
         pass = 0;
@@ -2743,20 +2770,37 @@ void WindowCrawl::CrawlJob(int mode)
         };
         EXPECT_TRUE(WaitFor([&] { return !splashShown(); }, 8000)) << "the splash stays open";
         crawled.clear();
-        if (!larger)
+        // The menus' access keys once a service, in the fresh pass's first part.
+        if (!larger && part == 0)
             ExpectMenuKeysOpenTheirItems(*w, mode);
-        ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger));
+        const QStringList share =
+            crawlparts::PartOf(CommandOrder(*w, mode), crawlparts::Steps(crawlreach::RoadGroups()), part, parts);
+        const auto stepHere = [&](const char* walkStep) { return share.contains(QLatin1String(walkStep)); };
+        const QString passName = larger ? QStringLiteral("places saved larger") : QStringLiteral("fresh");
+        std::cout << "[ part     ] mode " << mode << " " << passName.toStdString() << ": part " << part + 1 << " of "
+                  << parts << ": " << share.join(QLatin1String(", ")).toStdString() << "\n";
+        QStringList commands = share;
+        commands.removeIf([](const QString& c) { return c.startsWith(QLatin1String("walk:")) || c.startsWith(QLatin1String("road:")); });
+        QStringList roads;
+        for (const QString& c : share)
+            if (c.startsWith(QLatin1String("road:")))
+                roads << c.mid(5);
+        if (!commands.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger, commands));
+        }
         // Edit > Job Information > Save As with the job changed.
-        saveJobAs = true;
-        ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger, {QStringLiteral("mnuEditJobSettings")}));
-        saveJobAs = false;
-        EXPECT_FALSE(Globals().gJobDBPath.isEmpty()) << "no job open after Save As";
-        if (crawlvalues::JudgedHere() && !larger) {
-            ASSERT_NO_FATAL_FAILURE(JudgeJobCommentsKept(*w, mode));
+        if (stepHere("walk:SaveAs")) {
+            saveJobAs = true;
+            ASSERT_NO_FATAL_FAILURE(CrawlCommands(*w, mode, larger, {QStringLiteral("mnuEditJobSettings")}));
+            saveJobAs = false;
+            EXPECT_FALSE(Globals().gJobDBPath.isEmpty()) << "no job open after Save As";
+            if (crawlvalues::JudgedHere() && !larger) {
+                ASSERT_NO_FATAL_FAILURE(JudgeJobCommentsKept(*w, mode));
+            }
         }
         // Where the Coverage Manager is not the job's, its command is met
         // by its refusal and nothing opens.
-        if (mode == ModeTV && !larger) {
+        if (mode == ModeTV && !larger && stepHere("walk:CoverageRefused")) {
             QAction* cover = w->menuItem(QStringLiteral("mnuToolsCoverageManager"));
             ASSERT_TRUE(cover && cover->isVisible() && cover->isEnabled()) << "mode " << mode << ": no Coverage Manager item";
             const qsizetype before = answers->asked.size();
@@ -2772,31 +2816,36 @@ void WindowCrawl::CrawlJob(int mode)
             EXPECT_FALSE(coverage && coverage->isVisible()) << "mode " << mode << ": the Coverage Manager opened";
         }
         // The settings windows' ticks against what the program takes.
-        if (!larger) {
+        if (!larger && stepHere("walk:Ticks")) {
             QStringList ticked;
             const QStringList faults = crawlticks::WalkOptionTicks(*w, mode, ticked);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
             EXPECT_FALSE(ticked.isEmpty()) << "mode " << mode << ": no Options window showed a stored tick";
             std::cout << "[ ticks    ] mode " << mode << ": " << ticked.join(QLatin1String(", ")).toStdString() << "\n";
         }
-        ASSERT_NO_FATAL_FAILURE(crawlreach::WalkRoads(
-            *w, mode, [&](QWidget* t, const QString& road, bool tb) { Visit(t, road, larger || tb); },
-            {[this](const QString& road) { return OkToWatch(road) ? okOffered[road] : std::set<QString>{}; },
-             [this](const QString& road, const std::set<QString>& pressed) {
-                 okWatched.insert(pressed.begin(), pressed.end());
-                 for (const QString& k : okOffered[road])
-                     okWatched.insert(k);
-             }}));
+        if (!roads.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(crawlreach::WalkRoads(
+                *w, mode, [&](QWidget* t, const QString& road, bool tb) { Visit(t, road, larger || tb); },
+                {[this](const QString& road) { return OkToWatch(road) ? okOffered[road] : std::set<QString>{}; },
+                 [this](const QString& road, const std::set<QString>& pressed) {
+                     okWatched.insert(pressed.begin(), pressed.end());
+                     for (const QString& k : okOffered[road])
+                         okWatched.insert(k);
+                 }},
+                roads));
+        }
         // File > New Job over the changed job, Yes to saving it: the old job
         // saved to its own file, the new one built and open.
-        if (mode == ModeFM && !larger) {
+        if (mode == ModeFM && !larger && stepHere("walk:NewJob")) {
             ASSERT_NO_FATAL_FAILURE(WalkNewJobWizard(*w));
         }
-        crawlreach::ExpectReached(mode, crawled, larger ? "places saved larger" : "fresh");
-        crawlreach::ExpectSkipsHold(mode, larger ? "places saved larger" : "fresh");
-        // The keys are judged in the fresh pass alone, each window class once.
-        crawlcommands::ExpectEveryCommandWalked(*w, mode, crawled, larger ? "places saved larger" : "fresh",
-                                                crawlvalues::JudgedHere() && !larger);
+        // The state the walk leaves is the whole walk's where the part ends
+        // it, with the commands that close and replace the job.
+        crawlreach::ExpectSkipsHold(mode, passName, share.contains(JobClosers().last()));
+        // What only the whole walk can show (every window reached, every
+        // command run) is judged over every part's record.
+        crawlrecords::Write(mode, pass, part, parts,
+                            {crawled, crawlcommands::WalkedKeys(*w, mode, crawled)});
         crawlvalues::SayKnownFaults();
         QStringList windows;
         for (const QString& c : crawled)
@@ -2827,9 +2876,86 @@ void CrawlSayingWhatIsLeft(const std::function<void()>& crawl)
     }
 }
 
-TEST_F(WindowCrawl, FMJob) { CrawlSayingWhatIsLeft([this] { CrawlJob(ModeFM); }); }
-TEST_F(WindowCrawl, TVJob) { CrawlSayingWhatIsLeft([this] { CrawlJob(ModeTV); }); }
-TEST_F(WindowCrawl, AMJob) { CrawlSayingWhatIsLeft([this] { CrawlJob(ModeAM); }); }
+namespace {
+
+const char* ServiceName(int mode) { return mode == ModeFM ? "FM" : mode == ModeTV ? "TV" : "AM"; }
+
+// A part of a service's walk: the service and the part's number.
+class WindowCrawlPart : public WindowCrawl, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+// The parts each service's walk is split into, the build's one number for
+// them (its test entries are made from it too).
+constexpr int kParts = ORBALYX_CRAWL_PARTS;
+
+}  // namespace
+
+TEST_P(WindowCrawlPart, Walk)
+{
+    const auto [mode, part] = GetParam();
+    crawlrecords::Clear(mode, part, kParts);
+    CrawlSayingWhatIsLeft([&] { CrawlJob(mode, part, kParts); });
+}
+INSTANTIATE_TEST_SUITE_P(Crawl, WindowCrawlPart,
+                         ::testing::Combine(::testing::Values(ModeFM, ModeTV, ModeAM), ::testing::Range(0, kParts)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::string(ServiceName(std::get<0>(info.param))) + "_" +
+                                    std::to_string(std::get<1>(info.param) + 1) + "of" + std::to_string(kParts);
+                         });
+
+// Every part of a service's walk together: every window the service must
+// reach was reached and every command of the main window was run (or is
+// skipped with its reason), in each pass, by the records the parts left.
+class WindowCrawlWhole : public ::testing::TestWithParam<int> {};
+TEST_P(WindowCrawlWhole, Walked)
+{
+    const int mode = GetParam();
+    for (int pass = 0; pass < 2; ++pass) {
+        const QString name = pass ? QStringLiteral("places saved larger") : QStringLiteral("fresh");
+        crawlrecords::Record whole;
+        ASSERT_TRUE(crawlrecords::ReadAll(mode, pass, kParts, whole)) << "mode " << mode << " " << name.toStdString();
+        crawlreach::ExpectReached(mode, whole.reached, name);
+        // The keys are judged in the fresh pass alone, each window class once.
+        crawlcommands::ExpectEveryCommandWalked(whole.walked, mode, name, crawlvalues::JudgedHere() && pass == 0);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Crawl, WindowCrawlWhole, ::testing::Values(ModeFM, ModeTV, ModeAM),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(ServiceName(info.param)); });
+
+// The parts of each service's walk share its commands and steps out: none
+// taken twice, none left, in the walk's order.
+class WindowCrawlParts : public WindowCrawl, public ::testing::WithParamInterface<int> {};
+TEST_P(WindowCrawlParts, TakeEveryCommandOnceInOrder)
+{
+    frmMain* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(w = StartWithJob(GetParam()));
+    ASSERT_NE(w, nullptr);
+    const QStringList commands = CommandOrder(*w, GetParam());
+    ASSERT_GT(commands.size(), kParts);
+    const QStringList steps = crawlparts::Steps(crawlreach::RoadGroups());
+    for (const int parts : {kParts, 3, 7}) {
+        QStringList walked;
+        for (int part = 0; part < parts; ++part) {
+            const QStringList share = crawlparts::PartOf(commands, steps, part, parts);
+            EXPECT_FALSE(share.isEmpty()) << "part " << part + 1 << " of " << parts << " walks nothing";
+            walked << share;
+        }
+        const auto isStep = [](const QString& c) { return c.startsWith(QLatin1String("walk:")) || c.startsWith(QLatin1String("road:")); };
+        QStringList taken = walked;
+        taken.removeIf([&](const QString& c) { return !isStep(c); });
+        walked.removeIf(isStep);
+        EXPECT_EQ(walked.join(QLatin1Char(',')).toStdString(), commands.join(QLatin1Char(',')).toStdString())
+            << parts << " parts";
+        taken.sort();
+        QStringList every = steps;
+        every.sort();
+        EXPECT_EQ(taken.join(QLatin1Char(',')).toStdString(), every.join(QLatin1Char(',')).toStdString())
+            << parts << " parts";
+    }
+    if (!Globals().gJobDBPath.isEmpty())
+        w->CloseJob(true);
+}
+INSTANTIATE_TEST_SUITE_P(Crawl, WindowCrawlParts, ::testing::Values(ModeFM, ModeTV, ModeAM),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(ServiceName(info.param)); });
 
 // The skip reasons the crawl cannot meet on its walk, held by the tree.
 TEST(WindowCrawlSkips, TheMessageWindowIsShownByNoPartOfTheProgram) { crawlreach::ExpectTreeHoldsSkipReasons(); }

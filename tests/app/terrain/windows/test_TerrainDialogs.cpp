@@ -326,8 +326,8 @@ TEST_F(DialogTest, SiteElevationKeepsTheAntennaBoxesConsistent)
     // The AGL message once for two values out of range, the AMSL one each time.
     int agl = 0, amsl = 0;
     for (const auto& a : msg->asked()) {
-        agl += a.text.startsWith(QStringLiteral("Antenna AGL")) ? 1 : 0;
-        amsl += a.text.startsWith(QStringLiteral("Antenna AMSL")) ? 1 : 0;
+        agl += a.text.startsWith(QStringLiteral("Antenna Height above Ground")) ? 1 : 0;
+        amsl += a.text.startsWith(QStringLiteral("Antenna Height Above Mean Sea-Level")) ? 1 : 0;
     }
     EXPECT_EQ(agl, 1);
     EXPECT_EQ(amsl, 2);
@@ -427,9 +427,9 @@ TEST_F(DialogTest, SiteElevationTellsAnAntennaHeightPastItsRangeAsItIsTyped)
             const char* text;
             const char* said;
         } cases[] = {
-            {&frmHAAT::tbxAGL, "2001", "Antenna AGL must be between 0 and 2000 meters"},
-            {&frmHAAT::tbxAMSL, "10001", "Antenna AMSL must be between -500 and 10000 meters"},
-            {&frmHAAT::tbxHAAT, "-5001", "Antenna HAAT must be between -5000 and 5000 meters"},
+            {&frmHAAT::tbxAGL, "2001", "Antenna Height above Ground must be between 0 and 2000 meters"},
+            {&frmHAAT::tbxAMSL, "10001", "Antenna Height Above Mean Sea-Level must be between -500 and 10000 meters"},
+            {&frmHAAT::tbxHAAT, "-5001", "Antenna Height Above Average Terrain must be between -5000 and 5000 meters"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.text);
