@@ -50,8 +50,8 @@ void EachBadEdit(const QString& table, const QStringList& columns, const QString
 
 // `work` made a fresh copy of `pristine` with `sql` run on it (bound to
 // `value` where `bind`). False where the schema refuses the edit (a NOT NULL
-// column: no file of this schema holds it), or the copy could not be made
-// (a failure of the test).
+// column: no file of this schema holds it), where it reached no row, or
+// where the copy could not be made (a failure of the test).
 inline bool EditedCopy(const QString& pristine, const QString& work, const QString& sql, const QVariant& value,
                        bool bind)
 {
@@ -69,7 +69,9 @@ inline bool EditedCopy(const QString& pristine, const QString& work, const QStri
     } catch (const db::DbError&) {
         return false;
     }
-    return true;
+    // An edit that reached no row (the station has none in that table) is
+    // no case: a walk counts only the edits that changed the file.
+    return d.Changes() > 0;
 }
 
 }  // namespace testutil

@@ -221,6 +221,13 @@ frmLabel::frmLabel(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
 
+    WireControls();
+
+    Form_Load();
+}
+
+void frmLabel::WireControls()
+{
     connect(TabStrip1, &QTabBar::currentChanged, this, &frmLabel::TabStrip1_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmLabel::cmdSave_Click);
     connect(cmdAddNew, &QPushButton::clicked, this, &frmLabel::cmdAddNew_Click);
@@ -246,8 +253,6 @@ frmLabel::frmLabel(QWidget* parent) : QDialog(parent)
     connect(labelUnits[1], &ClickLabel::doubleClicked, this, &frmLabel::labelUnits_DblClick);
     tbxWidth->installEventFilter(this);
     tbxHeight->installEventFilter(this);
-
-    Form_Load();
 }
 
 frmLabel::~frmLabel()

@@ -111,6 +111,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The buttons, boxes and ticks tied to their handlers.
+    void WireControls();
     void Form_Load();
     void Form_Unload();
     void RefreshUnits();

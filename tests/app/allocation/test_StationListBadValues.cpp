@@ -7,6 +7,7 @@
 // the station whose row was changed is listed or named (its call sign and
 // the field) to the user.
 #include "StationListFixture.h"
+#include "tests/testmain/BadValueWalk.h"
 #include "tests/testmain/ErrorTrapSeen.h"
 
 #include "app/am/jobdb/modAMJobDb.h"
@@ -40,24 +41,9 @@ struct Station {
 const Station kStations[] = {{1406915, 721, 30, 0, 0, "WOWN"}, {1200, 812, 31, 80, 90, "WTWO"},
                              {1300, 913, 28, 60, 200, "WTRI"}};
 
-// The values a damaged or edited file can hold in a column, whatever its
-// declared type (SQLite keeps what it is given: a text stays a text in an
-// int column unless it reads as a number).
-struct Bad {
-    const char* name;
-    QVariant value;
-};
-const std::vector<Bad>& BadValues()
-{
-    static const std::vector<Bad> v{{"NULL", QVariant()},
-                                    {"empty", QVariant(QStringLiteral(""))},
-                                    {"zero", QVariant(0)},
-                                    {"negative", QVariant(-1)},
-                                    {"out of range", QVariant(1e300)},
-                                    {"text", QVariant(QStringLiteral("abc"))},
-                                    {"long text", QVariant(QString(300, QLatin1Char('x')))}};
-    return v;
-}
+// The values a damaged or edited file can hold in a column.
+using testutil::BadValues;
+using Bad = testutil::BadValue;
 
 // A plain value of a declared type, for the columns the fixture does not set.
 QVariant PlainOf(const QString& type)
@@ -667,19 +653,8 @@ TEST_F(AMBadValueWalk, EveryColumnOfTheFileWithEachBadValueCostsAtMostItsRow)
             if (t.name == QLatin1String("Information") && s.sys != kAMStations[0].sys)
                 continue;
             auto walk = [&](const std::string& what, const QString& sql, const QVariant& v) {
-                QFile::remove(JobPath());
-                ASSERT_TRUE(QFile::copy(Pristine(), JobPath()));
-                {
-                    db::Database d(JobPath(), db::OpenMode::ReadWrite);
-                    try {
-                        if (v.isValid() || sql.startsWith(QLatin1String("UPDATE")))
-                            d.Execute(sql, v);
-                        else
-                            d.Exec(sql);
-                    } catch (const db::DbError&) {
-                        return;  // NOT NULL: no file of this schema holds it
-                    }
-                }
+                if (!testutil::EditedCopy(Pristine(), JobPath(), sql, v, sql.startsWith(QLatin1String("UPDATE"))))
+                    return;
                 ++walked;
                 WalkAM(what + " in " + s.call, s);
             };

@@ -585,6 +585,7 @@ TEST_F(AMRequestTest, AnEmptyQFactorIsTheRulesQAndALostCustomQIsRefused)
 }
 
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/BadValueWalk.h"
 #include "tests/testmain/ErrorTrapSeen.h"
 
 // Every column of the AM job's own tables, as the job file declares them
@@ -615,8 +616,6 @@ TEST_F(AMRequestTest, EveryColumnOfTheStationsRowsGivesAContourOrNamesTheStation
     answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "True"}, {"PSel2", "1"}};
     auto msg = std::make_shared<ScriptedMsgBoxService>();
     ScopedMsgBoxService scoped(msg);
-    const QVariant bad[] = {QVariant(), QVariant(QString()), QVariant(0), QVariant(-1), QVariant(1e300),
-                            QVariant(QStringLiteral("abc")), QVariant(QString(300, QLatin1Char('x')))};
     int walked = 0;
     for (const auto& [table, columns] : tables) {
         QString where;
@@ -629,18 +628,12 @@ TEST_F(AMRequestTest, EveryColumnOfTheStationsRowsGivesAContourOrNamesTheStation
         else
             continue;  // no row of the station
         for (const QString& c : columns)
-            for (const QVariant& v : bad) {
-                SCOPED_TRACE((table + QLatin1Char('.') + c + QLatin1Char(' ') +
-                              (v.isNull() ? QStringLiteral("NULL") : v.toString().left(10)))
-                                 .toStdString());
-                QFile::remove(job);
-                ASSERT_TRUE(QFile::copy(pristine, job));
-                try {
-                    db::Database d(job, db::OpenMode::ReadWrite);
-                    d.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3;").arg(table, c, where), v);
-                } catch (const db::DbError&) {
-                    continue;  // NOT NULL: no file of this schema holds it
-                }
+            for (const testutil::BadValue& b : testutil::BadValues()) {
+                SCOPED_TRACE((table + QLatin1Char('.') + c).toStdString() + " " + b.name);
+                if (!testutil::EditedCopy(pristine, job,
+                                          QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3;").arg(table, c, where),
+                                          b.value, true))
+                    continue;
                 ++walked;
                 // The station as the file now holds it, not as the last case left it read.
                 modAM::ResetForTests();

@@ -6,6 +6,7 @@
 // window would show the error trap); every other station the search found
 // before is found still.
 #include "DatabaseFixture.h"
+#include "tests/testmain/BadValueWalk.h"
 #include "tests/testmain/ErrorTrapSeen.h"
 
 #include "app/jobs/StationDbPacker.h"
@@ -16,18 +17,6 @@
 #include <set>
 
 namespace {
-
-struct Bad {
-    const char* name;
-    QVariant value;
-};
-const Bad kBadValues[] = {{"NULL", QVariant()},
-                          {"empty", QVariant(QStringLiteral(""))},
-                          {"zero", QVariant(0)},
-                          {"negative", QVariant(-1)},
-                          {"out of range", QVariant(1e300)},
-                          {"text", QVariant(QStringLiteral("abc"))},
-                          {"long text", QVariant(QString(300, QLatin1Char('x')))}};
 
 // The station whose rows are changed, by the keys its tables know it by.
 struct Target {
@@ -170,19 +159,8 @@ protected:
                 continue;  // no row of the station
             auto walk = [&](const std::string& what, const QString& sql, const QVariant& v, bool bind) {
                 SCOPED_TRACE(what);
-                QFile::remove(work);
-                ASSERT_TRUE(QFile::copy(pristine, work));
-                {
-                    db::Database d(work, db::OpenMode::ReadWrite);
-                    try {
-                        if (bind)
-                            d.Execute(sql, v);
-                        else
-                            d.Exec(sql);
-                    } catch (const db::DbError&) {
-                        return;  // NOT NULL: no file of this schema holds it
-                    }
-                }
+                if (!testutil::EditedCopy(pristine, work, sql, v, bind))
+                    return;
                 ++walked;
                 modErrorTrap::ResetForTests();
                 std::set<qint64> after;
@@ -193,12 +171,7 @@ protected:
                         EXPECT_TRUE(after.count(app)) << "application " << app << " is no longer found";
                     }
             };
-            for (const QString& c : columns)
-                for (const Bad& b : kBadValues)
-                    walk((table + QLatin1Char('.') + c).toStdString() + " " + b.name,
-                         QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3;").arg(table, c, where), b.value, true);
-            walk(table.toStdString() + " row missing", QStringLiteral("DELETE FROM %1 WHERE %2;").arg(table, where),
-                 QVariant(), false);
+            testutil::EachBadEdit(table, columns, where, walk);
         }
         EXPECT_GT(walked, 150);
     }
