@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testutil {
@@ -33,6 +35,16 @@ inline const std::vector<BadValue>& BadValues()
                                          {"text", QVariant(QStringLiteral("abc"))},
                                          {"long text", QVariant(QString(300, QLatin1Char('x')))}};
     return v;
+}
+
+// A station's row in a table of `columns`: the first of `keys` the table has,
+// as "column = value"; empty where it has none of them (no row of the station).
+inline QString RowByKeys(const QStringList& columns, std::initializer_list<std::pair<const char*, qint64>> keys)
+{
+    for (const auto& [column, value] : keys)
+        if (columns.contains(QLatin1String(column), Qt::CaseInsensitive))
+            return QStringLiteral("%1 = %2").arg(QLatin1String(column)).arg(value);
+    return {};
 }
 
 // Every bad value given to each of `columns` in the row `where` of `table`,

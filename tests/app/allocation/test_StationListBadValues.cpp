@@ -567,16 +567,11 @@ protected:
     // The station's row of the table, by the first key it has for it.
     static QString RowOf(const TableDef& t, const AMStation& s)
     {
-        const QStringList names = t.ColumnNames();
-        if (names.contains(QStringLiteral("ant_sys_id")))
-            return QStringLiteral("ant_sys_id = %1").arg(s.sys);
-        if (names.contains(QStringLiteral("application_id")))
-            return QStringLiteral("application_id = %1").arg(s.app);
-        if (names.contains(QStringLiteral("facility_id")))
-            return QStringLiteral("facility_id = %1").arg(s.facility);
-        if (names.contains(QStringLiteral("party_id")))
-            return QStringLiteral("party_id = %1").arg(s.facility);
-        return QStringLiteral("rowid = (SELECT min(rowid) FROM %1)").arg(t.name);
+        const QString row = testutil::RowByKeys(t.ColumnNames(), {{"ant_sys_id", s.sys},
+                                                                  {"application_id", s.app},
+                                                                  {"facility_id", s.facility},
+                                                                  {"party_id", s.facility}});
+        return row.isEmpty() ? QStringLiteral("rowid = (SELECT min(rowid) FROM %1)").arg(t.name) : row;
     }
 
     void WalkAM(const std::string& what, const AMStation& changed)

@@ -618,14 +618,9 @@ TEST_F(AMRequestTest, EveryColumnOfTheStationsRowsGivesAContourOrNamesTheStation
     ScopedMsgBoxService scoped(msg);
     int walked = 0;
     for (const auto& [table, columns] : tables) {
-        QString where;
-        if (columns.contains(QStringLiteral("ant_sys_id")))
-            where = QStringLiteral("ant_sys_id = %1").arg(key);
-        else if (columns.contains(QStringLiteral("application_id")))
-            where = QStringLiteral("application_id = %1").arg(key);
-        else if (columns.contains(QStringLiteral("facility_id")))
-            where = QStringLiteral("facility_id = %1").arg(facility);
-        else
+        const QString where = testutil::RowByKeys(
+            columns, {{"ant_sys_id", key}, {"application_id", key}, {"facility_id", facility}});
+        if (where.isEmpty())
             continue;  // no row of the station
         for (const QString& c : columns)
             for (const testutil::BadValue& b : testutil::BadValues()) {

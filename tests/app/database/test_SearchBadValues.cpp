@@ -40,14 +40,9 @@ protected:
     // when the table holds no row of it.
     QString RowOf(db::Database& d, const QString& table, const QStringList& columns, const Target& t) const
     {
-        QString where;
-        if (columns.contains(QStringLiteral("application_id"), Qt::CaseInsensitive))
-            where = QStringLiteral("application_id = %1").arg(t.application);
-        else if (columns.contains(QStringLiteral("facility_id"), Qt::CaseInsensitive))
-            where = QStringLiteral("facility_id = %1").arg(t.facility);
-        else if (columns.contains(QStringLiteral("party_id"), Qt::CaseInsensitive))
-            where = QStringLiteral("party_id = %1").arg(t.party);
-        else
+        const QString where = testutil::RowByKeys(
+            columns, {{"application_id", t.application}, {"facility_id", t.facility}, {"party_id", t.party}});
+        if (where.isEmpty())
             return {};
         db::Statement st = d.Prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2;").arg(table, where));
         return st.Step() && st.GetInt(0) > 0 ? where : QString();

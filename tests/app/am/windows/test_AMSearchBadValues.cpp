@@ -100,16 +100,11 @@ TEST(AMSearchBadValueWalk, EveryColumnOfTheAMStationDatabaseCostsAtMostItsStatio
     }
     int walked = 0;
     for (const auto& [table, columns] : tables) {
-        QString where;
-        if (columns.contains(QStringLiteral("application_id")))
-            where = QStringLiteral("application_id = %1").arg(kApplication);
-        else if (columns.contains(QStringLiteral("facility_id")))
-            where = QStringLiteral("facility_id = %1").arg(kFacility);
-        else if (columns.contains(QStringLiteral("party_id")))
-            where = QStringLiteral("party_id = %1").arg(kParty);
-        else if (columns.contains(QStringLiteral("ant_sys_id")))
-            where = QStringLiteral("ant_sys_id = %1").arg(kSystem);
-        else
+        const QString where = testutil::RowByKeys(columns, {{"application_id", kApplication},
+                                                            {"facility_id", kFacility},
+                                                            {"party_id", kParty},
+                                                            {"ant_sys_id", kSystem}});
+        if (where.isEmpty())
             continue;  // no row of the station
         auto walk = [&](const std::string& what, const QString& sql, const QVariant& v, bool bind) {
             SCOPED_TRACE(what);
