@@ -395,8 +395,11 @@ void frmTest::BuildStlFrame()
         cmdRunSTLStudy->setEnabled(true);  // also after a cancelled dialog
     });
     connect(cmdRXtoTX, &QPushButton::clicked, this, [this] {
-        QVXLatLon1[0]->setLatDDeg(QVXLatLon1[1]->LatDDeg());
-        QVXLatLon1[0]->setLonDDeg(QVXLatLon1[1]->LonDDeg());
+        // The place moves with its datum: setPlace shifts it where the two controls differ.
+        if (const std::optional<GeoPlace> rx = QVXLatLon1[1]->Place())
+            QVXLatLon1[0]->setPlace(*rx);
+        else
+            QVXLatLon1[0]->Clear();
     });
     connect(cmdExportList, &QPushButton::clicked, this, [this] {
         lblSourceDatabase->setText(tbxSLTOutFile->text());

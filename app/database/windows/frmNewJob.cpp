@@ -1194,9 +1194,18 @@ bool frmNewJob::CheckJobRequest(int mode, int& scan, int& step)
     const bool tv = mode == ModeTV;
     const bool am = mode == ModeAM;
     if (am) {
-        // The AM centre is the lat/lon entry's, as shown.
-        s.CenterLat = QVXLatLon1->LatDDeg();
-        s.CenterLon = QVXLatLon1->LonDDeg();
+        // The AM centre is the entry's place, read whole; the job's centre is NAD 83 whichever
+        // datum the entry holds. An entry with no place typed is refused below as out of range.
+        const QVXLatLon::PlaceReading entry = QVXLatLon1->ReadPlace();
+        if (entry.kind == QVXLatLon::PlaceReading::Kind::Refused)
+            return false;
+        if (entry.kind == QVXLatLon::PlaceReading::Kind::Place) {
+            const GeoPlace centre = entry.place.ToNad83();
+            s.CenterLat = centre.Lat();
+            s.CenterLon = centre.Lon();
+        } else {
+            s.CenterLat = s.CenterLon = QVXLatLon::NoPosition;
+        }
     } else {
         Put("ExcludeList", tbxExclude->text().trimmed());
         Put("FIDFlagList", tbxFIDFlag->text().trimmed());

@@ -87,10 +87,17 @@ frmMarkerAdd::frmMarkerAdd(QWidget* parent) : QDialog(parent)
     grid->addLayout(buttons, 0, 2, 3, 1);
     connect(cmdOK, &QPushButton::clicked, this, &frmMarkerAdd::cmdOK_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmMarkerAdd::cmdClose_Click);
-    connect(QVXLatLon1, &QVXLatLon::LatChange, this,
-            [this] { MarkerLat = modMarkers::MarkerUnits(QVXLatLon1->LatDDeg()); });
-    connect(QVXLatLon1, &QVXLatLon::LonChange, this,
-            [this] { MarkerLon = modMarkers::MarkerUnits(QVXLatLon1->LonDDeg()); });
+    // The marker's figures are kept in the window's datum (shifted to NAD 83 at Apply); a half
+    // left empty holds no place and keeps the last one.
+    auto take = [this] {
+        if (const std::optional<GeoPlace> p = QVXLatLon1->Place()) {
+            const GeoPlace shown = p->InOrAsIs(Nad27() ? Datum::NAD27 : Datum::NAD83);
+            MarkerLat = modMarkers::MarkerUnits(shown.Lat());
+            MarkerLon = modMarkers::MarkerUnits(shown.Lon());
+        }
+    };
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, take);
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, take);
     connect(QVXLatLon1, &QVXLatLon::DblClick, this, [this] {
         const int next = QVXLatLon1->Resolution() + 1;
         QVXLatLon1->setResolution(next > 2 ? 0 : next);

@@ -130,8 +130,17 @@ frmMarkerEdit::frmMarkerEdit(QWidget* parent) : QDialog(parent)
     connect(cmdDelete, &QPushButton::clicked, this, &frmMarkerEdit::cmdDelete_Click);
     connect(cmdCopy, &QPushButton::clicked, this, &frmMarkerEdit::cmdCopy_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmMarkerEdit::cmdClose_Click);
-    connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] { curLat_ = modMarkers::MarkerUnits(QVXLatLon1->LatDDeg()); });
-    connect(QVXLatLon1, &QVXLatLon::LonChange, this, [this] { curLon_ = modMarkers::MarkerUnits(QVXLatLon1->LonDDeg()); });
+    // The marker's figures are kept in the window's datum (shifted to NAD 83 at Save); a half
+    // left empty holds no place and keeps the last one.
+    auto take = [this] {
+        if (const std::optional<GeoPlace> p = QVXLatLon1->Place()) {
+            const GeoPlace shown = p->InOrAsIs(nad27_ ? Datum::NAD27 : Datum::NAD83);
+            curLat_ = modMarkers::MarkerUnits(shown.Lat());
+            curLon_ = modMarkers::MarkerUnits(shown.Lon());
+        }
+    };
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, take);
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, take);
 }
 
 frmMarkerEdit::~frmMarkerEdit() = default;

@@ -201,8 +201,17 @@ void frmPropManager::BuildStationPage()
         if (i >= 0 && i < 5)
             SiteInfo.BinSize = kBinSeconds[static_cast<std::size_t>(i)] / 3600.0;
     });
-    connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] { SiteInfo.Lat = QVXLatLon1->LatDDeg(); });
-    connect(QVXLatLon1, &QVXLatLon::LonChange, this, [this] { SiteInfo.Lon = QVXLatLon1->LonDDeg(); });
+    // The site is NAD 83 whichever datum the control shows; a half left empty holds no place and
+    // keeps the last one.
+    auto take = [this] {
+        if (const std::optional<GeoPlace> p = QVXLatLon1->Place()) {
+            const GeoPlace site = p->ToNad83();
+            SiteInfo.Lat = site.Lat();
+            SiteInfo.Lon = site.Lon();
+        }
+    };
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, take);
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, take);
     connect(QVXLatLon1, &QVXLatLon::DblClick, this, [this] { QVXLatLon1_DblClick(); });
 }
 

@@ -266,19 +266,18 @@ QWidget* frmAdd::StationPage()
         if (const auto v = Plain(t)) head.Site.RxHeightAGL = static_cast<float>(*v);
         else if (t.trimmed().isEmpty()) head.Site.RxHeightAGL = 0.0f;  // shown empty, as 0 is
     });
-    // A half left empty reads as "no position" and keeps the last value.
-    connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] {
-        const double lat = QVXLatLon1->LatDDeg();
-        if (lat == QVXLatLon::NoPosition) return;
-        head.Site.Lat = site.SiteLat = lat;
+    // The site is NAD 83 whichever datum the control shows; a half left empty holds no place and
+    // keeps the last one.
+    auto takeSite = [this] {
+        const std::optional<GeoPlace> p = QVXLatLon1->Place();
+        if (!p) return;
+        const GeoPlace at = p->ToNad83();
+        head.Site.Lat = site.SiteLat = at.Lat();
+        head.Site.Lon = site.SiteLon = at.Lon();
         SiteMoved();
-    });
-    connect(QVXLatLon1, &QVXLatLon::LonChange, this, [this] {
-        const double lon = QVXLatLon1->LonDDeg();
-        if (lon == QVXLatLon::NoPosition) return;
-        head.Site.Lon = site.SiteLon = lon;
-        SiteMoved();
-    });
+    };
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, takeSite);
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, takeSite);
     // Typing raises a change at every keystroke; the ground is looked up once the entry is done
     // (focus leaves the control, or Enter), so a half-typed position never asks for terrain.
     for (QLineEdit* box : {QVXLatLon1->txtLatD, QVXLatLon1->txtLatM, QVXLatLon1->txtLatS, QVXLatLon1->txtLonD,
@@ -488,16 +487,17 @@ QWidget* frmAdd::BoundaryPage()
     });
     // The corner controls always edit box 0, whichever box is current.
     auto corner = [this](QVXLatLon* control, int north_or_south, int east_or_west) {
-        connect(control, &QVXLatLon::LatChange, this, [this, control, north_or_south] {
-            const double lat = control->LatDDeg();
-            if (lat != QVXLatLon::NoPosition) boxes_[0][north_or_south] = lat;
+        // The box's bounds are NAD 83; a half left empty holds no place and keeps the last one.
+        auto take = [this, control, north_or_south, east_or_west] {
+            if (const std::optional<GeoPlace> p = control->Place()) {
+                const GeoPlace at = p->ToNad83();
+                boxes_[0][north_or_south] = at.Lat();
+                boxes_[0][east_or_west] = at.Lon();
+            }
             UpdateVals();
-        });
-        connect(control, &QVXLatLon::LonChange, this, [this, control, east_or_west] {
-            const double lon = control->LonDDeg();
-            if (lon != QVXLatLon::NoPosition) boxes_[0][east_or_west] = lon;
-            UpdateVals();
-        });
+        };
+        connect(control, &QVXLatLon::LatChange, this, take);
+        connect(control, &QVXLatLon::LonChange, this, take);
         connect(control, &QVXLatLon::DblClick, this, [this, control] { StepResolution(control); });
     };
     corner(QVXLatLonNE, 0, 2);

@@ -921,8 +921,12 @@ TEST_F(NewJobTest, AMBuildPacksTheMadeDatabaseIntoAnAMJobAndOpensIt)
     struct Case {
         const char* name;
         bool makes;
+        bool nad27;   // the centre typed in NAD 27: the job is asked at its NAD 83 place
     };
-    for (const Case c : {Case{"Kappa", true}, Case{"Lambda", false}}) {
+    double lon83 = 0, lat83 = 0;
+    ASSERT_TRUE(nadcon::Nad27ToNad83(DatumShift::Instance(), -75.25, 40.5, lon83, lat83));
+    QStringList made;   // the jobs built so far stay in the folder
+    for (const Case c : {Case{"Kappa", true, false}, Case{"Lambda", false, false}, Case{"Mu", true, true}}) {
         ran.clear();
         msg->Clear();
         std::vector<AMJobRequest> asked;
@@ -938,6 +942,8 @@ TEST_F(NewJobTest, AMBuildPacksTheMadeDatabaseIntoAnAMJobAndOpensIt)
         };
         NewJobHosts().buildAMJob = [&maker](frmNewJob& w) { w.BuildAMJobWith(maker); };
         frmNewJob* w = frmNewJob::Load();
+        w->optSelectionMethod_Click(c.nad27 ? 0 : 1);
+        w->btnNext_Click();
         w->tbxJName->setText(c.name);
         w->EnterCentre(40.5, -75.25);
         w->DispAMFreq1->setFrequency(1010);
@@ -947,15 +953,16 @@ TEST_F(NewJobTest, AMBuildPacksTheMadeDatabaseIntoAnAMJobAndOpensIt)
         dialogs->Queue(path("jobs/") + c.name);
         w->btnBuildJob_Click();
         ASSERT_EQ(asked.size(), 1u) << c.name;
-        EXPECT_NEAR(asked[0].lat, 40.5, 1e-6);
-        EXPECT_NEAR(asked[0].lon, -75.25, 1e-6);   // east positive, not negated
+        EXPECT_NEAR(asked[0].lat, c.nad27 ? lat83 : 40.5, 1e-9) << c.name;
+        EXPECT_NEAR(asked[0].lon, c.nad27 ? lon83 : -75.25, 1e-9) << c.name;   // east positive, not negated
         EXPECT_EQ(asked[0].freq_kHz, 1010);
         EXPECT_EQ(asked[0].channelSpan, 2);
         EXPECT_EQ(asked[0].opHours, 2 + 8 + 32);
         EXPECT_EQ(dbAsked, path("jobs/") + c.name + ".tdb");
         const QString job = path("jobs/") + c.name + ".amj";
         if (c.makes) {
-            EXPECT_EQ(Files(path("jobs")), QStringList{QString(c.name) + ".amj"});
+            made << QString(c.name) + ".amj";
+            EXPECT_EQ(Files(path("jobs")), made);
             QStringList members;
             for (const ArchiveEntry& e : Archiver().List(job))
                 members << e.name;

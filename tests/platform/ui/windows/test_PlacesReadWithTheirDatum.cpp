@@ -1,0 +1,78 @@
+// A place control names the datum of its figures; a window that reads the bare figures of one
+// half (LatDDeg/LonDDeg) takes them in whatever datum the control shows. Windows read a place
+// whole, with its datum (Place, ReadPlace), and convert it to the datum they need.
+// The list of files is the tree's own, read as the suite runs.
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+namespace {
+
+// The lines of a source that read a control's bare figures, comments left out.
+QStringList BareReads(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable")};
+    static const QRegularExpression read(QStringLiteral(R"((->|\.)\s*(LatDDeg|LonDDeg)\s*\(\s*\))"));
+    QStringList hits;
+    bool inBlock = false;
+    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (inBlock) {
+            const int end = line.indexOf(QStringLiteral("*/"));
+            if (end < 0)
+                continue;
+            line = line.mid(end + 2);
+            inBlock = false;
+        }
+        if (const int block = line.indexOf(QStringLiteral("/*")); block >= 0) {
+            inBlock = line.indexOf(QStringLiteral("*/"), block) < 0;
+            line = line.left(block);
+        }
+        if (const int comment = line.indexOf(QStringLiteral("//")); comment >= 0)
+            line = line.left(comment);
+        if (read.match(line).hasMatch())
+            hits << line.trimmed();
+    }
+    return hits;
+}
+
+}  // namespace
+
+TEST(PlacesReadWithTheirDatum, NoWindowReadsTheBareFiguresOfAPlaceControl)
+{
+    const QString root = QStringLiteral(ORBALYX_SOURCE_DIR "/");
+    const QString control = QStringLiteral("components/tools/latlon/");
+    // Still reading bare figures, to be moved: Range/Bearing's half-by-half handlers and the AM
+    // station creator's live handlers (its control is NAD 27 and its figures are kept NAD 27).
+    const QSet<QString> left = {QStringLiteral("components/tools/rngbear/frmRngBear.cpp"),
+                                QStringLiteral("components/am/station/frmAMCreate.cpp")};
+    int files = 0;
+    QSet<QString> reading;
+    QStringList outside;
+    for (const char* top : {"app", "components", "platform", "server", "tools"}) {
+        QDirIterator it(root + QLatin1String(top), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString relative = it.next().mid(root.size());
+            ++files;
+            const QStringList hits = BareReads(root + relative);
+            if (hits.isEmpty() || relative.startsWith(control))
+                continue;
+            reading << relative;
+            if (!left.contains(relative))
+                outside << relative + QStringLiteral(": ") + hits.join(QStringLiteral(" | "));
+        }
+    }
+    ASSERT_GT(files, 500) << "the sources were not read from " ORBALYX_SOURCE_DIR;
+    EXPECT_TRUE(outside.isEmpty()) << "read the place whole with its datum (Place, ReadPlace):\n"
+                                   << outside.join(QLatin1Char('\n')).toStdString();
+    // A file of the list that reads none any more leaves the list.
+    for (const QString& file : left)
+        EXPECT_TRUE(reading.contains(file)) << file.toStdString() << " reads no bare figures: take it off the list";
+}
