@@ -189,7 +189,7 @@ frmRngBear::frmRngBear(QWidget* parent) : QDialog(parent)
     QVXLatLonB->DeclareBoxes(QStringLiteral("Location B"), kMaxLatitude - 1e-5);
     DeclareRangeBoxes();
     Clear(-1);
-    lastLatA_ = QVXLatLonA->LatDDeg();
+    lastLatA_ = QVXLatLonA->Place() ? QVXLatLonA->Place()->Lat() : QVXLatLon::NoPosition;
 
     // Back where it was closed, through the program's one window-place
     // utility (frame corner kept, before and after the window manager frames
@@ -199,8 +199,8 @@ frmRngBear::frmRngBear(QWidget* parent) : QDialog(parent)
 
     connect(QVXLatLonA, &QVXLatLon::LatChange, this, [this] { LatChanged(false); });
     connect(QVXLatLonB, &QVXLatLon::LatChange, this, [this] { LatChanged(true); });
-    connect(QVXLatLonA, &QVXLatLon::LonChange, this, [this] { LonChanged(); });
-    connect(QVXLatLonB, &QVXLatLon::LonChange, this, [this] { LonChanged(); });
+    connect(QVXLatLonA, &QVXLatLon::LonChange, this, [this] { LonChanged(false); });
+    connect(QVXLatLonB, &QVXLatLon::LonChange, this, [this] { LonChanged(true); });
     for (QVXLatLon* e : {QVXLatLonA, QVXLatLonB})
         connect(e, &QVXLatLon::DblClick, this, [e] { e->setResolution((e->Resolution() + 1) % 3); });
     for (int i = 0; i < 3; ++i) {
@@ -299,8 +299,8 @@ int frmRngBear::WhoCanCalc()
 {
     const int set = int(known_[0]) + int(known_[1]) + int(known_[2]);
     if (set <= 1) {
-        known_[0] = QVXLatLonA->LatDDeg() > -999 && QVXLatLonA->LonDDeg() > -999;
-        known_[1] = QVXLatLonB->LatDDeg() > -999 && QVXLatLonB->LonDDeg() > -999;
+        known_[0] = QVXLatLonA->Place().has_value();
+        known_[1] = QVXLatLonB->Place().has_value();
         known_[2] = workBearing_[0] > -1 || workBearing_[1] > -1 || workRange_ > -1;
     }
     if (known_[0] && known_[1])
@@ -333,7 +333,7 @@ bool frmRngBear::ReadTyped()
     for (std::size_t i = 0; i < 2; ++i) {
         QVXLatLon* e = ends[i];
         if (e->Locked()) {   // a result of the last Calculate
-            given[i] = e->LatDDeg() > QVXLatLon::NoPosition && e->LonDDeg() > QVXLatLon::NoPosition;
+            given[i] = e->Place().has_value();
             continue;
         }
         const std::optional<bool> typed = e->ReadBoxes();
@@ -432,11 +432,11 @@ void frmRngBear::calcData()
     try {
         BusyScope busy(busy_);
         const int who = WhoCanCalc();
-        const double latA = QVXLatLonA->LatDDeg(), lonA = QVXLatLonA->LonDDeg();
-        const double latB = QVXLatLonB->LatDDeg(), lonB = QVXLatLonB->LonDDeg();
-        if (who == 2 && latA > -999 && lonA > -999 && latB > -999 && lonB > -999) {
+        // Both ends are in the window's datum (each control is told it).
+        const std::optional<GeoPlace> a = QVXLatLonA->Place(), b = QVXLatLonB->Place();
+        if (who == 2 && a && b) {
             double range = 0, ab = 0, ba = 0;
-            CalcRngBrng(latA, lonA, range, ab, latB, lonB, ba);
+            CalcRngBrng(a->Lat(), a->Lon(), range, ab, b->Lat(), b->Lon(), ba);
             workRange_ = range;
             workBearing_[0] = static_cast<float>(ab);
             workBearing_[1] = static_cast<float>(ba);
@@ -450,9 +450,9 @@ void frmRngBear::calcData()
             changeColor(0, kBlack);
             changeColor(1, kBlack);
             MP_update();
-        } else if (who == 0 && latA > -999 && lonA > -999 && workBearing_[0] > -1 && workRange_ > -1) {
+        } else if (who == 0 && a && workBearing_[0] > -1 && workRange_ > -1) {
             double lat = 0, lon = 0;
-            CalcPosn(latA, lonA, workRange_, workBearing_[0], lat, lon);
+            CalcPosn(a->Lat(), a->Lon(), workRange_, workBearing_[0], lat, lon);
             QVXLatLonB->setLatDDeg(lat);
             QVXLatLonB->setLonDDeg(lon);
             modRngBear::Shared().LatitudeB = lat;
@@ -461,9 +461,9 @@ void frmRngBear::calcData()
             changeColor(0, kBlack);
             QVXLatLonA->setResolution(resA_);
             MP_update();
-        } else if (who == 1 && latB > -999 && lonB > -999 && workBearing_[1] > -1 && workRange_ > -1) {
+        } else if (who == 1 && b && workBearing_[1] > -1 && workRange_ > -1) {
             double lat = 0, lon = 0;
-            CalcPosn(latB, lonB, workRange_, workBearing_[1], lat, lon);
+            CalcPosn(b->Lat(), b->Lon(), workRange_, workBearing_[1], lat, lon);
             QVXLatLonA->setLatDDeg(lat);
             QVXLatLonA->setLonDDeg(lon);
             lastLatA_ = lat;
@@ -559,10 +559,10 @@ void frmRngBear::MP_update()
     modRngBear::Shared().Range = range;
     if (range >= modRngBear::kFlatEarthLimitKm)
         return;
-    const double v[4] = {QVXLatLonA->LatDDeg(), QVXLatLonA->LonDDeg(), QVXLatLonB->LatDDeg(), QVXLatLonB->LonDDeg()};
-    for (double x : v)
-        if (x == -999)
-            return;
+    const std::optional<GeoPlace> a = QVXLatLonA->Place(), b = QVXLatLonB->Place();
+    if (!a || !b)
+        return;
+    const double v[4] = {a->Lat(), a->Lon(), b->Lat(), b->Lon()};
     const char* keys[4] = {"DefLatA", "DefLonA", "DefLatB", "DefLonB"};
     for (int i = 0; i < 4; ++i)
         st.SaveSetting(title, QStringLiteral("Profile"), QString::fromLatin1(keys[i]), QString::number(v[i], 'g', 15));
@@ -576,8 +576,9 @@ void frmRngBear::LatChanged(bool locationB)
         return;
     try {
         QVXLatLon* e = locationB ? QVXLatLonB : QVXLatLonA;
-        const double lat = e->LatDDeg();
-        if (lat >= kMaxLatitude || (lat <= -kMaxLatitude && lat > -999)) {
+        // The place whole, in the window's datum; while the other half is empty there is none yet.
+        const std::optional<GeoPlace> at = e->Place();
+        if (at && std::abs(at->Lat()) >= kMaxLatitude) {
             MsgBox(QStringLiteral("Maximum Latitude is 75 degrees!"), vbExclamation + vbOKOnly,
                    QStringLiteral("Warning:"));
             // Both locations go back to the last latitude they accepted.
@@ -587,21 +588,26 @@ void frmRngBear::LatChanged(bool locationB)
         }
         updateData();
         BlueToRed();
-        if (locationB)
-            modRngBear::Shared().LatitudeB = lat;
-        else
-            lastLatA_ = lat;
+        RememberLatitude(locationB);
     } catch (const std::exception&) {
         Trap(locationB ? "QVXLatLonB_LatChange" : "QVXLatLonA_LatChange", 0);
     }
 }
 
-void frmRngBear::LonChanged()
+void frmRngBear::RememberLatitude(bool locationB)
+{
+    // The latitude a refused one goes back to: the last whole place's.
+    if (const std::optional<GeoPlace> at = (locationB ? QVXLatLonB : QVXLatLonA)->Place())
+        (locationB ? modRngBear::Shared().LatitudeB : lastLatA_) = at->Lat();
+}
+
+void frmRngBear::LonChanged(bool locationB)
 {
     if (busy_)
         return;
     updateData();
     BlueToRed();
+    RememberLatitude(locationB);
 }
 
 void frmRngBear::Azimuth_Change(int i)
@@ -751,21 +757,15 @@ void frmRngBear::cmdProfile_Click()
         modRngBear::SharedState& s = modRngBear::Shared();
         s.Range = TextValue(Range->text()) / s.UnitFactor;
         step = 1;
-        double v[4] = {QVXLatLonA->LatDDeg(), QVXLatLonA->LonDDeg(), QVXLatLonB->LatDDeg(), QVXLatLonB->LonDDeg()};
+        const std::optional<GeoPlace> a = QVXLatLonA->Place(), b = QVXLatLonB->Place();
         if (s.Range >= modRngBear::kFlatEarthLimitKm)
             return;
-        for (double x : v)
-            if (x == -999)
-                return;
+        if (!a || !b)
+            return;
         step = 2;
-        if (s.Datum == 0) {
-            // The ends as typed are NAD 27; the profile is drawn in NAD 83.
-            for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) {
-                const GeoPlace end = GeoPlace::Nad27(v[i], v[i + 1]).ToNad83();
-                v[i] = end.Lat();
-                v[i + 1] = end.Lon();
-            }
-        }
+        // The profile is drawn in NAD 83, whichever datum the ends are typed in.
+        const GeoPlace a83 = a->ToNad83(), b83 = b->ToNad83();
+        const double v[4] = {a83.Lat(), a83.Lon(), b83.Lat(), b83.Lon()};
         step = 3;
         if (!profile_)
             profile_ = ProfileTool::Create();

@@ -91,7 +91,8 @@ protected:
 
 private:
     void LatChanged(bool locationB);
-    void LonChanged();
+    void LonChanged(bool locationB);
+    void RememberLatitude(bool locationB);
     void Azimuth_Change(int i);
     void Range_Change();
     void changeColor(int field, int colour);

@@ -48,10 +48,9 @@ TEST(PlacesReadWithTheirDatum, NoWindowReadsTheBareFiguresOfAPlaceControl)
 {
     const QString root = QStringLiteral(ORBALYX_SOURCE_DIR "/");
     const QString control = QStringLiteral("components/tools/latlon/");
-    // Still reading bare figures, to be moved: Range/Bearing's half-by-half handlers and the AM
-    // station creator's live handlers (its control is NAD 27 and its figures are kept NAD 27).
-    const QSet<QString> left = {QStringLiteral("components/tools/rngbear/frmRngBear.cpp"),
-                                QStringLiteral("components/am/station/frmAMCreate.cpp")};
+    // Still reading bare figures, to be moved: the AM station creator's live handlers (its
+    // control is NAD 27 and its figures are kept NAD 27).
+    const QSet<QString> left = {QStringLiteral("components/am/station/frmAMCreate.cpp")};
     int files = 0;
     QSet<QString> reading;
     QStringList outside;
