@@ -3,10 +3,15 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "platform/tools/FileTools.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
 
 #include <cmath>
 #include <cstring>
@@ -131,6 +136,30 @@ void NotFound(std::span<float> values)
     values[0] = -1.0f;
 }
 
+// A pattern file that is not there is the user's to mend, not a fault of the
+// program: it is named with what to do, once a file (a study asks it for
+// every station), and logged; a worker thread only logs it.
+void TellMissingPatternFile(const QString& path)
+{
+    static QMutex lock;
+    static QSet<QString> told;
+    {
+        QMutexLocker hold(&lock);
+        if (told.contains(path))
+            return;
+        told.insert(path);
+    }
+    const QString text =
+        QStringLiteral("The antenna pattern file %1 is missing: no directional pattern can be read from it, and the "
+                       "stations that name one are taken as not found in it.\r\nPut the file back, or choose the "
+                       "station database again with Tools > Select Database...: the program takes the pattern file "
+                       "of the same name beside it, or asks for one.")
+            .arg(QDir::toNativeSeparators(path));
+    modErrorTrap::WriteErrorLog("Antenna patterns: " + text.toStdString());
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        MsgBox(text, vbOKOnly + vbExclamation, QStringLiteral("Antenna Pattern File Missing"));
+}
+
 }  // namespace
 
 namespace modPropagation {
@@ -142,6 +171,11 @@ void GetAntPat(const QString& path, std::int32_t number, std::span<float> values
     if (number == 0 && !antpat::IsApfFile(path)) {
         for (std::size_t i = 0; i < 360; ++i)
             values[i] = 1.0f;
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        TellMissingPatternFile(path);
+        NotFound(values);
         return;
     }
     int step = 3;

@@ -1,6 +1,7 @@
 // Antenna pattern records, files and the pattern analysis report.
 #include "TerrainFixture.h"
 
+#include "app/core/modErrorTrap.h"
 #include "app/terrain/AntPatternReport.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "platform/ui/Dialogs.h"
@@ -92,13 +93,20 @@ TEST_F(TerrainTest, PatternLookupNotFoundOmniAndApf)
     QFile::copy(path("x.apf"), path("x.APF"));
     GetAntPat(path("x.APF"), 0, got);
     EXPECT_EQ(got[100], 1.0f);
-    // A missing file is reported and gives the not-found pattern, never the
-    // caller's previous values.
+    // A missing file is named once with what to do, not through the error
+    // trap, and gives the not-found pattern, never the caller's previous
+    // values.
     got.fill(0.7f);
     GetAntPat(path("missing.pat"), 12, got);
     EXPECT_EQ(got[0], -1.0f);
     EXPECT_EQ(got[200], 1.0f);
-    EXPECT_EQ(msg->asked().size(), 1u);
+    GetAntPat(path("missing.pat"), 13, got);
+    ASSERT_EQ(msg->asked().size(), 1u);
+    const QString said = msg->asked().front().text;
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(path("missing.pat")))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Tools > Select Database..."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Error Number"))) << said.toStdString();
+    EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
 }
 
 TEST_F(TerrainTest, DeletingPatternsKeepsOrderAndABackup)
