@@ -230,13 +230,26 @@ QString UnusableStationValue(const StationRecord& station)
     return {};
 }
 
-bool SetAsideFromContours(const StationRecord& station, const char* procedure)
+namespace {
+
+// The station's unusable value, logged as `what` befell it; empty (nothing
+// logged) when its row serves.
+QString LoggedUnusableValue(const StationRecord& station, const char* procedure, const char* what)
 {
     const QString fault = UnusableStationValue(station);
+    if (!fault.isEmpty())
+        modErrorTrap::WriteErrorLog(std::string("modContour:") + procedure + ": " + what + " (" +
+                                    station.DbPath.toStdString() + "): " + fault.toStdString());
+    return fault;
+}
+
+}  // namespace
+
+bool SetAsideFromContours(const StationRecord& station, const char* procedure)
+{
+    const QString fault = LoggedUnusableValue(station, procedure, "station set aside");
     if (fault.isEmpty())
         return false;
-    modErrorTrap::WriteErrorLog(std::string("modContour:") + procedure + ": station set aside (" +
-                                station.DbPath.toStdString() + "): " + fault.toStdString());
     if (const auto& say = ContourDialogueHooks().cannotComply)
         say(QStringLiteral("No contour is drawn for this station: its row in the job holds a value no contour "
                            "can be drawn from.\n%1\nCorrect the station's row (or build the job again from the "
@@ -248,12 +261,7 @@ bool SetAsideFromContours(const StationRecord& station, const char* procedure)
 
 bool SetAsideFromScan(const StationRecord& station, const char* procedure)
 {
-    const QString fault = UnusableStationValue(station);
-    if (fault.isEmpty())
-        return false;
-    modErrorTrap::WriteErrorLog(std::string("modContour:") + procedure + ": station left out of the scan (" +
-                                station.DbPath.toStdString() + "): " + fault.toStdString());
-    return true;
+    return !LoggedUnusableValue(station, procedure, "station left out of the scan").isEmpty();
 }
 
 QString GetApplicationStatus(const StationRecord& station)
