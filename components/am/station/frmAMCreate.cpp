@@ -1031,18 +1031,29 @@ bool frmAMCreate::tbxFreq_Validate()
     return false;
 }
 
-// Half by half as typed, a half the control reads as no position too (the records then show what
-// the boxes do): the control holds the records' own datum, NAD 27, so its figures go in as they are.
+// As typed, both halves at once with the control's datum, so the records show what the boxes do:
+// while a half reads no place the records hold none either, and a redraw of the window from them
+// leaves the typed text in the boxes (OK reads the boxes whole and refuses such a half by name).
 void frmAMCreate::LatLon_LatChange()
 {
-    if (M().gEditable && LatLon->GetDatum() == Datum::NAD27)
-        M().gAntSys.dLat = AmVariant::FromDouble(LatLon->LatDDeg());
+    TakeShownSite();
 }
 
 void frmAMCreate::LatLon_LonChange()
 {
-    if (M().gEditable && LatLon->GetDatum() == Datum::NAD27)
-        M().gAntSys.dLon = AmVariant::FromDouble(LatLon->LonDDeg());
+    TakeShownSite();
+}
+
+void frmAMCreate::TakeShownSite()
+{
+    if (!M().gEditable)
+        return;
+    if (const std::optional<GeoPlace> shown = LatLon->Place()) {
+        TakeSite(*shown);
+        return;
+    }
+    M().gAntSys.dLat = AmVariant::FromDouble(QVXLatLon::NoPosition);
+    M().gAntSys.dLon = AmVariant::FromDouble(QVXLatLon::NoPosition);
 }
 
 void frmAMCreate::TakeSite(const GeoPlace& site)
@@ -1307,7 +1318,11 @@ void frmAMCreate::RefreshGridsFromArrays()
         }
 
         SetTypeOption(-1);
-        LatLon->setPlace(GeoPlace::Nad27(FieldNumber(m.gAntSys.dLat), FieldNumber(m.gAntSys.dLon)));
+        // The boxes are written only where the records hold another place than they read: a
+        // redraw after a change elsewhere leaves what was typed, an emptied box among it.
+        const GeoPlace held = GeoPlace::Nad27(FieldNumber(m.gAntSys.dLat), FieldNumber(m.gAntSys.dLon));
+        if (LatLon->Place() != held)
+            LatLon->setPlace(held);
         tbxPower->setText(m.gAntSys.Power.ToText());
         tbxCustomQ->setText(m.gAntSys.q_Factor.ToText());
         // The database box shows the station's own figure, and after that

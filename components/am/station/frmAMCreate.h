@@ -91,6 +91,7 @@ public:
     void LatLon_LonChange();
     // The site as the station's records hold it.
     void TakeSite(const GeoPlace& site);
+    void TakeShownSite();
     void tbxPower_Change();
     void tbxCustomQ_Change();
     void tbxCustomQ_Validate();

@@ -362,6 +362,52 @@ TEST_F(AMStationTest, ASitePartOutOfItsRangeKeepsWhatWasTypedAndIsRefusedByName)
     }
 }
 
+// The site typed and then the pattern type changed, which draws the window again from the
+// station's records: the boxes keep what was typed, a whole new place and a half left empty alike,
+// and OK takes the typed place in the window's NAD 27.
+TEST_F(AMStationTest, ASiteTypedStaysThroughARedrawAndIsTakenByOk)
+{
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* named;   // nullptr: saved with the typed degrees
+    };
+    const Case cases[] = {{"txtLatD", "44", nullptr}, {"txtLonD", "101", nullptr},
+                          {"txtLatM", "", "Latitude minutes is empty"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " \"" + c.text + "\"");
+        saves = 0;
+        boxes->Clear();
+        LoadTwoTowers();
+        host->Show();
+        frmAMCreate& e = Editor();
+        auto* box = e.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        box->selectAll();
+        if (*c.text)
+            QTest::keyClicks(box, QString::fromLatin1(c.text));
+        else
+            QTest::keyClick(box, Qt::Key_Delete);
+        const QStringList typed = {e.LatLon->LatText(), e.LatLon->LonText()};
+        e.optType[1]->click();
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ((QStringList{e.LatLon->LatText(), e.LatLon->LonText()}).join(QLatin1Char('|')).toStdString(),
+                  typed.join(QLatin1Char('|')).toStdString());
+        e.cmdApply->click();
+        if (c.named) {
+            ExpectRefusedNaming(c.named);
+            e.cmdClose->click();
+            continue;
+        }
+        EXPECT_TRUE(boxes->asked().empty());
+        ASSERT_EQ(saves, 1);
+        const double got = std::string(c.box) == "txtLatD" ? std::get<1>(saved).dLat.ToDouble()
+                                                           : std::get<1>(saved).dLon.ToDouble();
+        EXPECT_EQ(std::trunc(std::fabs(got)), std::atof(c.text));
+    }
+}
+
 // A long run of digits pasted into a number box (no comma anywhere): the box keeps what a line
 // edit holds of it and OK refuses it by the box's name and range; nothing says it was typed with
 // a decimal comma.

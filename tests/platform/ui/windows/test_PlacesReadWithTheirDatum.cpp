@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -48,11 +47,7 @@ TEST(PlacesReadWithTheirDatum, NoWindowReadsTheBareFiguresOfAPlaceControl)
 {
     const QString root = QStringLiteral(ORBALYX_SOURCE_DIR "/");
     const QString control = QStringLiteral("components/tools/latlon/");
-    // Still reading bare figures, to be moved: the AM station creator's live handlers (its
-    // control is NAD 27 and its figures are kept NAD 27).
-    const QSet<QString> left = {QStringLiteral("components/am/station/frmAMCreate.cpp")};
     int files = 0;
-    QSet<QString> reading;
     QStringList outside;
     for (const char* top : {"app", "components", "platform", "server", "tools"}) {
         QDirIterator it(root + QLatin1String(top), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -63,15 +58,10 @@ TEST(PlacesReadWithTheirDatum, NoWindowReadsTheBareFiguresOfAPlaceControl)
             const QStringList hits = BareReads(root + relative);
             if (hits.isEmpty() || relative.startsWith(control))
                 continue;
-            reading << relative;
-            if (!left.contains(relative))
-                outside << relative + QStringLiteral(": ") + hits.join(QStringLiteral(" | "));
+            outside << relative + QStringLiteral(": ") + hits.join(QStringLiteral(" | "));
         }
     }
     ASSERT_GT(files, 500) << "the sources were not read from " ORBALYX_SOURCE_DIR;
     EXPECT_TRUE(outside.isEmpty()) << "read the place whole with its datum (Place, ReadPlace):\n"
                                    << outside.join(QLatin1Char('\n')).toStdString();
-    // A file of the list that reads none any more leaves the list.
-    for (const QString& file : left)
-        EXPECT_TRUE(reading.contains(file)) << file.toStdString() << " reads no bare figures: take it off the list";
 }
