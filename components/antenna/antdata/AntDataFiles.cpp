@@ -34,8 +34,11 @@ T Get(const char* p)
 
 }  // namespace
 
-PatternDbDamaged::PatternDbDamaged(const QString& p)
-    : std::runtime_error(QStringLiteral("The antenna pattern database %1 is damaged.").arg(p).toStdString()), path(p)
+PatternDbDamaged::PatternDbDamaged(const QString& p, const QString& what)
+    : std::runtime_error((what.isEmpty() ? QStringLiteral("The antenna pattern database %1 is damaged.").arg(p)
+                                         : QStringLiteral("The antenna pattern database %1 is damaged: %2.").arg(p, what))
+                             .toStdString()),
+      path(p)
 {
 }
 

@@ -83,9 +83,10 @@ struct ElevPoint {
 
 // A database that is shorter than its head and index say, or holds values
 // no writer makes (a negative count, a NaN).
+// `what` names the record and value when one antenna's record is the damaged part.
 class PatternDbDamaged : public std::runtime_error {
 public:
-    explicit PatternDbDamaged(const QString& path);
+    explicit PatternDbDamaged(const QString& path, const QString& what = {});
     QString path;
 };
 

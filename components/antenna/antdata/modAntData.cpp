@@ -115,16 +115,26 @@ AntIndexRecord Search(std::int32_t antId, const QString& path)
 
 // A point no writer makes: a value that is no number, or a relative field
 // below 0 (a field is a fraction of the full one), which would give a power
-// toward that azimuth as if it were a real one.
+// toward that azimuth as if it were a real one. The antenna, the field and the
+// value are named: the damage costs that antenna, the others are still read.
 template <typename Point>
-void CheckPoint(const Point& p, const QString& path)
+void CheckPoint(const Point& p, std::int32_t antId, const QString& path)
 {
+    const auto refuse = [&](const char* field, float value) {
+        QString what = QStringLiteral("antenna %1 holds %2 %3").arg(antId).arg(QString::fromLatin1(field),
+                                                                             QString::number(value, 'g', 7));
+        if (std::isfinite(p.Azimuth))
+            what += QStringLiteral(" at azimuth ") + QString::number(p.Azimuth, 'g', 7);
+        throw PatternDbDamaged(path, what);
+    };
+    if (!std::isfinite(p.Azimuth))
+        refuse("an azimuth of", p.Azimuth);
     if constexpr (requires { p.DepressionAngle; }) {
         if (!std::isfinite(p.DepressionAngle))
-            throw PatternDbDamaged(path);
+            refuse("a depression angle of", p.DepressionAngle);
     }
-    if (!std::isfinite(p.Azimuth) || !std::isfinite(p.RelField) || p.RelField < 0.0f)
-        throw PatternDbDamaged(path);
+    if (!std::isfinite(p.RelField) || p.RelField < 0.0f)
+        refuse("a relative field of", p.RelField);
 }
 
 // Depression interpolation over points in stored order.
@@ -183,7 +193,7 @@ LoadedAzimuth A_Load(std::int32_t antId, const QString& dataSource)
         out.points.reserve(out.record.NumPoints);
         for (int j = 0; j < out.record.NumPoints; ++j) {
             out.points.push_back(UnpackAzPoint(b.constData() + j * kAzPointSize));
-            CheckPoint(out.points.back(), dataSource);
+            CheckPoint(out.points.back(), antId, dataSource);
         }
         return out;
     }
@@ -207,7 +217,7 @@ LoadedElevation E_Load(std::int32_t antId, const QString& dataSource)
     out.points.reserve(out.record.NumPoints);
     for (int j = 0; j < out.record.NumPoints; ++j) {
         out.points.push_back(UnpackElevPoint(b.constData() + j * kElevPointSize));
-        CheckPoint(out.points.back(), dataSource);
+        CheckPoint(out.points.back(), antId, dataSource);
     }
     return out;
 }
@@ -361,7 +371,8 @@ void ReportDatabaseProblem(const QString& path, const QString& message)
     {
         Problems& p = TheProblems();
         std::lock_guard<std::mutex> g(p.lock);
-        if (!p.reported.insert(path).second)
+        // Each problem once: a missing or damaged file once a file, a damaged record once an antenna.
+        if (!p.reported.insert(path + QLatin1Char('\n') + message).second)
             return;
         notice = p.notice;
     }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace qvxAntData01;
@@ -106,6 +108,27 @@ TEST_F(AntennaClasses, MissingOrDamagedAzimuthDatabaseIsNoPatternReportedOnce)
     }
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0], QStringLiteral("The antenna pattern database %1 is damaged.").arg(damaged));
+}
+
+// One antenna's damaged record costs that antenna, named with its field and value once however often
+// it is asked; each damaged antenna of the file is named; a sound antenna beside them is still read.
+TEST_F(AntennaClasses, EachDamagedAntennaRecordIsNamedOnceAndCostsOnlyItself)
+{
+    Antenna below{100, {{0, 1.0f}, {90, -0.5f}}};
+    Antenna sound{200, {{0, 1.0f}, {90, 0.25f}}};
+    Antenna notANumber{300, {{0, 0.5f}, {180, std::nanf("")}}};
+    const QString file = antfixture::Write(dir.filePath("two.azm"), antfixture::Database({below, sound, notANumber}));
+    for (int k = 0; k < 2; ++k)
+        for (std::int32_t id : {100, 200, 300}) {
+            clsAzimuth a;
+            a.setA_DataSource(file);
+            a.setA_Ant_ID(id);
+            EXPECT_EQ(a.Loaded(), id == 200) << id;
+        }
+    const QString head = QStringLiteral("The antenna pattern database %1 is damaged: ").arg(file);
+    EXPECT_EQ(notices, (QStringList{head + QStringLiteral("antenna 100 holds a relative field of -0.5 at azimuth 90."),
+                                    head + QStringLiteral("antenna 300 holds a relative field of nan at azimuth 180.")}))
+        << notices.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(AntennaClasses, Elevation)
