@@ -124,6 +124,21 @@ protected:
         ASSERT_EQ(M().gAugs.at(0).span_deg.ToDouble(), 40);
         boxes->Clear();
     }
+    // The two-tower station opened afresh, nothing asked or saved yet; its site box `name`.
+    QLineEdit* SiteBoxOfAFreshEditor(const char* name)
+    {
+        saves = 0;
+        boxes->Clear();
+        LoadTwoTowers();
+        host->Show();
+        return Editor().findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    // The saved site's half a box of the latitude row ("txtLat...") or longitude row belongs to.
+    double SavedHalf(const char* box) const
+    {
+        return std::string(box).starts_with("txtLat") ? std::get<1>(saved).dLat.ToDouble()
+                                                      : std::get<1>(saved).dLon.ToDouble();
+    }
     // OK said one refusal, naming `named` first, and gave the host nothing;
     // the editor is still up.
     void ExpectRefusedNaming(const char* named)
@@ -297,13 +312,9 @@ TEST_F(AMStationTest, OkReadsTheSiteBoxesAndTakesTheEquator)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " \"" + c.text + "\"");
-        saves = 0;
-        boxes->Clear();
-        LoadTwoTowers();
-        host->Show();
-        frmAMCreate& e = Editor();
-        auto* box = e.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        QLineEdit* box = SiteBoxOfAFreshEditor(c.box);
         ASSERT_NE(box, nullptr);
+        frmAMCreate& e = Editor();
         const double lat = e.LatLon->LatDDeg(), lon = e.LatLon->LonDDeg();
         TypeThenOk(e, box, c.text);
         if (c.named) {
@@ -312,8 +323,7 @@ TEST_F(AMStationTest, OkReadsTheSiteBoxesAndTakesTheEquator)
         } else {
             EXPECT_TRUE(boxes->asked().empty());
             ASSERT_EQ(saves, 1);
-            const double got = std::string(c.box) == "txtLatD" ? std::get<1>(saved).dLat.ToDouble()
-                                                               : std::get<1>(saved).dLon.ToDouble();
+            const double got = SavedHalf(c.box);
             const double had = std::string(c.box) == "txtLatD" ? lat : lon;
             EXPECT_NEAR(std::fabs(got), std::fabs(had) - std::trunc(std::fabs(had)), 1e-6);   // the degrees gone, the rest kept
         }
@@ -376,13 +386,9 @@ TEST_F(AMStationTest, ASiteTypedStaysThroughARedrawAndIsTakenByOk)
                           {"txtLatM", "", "Latitude minutes is empty"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " \"" + c.text + "\"");
-        saves = 0;
-        boxes->Clear();
-        LoadTwoTowers();
-        host->Show();
-        frmAMCreate& e = Editor();
-        auto* box = e.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        QLineEdit* box = SiteBoxOfAFreshEditor(c.box);
         ASSERT_NE(box, nullptr);
+        frmAMCreate& e = Editor();
         box->setFocus();
         box->selectAll();
         if (*c.text)
@@ -402,9 +408,7 @@ TEST_F(AMStationTest, ASiteTypedStaysThroughARedrawAndIsTakenByOk)
         }
         EXPECT_TRUE(boxes->asked().empty());
         ASSERT_EQ(saves, 1);
-        const double got = std::string(c.box) == "txtLatD" ? std::get<1>(saved).dLat.ToDouble()
-                                                           : std::get<1>(saved).dLon.ToDouble();
-        EXPECT_EQ(std::trunc(std::fabs(got)), std::atof(c.text));
+        EXPECT_EQ(std::trunc(std::fabs(SavedHalf(c.box))), std::atof(c.text));
     }
 }
 
