@@ -50,9 +50,9 @@ CalcMethHold::~CalcMethHold()
     }
 }
 
-QString MapDatum()
+Datum MapDatum()
 {
-    return storedflags::ReadText(storedflags::kDatumNAD83);
+    return DatumNamed(storedflags::ReadText(storedflags::kDatumNAD83));
 }
 
 }  // namespace autoscan

@@ -5,6 +5,8 @@
 // member reads as nothing (no job, no heights) and changes nothing.
 #pragma once
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 
 #include <functional>
@@ -53,7 +55,7 @@ private:
     QString kept_;
 };
 
-// "NAD-83" or "NAD-27" from Map/gMapDatum (anything else reads as NAD-83).
-QString MapDatum();
+// The datum Map/gMapDatum names ("NAD-27"; anything else is NAD 83).
+Datum MapDatum();
 
 }  // namespace autoscan

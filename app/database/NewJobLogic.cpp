@@ -69,9 +69,9 @@ int OpHoursSet(const QStringList& selected)
 
 bool RememberVectorRadius(float km) { return km > 50.0f && km < 250.0f; }
 
-QString MapDatum()
+Datum MapDatum()
 {
-    return storedflags::ReadText(storedflags::kDatumNAD83);
+    return DatumNamed(storedflags::ReadText(storedflags::kDatumNAD83));
 }
 
 QString CallerKey()

@@ -3,6 +3,8 @@
 // and who opened the wizard.
 #pragma once
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,9 +29,8 @@ const QStringList& OpHoursEntries();
 // The vector radius worth remembering: strictly between 50 and 250 km.
 bool RememberVectorRadius(float km);
 
-// "NAD-83" or "NAD-27" from the setting "Map"/"gMapDatum" (any other text
-// counts as "NAD-83").
-QString MapDatum();
+// The datum the setting "Map"/"gMapDatum" names ("NAD-27"; any other text is NAD 83).
+Datum MapDatum();
 
 // Who opened the wizard: the station table's open pop-up names itself, else
 // the program-wide caller key.

@@ -323,8 +323,8 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_EQ(wizard->tbxJName->text(), QStringLiteral("KNTK"));
     EXPECT_EQ(wizard->DispChan->channel(), 229);
-    EXPECT_NEAR(WizardState().CenterLat, kKntkLat, 0.001);
-    EXPECT_NEAR(WizardState().CenterLon, -kKntkLonW, 0.001);
+    EXPECT_NEAR(WizardState().Centre.Lat(), kKntkLat, 0.001);
+    EXPECT_NEAR(WizardState().Centre.Lon(), -kKntkLonW, 0.001);
     wizard->btnNext->click();
     wizard->btnNext->click();
     for (QCheckBox* layer : {wizard->cbxST, wizard->cbxCO})

@@ -423,8 +423,8 @@ TEST_F(FirstTVJob, AWledJobIsCentredOnItsNad83Site)
     frmNewJob* wizard = WledWizard(*w);
     ASSERT_NE(wizard, nullptr);
     constexpr double kSecond = 1.0 / 3600.0;
-    EXPECT_NEAR(WizardState().CenterLat, 44.0 + 21.0 / 60 + 10.0 * kSecond, 0.15 * kSecond);
-    EXPECT_NEAR(WizardState().CenterLon, -(71.0 + 44.0 / 60 + 13.0 * kSecond), 0.15 * kSecond);
+    EXPECT_NEAR(WizardState().Centre.Lat(), 44.0 + 21.0 / 60 + 10.0 * kSecond, 0.15 * kSecond);
+    EXPECT_NEAR(WizardState().Centre.Lon(), -(71.0 + 44.0 / 60 + 13.0 * kSecond), 0.15 * kSecond);
     FinishWizard(*wizard, path("jobs/WLED.tvj"));
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
     EXPECT_NEAR(MapState().oLat, 44.0 + 21.0 / 60 + 10.0 * kSecond, 0.15 * kSecond);

@@ -40,7 +40,7 @@ AutoScanContourWindow::AutoScanContourWindow(const ContourScanWindowRule& rule, 
     frLatLon = new QGroupBox(QStringLiteral("NAD-27"), this);
     frLatLon->setObjectName(QStringLiteral("frLatLon"));
     QVXLatLon1 = new QVXLatLon(frLatLon);
-    QVXLatLon1->setDatum(DatumNamed(MapDatum()));
+    QVXLatLon1->setDatum(MapDatum());
     lblAMSL = new QLabel(this);
     lblAMSL->setObjectName(QStringLiteral("lblAMSL"));
     lblHAAT = new QLabel(this);
@@ -134,7 +134,7 @@ void AutoScanContourWindow::OpenSite(double lat, double lon)
     datum_ = MapDatum();
     SiteLat = lat;
     SiteLon = lon;
-    const bool nad27 = DatumNamed(datum_) == Datum::NAD27;
+    const bool nad27 = datum_ == Datum::NAD27;
     frLatLon->setTitle(nad27 ? QStringLiteral("NAD 27") : QStringLiteral("NAD 83"));
     autoscan::ShowSite(*QVXLatLon1, lat, lon, nad27);
     choices_ = CopyPanelChoices();

@@ -17,6 +17,7 @@
 #include "app/autoscan/ShortStations.h"
 #include "app/core/ValueRange.h"
 #include "platform/db/Database.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QDialog>
 
@@ -114,7 +115,7 @@ protected:
     void reject() override;
 
     const autoscan::ContourScanWindowRule& rule_;
-    QString datum_;
+    Datum datum_ = Datum::NAD83;
 
 private:
     void Form_Unload();

@@ -81,7 +81,7 @@ frmDispTgt::frmDispTgt(QWidget* parent) : QDialog(parent)
     boxed(QStringLiteral("Creation Date"), tbxCDate, 1, 0);
     QVXLatLon1 = new QVXLatLon;
     QVXLatLon1->setLocked(true);
-    QVXLatLon1->setDatum(DatumNamed(newjob::MapDatum()));
+    QVXLatLon1->setDatum(newjob::MapDatum());
     fraLatLon = boxed(QStringLiteral("Latitude - Longitude"), QVXLatLon1, 1, 1);
     connect(QVXLatLon1, &QVXLatLon::DblClick, this,
             [this] { QVXLatLon1->setResolution(latlonRes(QVXLatLon1->Resolution())); });
@@ -174,7 +174,7 @@ frmDispTgt::frmDispTgt(QWidget* parent) : QDialog(parent)
     cboClass->setCurrentIndex(-1);
     if (!Globals().gJobDBPath.isEmpty() && QFileInfo::exists(Globals().gJobDBPath))
         UpdateFields();
-    fraLatLon->setTitle(QStringLiteral("Latitude - Longitude ") + newjob::MapDatum());
+    fraLatLon->setTitle(QStringLiteral("Latitude - Longitude ") + DatumText(newjob::MapDatum()));
     setWindowTitle(QFileInfo(Globals().gJobFilePath).completeBaseName() + QStringLiteral(" Information"));
 }
 
@@ -242,7 +242,7 @@ int frmDispTgt::UpdateFields()
         scanRange_ = st.GetInt(QStringLiteral("ScanRange"));
         siteLat83_ = st.GetDouble(QStringLiteral("TLat"));
         siteLon83_ = am_ ? st.GetDouble(QStringLiteral("TLon")) : -st.GetDouble(QStringLiteral("TLon"));
-        QVXLatLon1->setDatum(DatumNamed(newjob::MapDatum()));
+        QVXLatLon1->setDatum(newjob::MapDatum());
         QVXLatLon1->setPlace(GeoPlace::Nad83(siteLat83_, siteLon83_));
         tbxScanRange->setText(QString::number(scanRange_));
         OffDist();

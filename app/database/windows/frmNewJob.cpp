@@ -452,7 +452,7 @@ void frmNewJob::BuildButtons(QVBoxLayout* outer)
 void frmNewJob::initCommon()
 {
     NewJobState& s = WizardState();
-    s.EntryDatum = newjob::MapDatum();
+    s.Entry = s.Centre.InOrAsIs(newjob::MapDatum());
     for (QGroupBox* f : WizardFrames)
         f->hide();
     s.ResDeg = 2;
@@ -533,8 +533,7 @@ void frmNewJob::initChannelMode(bool tv)
         if (hundred)
             MsgBox(QStringLiteral("You really need to become more\r\ncreative with your file names!"), vbInformation);
         tbxJName->setText(name);
-        s.CenterLat = m.joblat;
-        s.CenterLon = m.joblon;
+        s.Centre = GeoPlace::Nad83(m.joblat, m.joblon);
         s.NewChan = QString::number(JobChan());
         if (!tv)
             s.NewClass = m.JobClass;
@@ -559,8 +558,7 @@ void frmNewJob::initChannelMode(bool tv)
             const GeoPlace centre = biased ? biasedsite::OfTVJob(st.GetDouble(1), st.GetDouble(2))
                                            : GeoPlace::Nad83(st.GetDouble(1) / kUnitsPerDegree,
                                                              -st.GetDouble(2) / kUnitsPerDegree);
-            s.CenterLat = centre.Lat();
-            s.CenterLon = centre.Lon();
+            s.Centre = centre;
             s.NewChan = withChannel ? QString::number(st.GetInt(3)) : QString::number(JobChan());
             if (!tv)
                 s.NewClass = withClass ? st.GetText(4).trimmed() : m.JobClass;
@@ -629,9 +627,7 @@ void frmNewJob::initAM()
             noData();
             return;
         }
-        const GeoPlace centre = GeoPlace::Nad27(site->first, site->second).ToNad83();
-        s.CenterLat = centre.Lat();
-        s.CenterLon = centre.Lon();
+        s.Centre = GeoPlace::Nad27(site->first, site->second).ToNad83();
         db::Statement f = d.Prepare(QStringLiteral("SELECT fac_callsign, fac_frequency FROM application WHERE application_id = ?1"));
         f.Bind(1, id);
         if (!f.Step())
@@ -650,8 +646,7 @@ void frmNewJob::initAM()
         if (hundred)
             MsgBox(QStringLiteral("You really need to become more\r\ncreative with your file names!"), vbInformation);
         tbxJName->setText(name);
-        s.CenterLat = MapState().joblat;
-        s.CenterLon = MapState().joblon;
+        s.Centre = GeoPlace::Nad83(MapState().joblat, MapState().joblon);
         DispAMFreq1->setFrequency(JobChan());
         s.CurFrame = 1;
         ShowFrame(1);
@@ -670,22 +665,15 @@ void frmNewJob::initAM()
 void frmNewJob::RuleD()
 {
     NewJobState& s = WizardState();
-    if (DatumNamed(s.EntryDatum) == Datum::NAD83) {
-        s.EntryLat = s.CenterLat;
-        s.EntryLon = s.CenterLon;
-        return;
-    }
-    const GeoPlace entry = GeoPlace::Nad83(s.CenterLat, s.CenterLon).ToNad27();
-    s.EntryLat = entry.Lat();
-    s.EntryLon = entry.Lon();
+    s.Entry = s.Centre.InOrAsIs(s.Entry.GetDatum());
 }
 
 void frmNewJob::ShowCentre()
 {
     const NewJobState& s = WizardState();
     settingCentre_ = true;
-    QVXLatLon1->setDatum(DatumNamed(s.EntryDatum));
-    QVXLatLon1->setPlace(GeoPlace(s.EntryLat, s.EntryLon, DatumNamed(s.EntryDatum)));
+    QVXLatLon1->setDatum(s.Entry.GetDatum());
+    QVXLatLon1->setPlace(s.Entry);
     settingCentre_ = false;
 }
 
@@ -815,9 +803,7 @@ void frmNewJob::PopulateFromSearchData()
             // The master database holds NAD 27; the job centre is NAD 83.
             const double lat27 = st.GetDouble(1) / kUnitsPerDegree;
             const double lon27 = -st.GetDouble(2) / kUnitsPerDegree;
-            const GeoPlace centre = GeoPlace::Nad27(lat27, lon27).ToNad83();
-            s.CenterLat = centre.Lat();
-            s.CenterLon = centre.Lon();
+            s.Centre = GeoPlace::Nad27(lat27, lon27).ToNad83();
             RuleD();
             ShowCentre();
             s.NewChan = QString::number(st.GetInt(3));
@@ -862,7 +848,7 @@ void frmNewJob::ShowFrame(int frame)
             if (optSelectionMethod[i]->isChecked())
                 chosen = i;
         if (chosen < 0) {
-            chosen = s.SelMethod == 2 ? 2 : DatumNamed(s.EntryDatum) == Datum::NAD27 ? 0 : 1;
+            chosen = s.SelMethod == 2 ? 2 : s.Entry.GetDatum() == Datum::NAD27 ? 0 : 1;
             optSelectionMethod_Click(chosen);
         }
         optSelectionMethod[chosen]->setFocus();
@@ -874,8 +860,8 @@ void frmNewJob::ShowFrame(int frame)
         // The name is typed first; Next disabled, the focus would else be
         // moved on to Cancel, which the next Return presses.
         tbxJName->setFocus();
-        Frame8->setTitle(QStringLiteral("Latitude - Longitude ") + DatumText(DatumNamed(s.EntryDatum)));
-        QVXLatLon1->setDatum(DatumNamed(s.EntryDatum));
+        Frame8->setTitle(QStringLiteral("Latitude - Longitude ") + DatumText(s.Entry.GetDatum()));
+        QVXLatLon1->setDatum(s.Entry.GetDatum());
         break;
     case 2:
         ShowJobClass();
@@ -978,7 +964,7 @@ void frmNewJob::optSelectionMethod_Click(int index)
 {
     NewJobState& s = WizardState();
     s.SelMethod = index;
-    s.EntryDatum = index == 0 ? QStringLiteral("NAD-27") : index == 1 ? QStringLiteral("NAD-83") : newjob::MapDatum();
+    s.Entry = s.Centre.InOrAsIs(index == 0 ? Datum::NAD27 : index == 1 ? Datum::NAD83 : newjob::MapDatum());
     btnNext->setEnabled(true);
     optSelectionMethod[index]->setChecked(true);
 }
@@ -998,12 +984,9 @@ void frmNewJob::LatLonChange()
     NewJobState& s = WizardState();
     // A half emptied holds no place: Next refuses its box by name.
     if (const std::optional<GeoPlace> entry = QVXLatLon1->Place()) {
-        s.EntryLat = entry->Lat();
-        s.EntryLon = entry->Lon();
+        s.Entry = *entry;
         // The job's centre is NAD 83, whichever datum the entry holds.
-        const GeoPlace centre = entry->ToNad83();
-        s.CenterLat = centre.Lat();
-        s.CenterLon = centre.Lon();
+        s.Centre = entry->ToNad83();
     }
     btnNext->setEnabled(!tbxJName->text().trimmed().isEmpty());
 }
@@ -1015,10 +998,7 @@ void frmNewJob::EnterCentre(double lat, double lon)
 
 void frmNewJob::TakeStationSite(const GeoPlace& site)
 {
-    NewJobState& s = WizardState();
-    const GeoPlace centre = site.ToNad83();
-    s.CenterLat = centre.Lat();
-    s.CenterLon = centre.Lon();
+    WizardState().Centre = site.ToNad83();
     RuleD();
     ShowCentre();
 }
@@ -1200,11 +1180,9 @@ bool frmNewJob::CheckJobRequest(int mode, int& scan, int& step)
         if (entry.kind == QVXLatLon::PlaceReading::Kind::Refused)
             return false;
         if (entry.kind == QVXLatLon::PlaceReading::Kind::Place) {
-            const GeoPlace centre = entry.place.ToNad83();
-            s.CenterLat = centre.Lat();
-            s.CenterLon = centre.Lon();
+            s.Centre = entry.place.ToNad83();
         } else {
-            s.CenterLat = s.CenterLon = QVXLatLon::NoPosition;
+            s.Centre = GeoPlace::Nad83(QVXLatLon::NoPosition, QVXLatLon::NoPosition);
         }
     } else {
         Put("ExcludeList", tbxExclude->text().trimmed());
@@ -1223,18 +1201,18 @@ bool frmNewJob::CheckJobRequest(int mode, int& scan, int& step)
     }
     if (!JobNameFits(tbxJName->text()))
         return false;
-    if (s.CenterLat > 76.0 || s.CenterLat < -76.0) {
+    if (s.Centre.Lat() > 76.0 || s.Centre.Lat() < -76.0) {
         MsgBox(QStringLiteral("Latitude out of Range!"), vbInformation);
         return false;
     }
-    if (s.CenterLat == 0.0 && s.CenterLon == 0.0) {
+    if (s.Centre.Lat() == 0.0 && s.Centre.Lon() == 0.0) {
         MsgBox(QStringLiteral("Location Error! Check lat/lon."), vbInformation);
         return false;
     }
     // The job's class must be one its site's zone allows; the channel
     // page shows it and takes another.
     if (!tv && !am) {
-        const QString refusal = FmZones::ClassRefusal(s.NewClass, s.CenterLat, s.CenterLon);
+        const QString refusal = FmZones::ClassRefusal(s.NewClass, s.Centre.Lat(), s.Centre.Lon());
         if (!refusal.isEmpty()) {
             MsgBox(refusal, vbInformation);
             return false;
@@ -1320,11 +1298,11 @@ bool frmNewJob::BuildJobData(int mode, const AMJobDbMaker& makeAM, const JobFile
     text.tbxExclude = tbxExclude->text();
     bool built = false;
     (void)TakeBuildRefusalTold();
-    const double lonW = -s.CenterLon;
+    const double lonW = -s.Centre.Lon();
     if (am) {
         AMJobRequest r;
-        r.lat = s.CenterLat;
-        r.lon = s.CenterLon;
+        r.lat = s.Centre.Lat();
+        r.lon = s.Centre.Lon();
         r.freq_kHz = DispAMFreq1->value();
         r.channelSpan = tbxUserChans->text().trimmed().toInt();
         QStringList hours;
@@ -1337,11 +1315,11 @@ bool frmNewJob::BuildJobData(int mode, const AMJobDbMaker& makeAM, const JobFile
         const int chan = s.NewChan.toInt();
         if (chan < 2 || chan > 69)
             s.NewChan = QStringLiteral("13");
-        built = MakeNewTVJob(static_cast<std::int16_t>(scan), s.CenterLat, lonW, s.NewChan, n.folder, n.dbName, true,
+        built = MakeNewTVJob(static_cast<std::int16_t>(scan), s.Centre.Lat(), lonW, s.NewChan, n.folder, n.dbName, true,
                              text);
     } else {
         const QString fmWork = DbState().gFMWorkDBPath;
-        built = MakeNewJob(static_cast<std::int16_t>(scan), s.CenterLat, lonW, s.NewClass, s.NewIClass, s.NewChan,
+        built = MakeNewJob(static_cast<std::int16_t>(scan), s.Centre.Lat(), lonW, s.NewClass, s.NewIClass, s.NewChan,
                            n.folder, n.dbName, QFileInfo(fmWork).absolutePath(), QFileInfo(fmWork).fileName(), true,
                            text);
     }
@@ -1368,7 +1346,7 @@ bool frmNewJob::PackBuiltJob(const JobFileNames& n, int& step)
 {
     NewJobState& s = WizardState();
     step = 14;
-    BuildVectorMaps(s.CenterLon, s.CenterLat);
+    BuildVectorMaps(s.Centre.Lon(), s.Centre.Lat());
     step = 15;
     const QString base = QDir(n.folder).filePath(QFileInfo(n.jobPath).fileName().chopped(4));
     const std::vector<QString> list = JobArchive::BuildPackList(base, QString(), QString());

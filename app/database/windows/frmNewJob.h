@@ -36,9 +36,8 @@ class QTimer;
 struct NewJobState {
     int CurFrame = 0;
     int SelMethod = 0;            // 0 NAD-27 entry, 1 NAD-83 entry, 2 basic search
-    QString EntryDatum = QStringLiteral("NAD-83");
-    double CenterLat = 0, CenterLon = 0;   // NAD 83, degrees, east positive
-    double EntryLat = 0, EntryLon = 0;     // the same in EntryDatum, as shown
+    GeoPlace Centre;   // the job's centre, NAD 83
+    GeoPlace Entry;    // the same place as the entry shows it, in the entry's datum
     QString NewChan, NewClass, NewIClass;
     bool CloseRequested = false;
     bool NoStationData = false;   // the picked station has no site or channel to build from
@@ -62,8 +61,7 @@ struct NewJobHost {
 
 // What the AM build asks of the AM side once the wizard has checked its
 // inputs, closed the open job and named the files: the job database made at
-// names.dbPath around the wizard's centre (CenterLat/CenterLon, NAD 83, east
-// positive) for the frequency, channel span and hours bit set. comments is
+// names.dbPath around the wizard's centre (its Centre, NAD 83) for the frequency, channel span and hours bit set. comments is
 // the wizard's comment text; the maker may rewrite it. True when the database
 // was made.
 struct AMJobRequest {
@@ -115,10 +113,10 @@ public:
     void tbxVectors_Change();
     void BuildVectorMaps(double lon, double lat);
 
-    // Sets the centre as the user would type it (in EntryDatum).
+    // Sets the centre as the user would type it (in the entry's datum).
     void EnterCentre(double lat, double lon);
     // Takes a station's site (the FCC tables give NAD 27; longitude east
-    // positive) as the job centre: moved to NAD 83, shown in EntryDatum.
+    // positive) as the job centre: moved to NAD 83, shown in the entry's datum.
     void TakeStationSite(const GeoPlace& site);
     // Whether a typed character is refused (and beeped) in the job name.
     static bool RefusedNameChar(QChar c, bool* beep = nullptr);

@@ -153,8 +153,8 @@ TEST_F(DatabaseInProgram, ANebraskaStationFoundBySearchBecomesAnOpenJob)
         EXPECT_TRUE(wizard->isVisible());
         EXPECT_EQ(wizard->tbxJName->text(), call.trimmed());
         EXPECT_EQ(WizardState().CurFrame, 1);
-        EXPECT_GT(WizardState().CenterLat, 40.0);   // Nebraska: 40 N to 43 N
-        EXPECT_LT(WizardState().CenterLat, 43.1);
+        EXPECT_GT(WizardState().Centre.Lat(), 40.0);   // Nebraska: 40 N to 43 N
+        EXPECT_LT(WizardState().Centre.Lat(), 43.1);
 
         wizard->btnNext_Click();
         wizard->btnNext_Click();
@@ -303,7 +303,7 @@ TEST_F(DatabaseInProgram, ATVJobAroundKOLNListsItsStations)
     frmNewJob* wizard = BuildThisJob(w, "frmTVDispData");
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(wizard->tbxJName->text(), "KOLN");
-    EXPECT_NEAR(WizardState().CenterLat, 40.80, 0.01);
+    EXPECT_NEAR(WizardState().Centre.Lat(), 40.80, 0.01);
     wizard->btnNext_Click();
     wizard->btnNext_Click();
     for (QCheckBox* b : {wizard->cbxR1, wizard->cbxR2, wizard->cbxRR, wizard->cbxHY, wizard->cbxPL, wizard->cbxCO})

@@ -257,8 +257,8 @@ TEST_F(NewJobTest, NAD27CentreIsStoredNAD83)
     frmNewJob* w = Fill("Alpha", 40.5, -75.25, true);
     double lon83 = 0, lat83 = 0;
     ASSERT_TRUE(nadcon::Nad27ToNad83(DatumShift::Instance(), -75.25, 40.5, lon83, lat83));
-    EXPECT_NEAR(WizardState().CenterLat, lat83, 1e-9);
-    EXPECT_NEAR(WizardState().CenterLon, lon83, 1e-9);
+    EXPECT_NEAR(WizardState().Centre.Lat(), lat83, 1e-9);
+    EXPECT_NEAR(WizardState().Centre.Lon(), lon83, 1e-9);
     EXPECT_EQ(w->Frame8->title(), "Latitude - Longitude NAD-27");
     dialogs->Queue(path("jobs/Alpha"));
     w->btnBuildJob_Click();
@@ -466,7 +466,7 @@ TEST_F(NewJobTest, ABadCentreNumberIsRefusedAtNextNamingTheBox)
         } else {
             EXPECT_TRUE(msg->asked().empty());
             EXPECT_EQ(WizardState().CurFrame, 2);
-            EXPECT_NEAR(WizardState().CenterLat, 42.25, 1e-9);
+            EXPECT_NEAR(WizardState().Centre.Lat(), 42.25, 1e-9);
         }
         w->close();
     }
@@ -517,8 +517,8 @@ TEST_F(NewJobTest, ACentreTypedBoxByBoxLandsInTheBoxesTyped)
         EXPECT_EQ(ll->LastRefusal(), QString());
         w->btnNext->click();
         EXPECT_EQ(WizardState().CurFrame, 2);
-        EXPECT_NEAR(WizardState().CenterLat, 31 + 37 / 60.0 + 22.56 / 3600.0, 1e-9);
-        EXPECT_NEAR(WizardState().CenterLon, -(87 + 13 / 60.0 + 15.347 / 3600.0), 1e-9);
+        EXPECT_NEAR(WizardState().Centre.Lat(), 31 + 37 / 60.0 + 22.56 / 3600.0, 1e-9);
+        EXPECT_NEAR(WizardState().Centre.Lon(), -(87 + 13 / 60.0 + 15.347 / 3600.0), 1e-9);
         w->close();
         QApplication::processEvents();
     }
@@ -558,8 +558,8 @@ TEST_F(NewJobTest, AnAltLetterNeverTypesIntoTheCentreAndAltNGoesOn)
     QTest::keyClick(ll->txtLatS, Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(ll->txtLatS->text(), QStringLiteral("51.1"));
     ASSERT_TRUE(QTest::qWaitFor([] { return WizardState().CurFrame == 2; }, 5000));
-    EXPECT_NEAR(WizardState().CenterLat, 44 + 53 / 60.0 + 51.1 / 3600.0, 1e-9);
-    EXPECT_NEAR(WizardState().CenterLon, -(97 + 6 / 60.0 + 52 / 3600.0), 1e-9);
+    EXPECT_NEAR(WizardState().Centre.Lat(), 44 + 53 / 60.0 + 51.1 / 3600.0, 1e-9);
+    EXPECT_NEAR(WizardState().Centre.Lon(), -(97 + 6 / 60.0 + 52 / 3600.0), 1e-9);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_B, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return WizardState().CurFrame == 1; }, 5000));
     w->close();
@@ -646,8 +646,8 @@ TEST_F(NewJobTest, ACentrePastedWholeIntoTheDegreesBoxIsThePlaceNextBuildsAt)
     EXPECT_EQ(ll->LatText(), QStringLiteral("N 40 48 12.5"));
     w->btnNext->click();
     EXPECT_EQ(WizardState().CurFrame, 2);
-    EXPECT_NEAR(WizardState().CenterLat, 40 + 48 / 60.0 + 12.5 / 3600.0, 1e-9);
-    EXPECT_NEAR(WizardState().CenterLon, -(87 + 13 / 60.0 + 15.34 / 3600.0), 1e-9);
+    EXPECT_NEAR(WizardState().Centre.Lat(), 40 + 48 / 60.0 + 12.5 / 3600.0, 1e-9);
+    EXPECT_NEAR(WizardState().Centre.Lon(), -(87 + 13 / 60.0 + 15.34 / 3600.0), 1e-9);
     w->close();
     QApplication::processEvents();
 }
@@ -778,7 +778,7 @@ TEST_F(NewJobTest, OpHoursAndRecentreNames)
     ASSERT_EQ(msg->asked().size(), 1u);
     EXPECT_EQ(msg->asked()[0].text, "You really need to become more\r\ncreative with your file names!");
     EXPECT_EQ(w->tbxJName->text(), "WXYZ_Recenter100");
-    EXPECT_NEAR(WizardState().CenterLat, 41.0, 1e-6);
+    EXPECT_NEAR(WizardState().Centre.Lat(), 41.0, 1e-6);
 }
 
 // The map pop-up's wizard names the job at the map centre after the open job: the counter is the
@@ -1075,8 +1075,8 @@ TEST_F(NewJobTest, BuildThisJobOnASearchRowFillsTheWizard)
     EXPECT_EQ(w->tbxJName->text(), "WAAA");
     double lon83 = 0, lat83 = 0;
     ASSERT_TRUE(nadcon::Nad27ToNad83(DatumShift::Instance(), -75.25, 40.5, lon83, lat83));
-    EXPECT_NEAR(WizardState().CenterLat, lat83, 1e-9);
-    EXPECT_NEAR(WizardState().CenterLon, lon83, 1e-9);
+    EXPECT_NEAR(WizardState().Centre.Lat(), lat83, 1e-9);
+    EXPECT_NEAR(WizardState().Centre.Lon(), lon83, 1e-9);
     EXPECT_EQ(WizardState().NewChan, "250");
     EXPECT_EQ(w->DispChan->channel(), 250);
     // The picked channel shows its frequency as a typed one does.
@@ -1121,8 +1121,8 @@ TEST_F(NewJobTest, StationTableRowsPrefillTheWizard)
         if (c.id != 99) {
             EXPECT_EQ(w->tbxJName->text(), c.name);
         }
-        EXPECT_NEAR(WizardState().CenterLat, c.lat, 1e-9) << c.source;
-        EXPECT_NEAR(WizardState().CenterLon, c.lon, 1e-9);
+        EXPECT_NEAR(WizardState().Centre.Lat(), c.lat, 1e-9) << c.source;
+        EXPECT_NEAR(WizardState().Centre.Lon(), c.lon, 1e-9);
         EXPECT_EQ(WizardState().NewChan, c.chan);
         EXPECT_EQ(WizardState().NewClass, c.cls);
         EXPECT_EQ(w->findChild<QLabel*>("lblFMFreq")->text(), c.freq) << c.source;
@@ -1201,8 +1201,8 @@ TEST_F(NewJobTest, AStationSiteFromTheTablesIsShiftedToTheWizardsDatum)
         w->TakeStationSite(GeoPlace::Nad27(lat27, lon27));
         EXPECT_NEAR(w->QVXLatLon1->LatDDeg(), c.lat, 0.06 / 3600);
         EXPECT_NEAR(w->QVXLatLon1->LonDDeg(), c.lon, 0.06 / 3600);
-        EXPECT_NEAR(WizardState().CenterLat, lat83, 0.06 / 3600);
-        EXPECT_NEAR(WizardState().CenterLon, lon83, 0.06 / 3600);
+        EXPECT_NEAR(WizardState().Centre.Lat(), lat83, 0.06 / 3600);
+        EXPECT_NEAR(WizardState().Centre.Lon(), lon83, 0.06 / 3600);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
