@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ namespace census {
 
 enum class Table { P1_2000, P3_2000, P4_2000, P1_2010, P2_2010, P4_2010 };
 inline constexpr int kTableCount = 6;
+// Every table a reader reads, in the order of Table.
+inline constexpr std::array<Table, kTableCount> kTables = {Table::P1_2000, Table::P3_2000, Table::P4_2000,
+                                                           Table::P1_2010, Table::P2_2010, Table::P4_2010};
 
 struct TableLayout {
     const char* unpackedSuffix;  // "_P1.C10"

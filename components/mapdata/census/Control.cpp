@@ -161,6 +161,7 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
     struct OpenTile {
         std::unique_ptr<QFile> file;  // null: no data for this tile
         bool titleFits = false;
+        QString source;  // the packed tile of the data set, which the user can mend
     };
     std::map<QString, OpenTile> tiles;
     auto tileFor = [&](const QString& tileName) -> OpenTile& {
@@ -169,8 +170,11 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
             return it->second;
         OpenTile& t = tiles[tileName];
         const QString unpacked = QDir(Shared().tempFolder).filePath(tileName + QString::fromLatin1(layout.unpackedSuffix));
+        const QString packed = QDir(Folder(table)).filePath(tileName + QString::fromLatin1(layout.packedSuffix));
+        // The work copy is the program's own; a damaged record is the data
+        // set's, so that is the file named.
+        t.source = Folder(table).isEmpty() ? unpacked : packed;
         if (!QFileInfo::exists(unpacked)) {
-            const QString packed = QDir(Folder(table)).filePath(tileName + QString::fromLatin1(layout.packedSuffix));
             if (Folder(table).isEmpty() || !QFileInfo::exists(packed)) {
                 missing(packed);
                 return t;
@@ -221,8 +225,8 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
         // fewer than no people), is no record: its block is unknown, not a
         // count made of it, and the tile is named as one that cannot be read.
         if (const QString fault = RecordFault(buf.data(), got, layout.recordSize, b.RecNo); !fault.isEmpty()) {
-            LogOnce(t.file->fileName(), fault.toStdString());
-            missing(t.file->fileName());
+            LogOnce(t.source, fault.toStdString());
+            missing(t.source);
             ++out.unknownBlocks;
             continue;
         }
