@@ -342,7 +342,8 @@ std::optional<int> FirstCount(const QByteArray& tile, census::Table t, std::int3
 }
 
 // A tile's records as another program or a cut copy leaves them: each count
-// of record recNo given each bad value, and the file cut short within it.
+// of record recNo given each bad value, and the file cut short within it and
+// just before it.
 std::vector<std::pair<std::string, QByteArray>> DamagedTiles(const QByteArray& tile, census::Table t,
                                                              std::int32_t recNo)
 {
@@ -359,6 +360,7 @@ std::vector<std::pair<std::string, QByteArray>> DamagedTiles(const QByteArray& t
                              b);
         }
     out.emplace_back(std::string(l.packedSuffix) + " cut short", tile.left(at + l.recordSize / 2));
+    out.emplace_back(std::string(l.packedSuffix) + " cut before it", tile.left(at));
     return out;
 }
 }  // namespace
@@ -1641,5 +1643,5 @@ TEST_F(FirstFMJob, ADamagedCensusRecordCostsItsBlockAndItsTileIsNamed)
         back.write(pristinePacked);
     }
     EXPECT_TRUE(countedWalked) << "the copy holds no tile of the table the count reads";
-    EXPECT_GE(walked, 3);
+    EXPECT_GE(walked, 4);
 }

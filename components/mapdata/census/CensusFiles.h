@@ -59,6 +59,11 @@ QString GetTileName(double lat_deg, double lon_deg);
 // the header's lengths run past the bytes given.
 std::optional<std::string> ReadTitle(const QByteArray& bytes);
 
+// The record count a header held in `bytes` gives (numRecs; a writer gives
+// at most 32,767 for a tile of more); nothing when the header is cut or the
+// count is below 0.
+std::optional<int> ReadRecordCount(const QByteArray& bytes);
+
 // A whole header with the given title for a tile's file; its size is the
 // data start of the table (throws std::invalid_argument when the title or the
 // names do not make that size).

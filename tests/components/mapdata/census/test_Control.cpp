@@ -244,8 +244,9 @@ TEST(CensusNames, FieldOrder)
 
 // Every count of a record of every table given each value a damaged tile can
 // hold in an int16 (one below none, the lowest), and the last record cut
-// short: that block is unknown, its data set's tile named, never a count made
-// of it; the block beside it is read as it is.
+// short or cut off whole (the header still counts it): that block is
+// unknown, its data set's tile named, never a count made of it; the block
+// beside it is read as it is.
 TEST_F(CensusFixture, ARecordWithANegativeCountOrCutShortCostsItsBlockOnly)
 {
     const std::vector<CensusBlock_Type> blocks = {{34.1, -85.9, 1}, {34.1, -85.9, 2}};
@@ -314,6 +315,7 @@ TEST_F(CensusFixture, ARecordWithANegativeCountOrCutShortCostsItsBlockOnly)
                       bytes);
             }
         check(std::string(l.unpackedSuffix) + " cut short", pristine.left(second + l.recordSize / 2));
+        check(std::string(l.unpackedSuffix) + " cut before the record", pristine.left(second));
     }
     EXPECT_GT(walked, 400);
 }
