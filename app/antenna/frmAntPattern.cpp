@@ -35,11 +35,6 @@ QString PatternDbSetting(const QString& def)
     return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_PatternDatabase"), def);
 }
 
-QString InResource(const char* name)
-{
-    return QDir(Globals().gResourceFolder).filePath(QString::fromLatin1(name));
-}
-
 // Pattern numbers are whole and at least 0 (0 is the omni pattern); the
 // databases number theirs in well under seven digits.
 constexpr numberbox::Range kPatternNumber{0, 9999999, false, true};
@@ -129,13 +124,16 @@ bool frmAntPattern::InitLocalData()
     } else {
         dbPath_ = PatternDbSetting(QString());
         c.gAntDescFile = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Contour"),
-                                               QStringLiteral("Con_AntDescript"), QStringLiteral("NoFile"));
+                                               QStringLiteral("Con_AntDescript"),
+                                               modPropagation::ProgramDescriptionFile());
         if (dbPath_.trimmed().isEmpty())
-            dbPath_ = InResource("fcc.pat");
+            dbPath_ = modPropagation::ProgramPatternFile();
         if (c.gAntDescFile.trimmed().isEmpty())
-            c.gAntDescFile = InResource("fcc.fam");
+            c.gAntDescFile = modPropagation::ProgramDescriptionFile();
     }
-    if (dbPath_.isEmpty() || !QFileInfo(dbPath_).isFile()) {
+    // The program's own database, not shipped, holds no pattern when absent.
+    const bool present = QFileInfo(dbPath_).isFile();
+    if (dbPath_.isEmpty() || (!present && (tvMode() || dbPath_ != modPropagation::ProgramPatternFile()))) {
         MsgBox(QStringLiteral("Pattern Database not Found!"), vbOKOnly + vbCritical, QStringLiteral("Database Error"));
         loaded_ = false;
         return false;
@@ -144,7 +142,7 @@ bool frmAntPattern::InitLocalData()
     lblLoading->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
-        for (std::int32_t n : antpick::PatternNumbers(dbPath_, tvMode()))
+        for (std::int32_t n : present ? antpick::PatternNumbers(dbPath_, tvMode()) : std::vector<std::int32_t>{})
             ddlbAntPat->addItem(QString::number(n));
     } catch (const std::exception&) {
         Trap("InitLocalData");
@@ -190,7 +188,7 @@ bool frmAntPattern::Activate()
     shownName_ = c.gAntPatName;
     lblMfg->clear();
     lblModelNum->clear();
-    if (!loaded_ || PatternDbSetting(InResource("fcc.pat")) != dbPath_) {
+    if (!loaded_ || PatternDbSetting(modPropagation::ProgramPatternFile()) != dbPath_) {
         if (!InitLocalData())
             return false;
     }

@@ -12,10 +12,15 @@
 #include "platform/db/Database.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -27,6 +32,7 @@ namespace {
 
 struct State {
     QString indexPath;
+    QSet<QString> toldFiles;  // data files named to the user since the set was read
     std::unique_ptr<census::Control> control;
     std::unique_ptr<QTemporaryDir> ownWork;  // work folder when the run has none (tests)
 };
@@ -146,6 +152,7 @@ void ReInit()
         }
         // A fresh work folder: unpacked tiles of an earlier set never serve this one.
         const QString work = WorkFolder();
+        S().toldFiles.clear();  // a set read afresh is told of afresh
         QDir(work).removeRecursively();
         QDir().mkpath(work);
         c.TempDataLocation(work);
@@ -268,6 +275,31 @@ const std::vector<QString>& P4FieldNames() { return census::Control::P4FieldName
 
 // ---------------------------------------------------------------------------
 
+void TellUnreadableFiles(const std::vector<QString>& files)
+{
+    static QMutex lock;
+    QStringList fresh;
+    {
+        QMutexLocker hold(&lock);
+        for (const QString& f : files)
+            if (!S().toldFiles.contains(f)) {
+                S().toldFiles.insert(f);
+                fresh << QDir::toNativeSeparators(f);
+            }
+    }
+    if (fresh.isEmpty() || !QCoreApplication::instance())
+        return;
+    // After the step that counted: a count is also made while a map paints
+    // or on a worker thread, where no box may open.
+    QTimer::singleShot(0, QCoreApplication::instance(), [fresh] {
+        MsgBox(QStringLiteral("The census data behind this population count is missing or cannot be read:\r\n%1\r\n"
+                              "The count holds only the blocks whose data could be read. Put the file back from the "
+                              "census data as installed, or choose the census data again in the census options.")
+                   .arg(fresh.join(QStringLiteral("\r\n"))),
+               vbOKOnly + vbExclamation, QStringLiteral("Census Counts"));
+    });
+}
+
 std::optional<std::vector<CensusBlock_Type>> CensusPopulation::CensusBlocks(const Polygon& poly)
 {
     try {
@@ -290,6 +322,7 @@ std::optional<std::int32_t> CensusPopulation::P1Total(const Polygon& poly)
     const auto p1 = GetP1Data(*blocks);
     if (!p1.ready)
         return std::nullopt;
+    TellUnreadableFiles(p1.missingFiles);
     std::int64_t sum = 0;
     for (const auto& r : p1.records)
         sum += std::max<std::int16_t>(r.TotalPop, 0);
@@ -358,6 +391,7 @@ void InstallCensus()
 void ResetForTesting()
 {
     S().indexPath.clear();
+    S().toldFiles.clear();
     S().control.reset();
     S().ownWork.reset();
     census::Control::ResetForTesting();

@@ -76,6 +76,13 @@ const std::vector<QString>& P4FieldNames();
 
 census::Control& CensusControl();
 
+// Names to the user, in one box after the step that counted, each data file
+// a population count needed and could not read (missing, or a tile holding a
+// damaged record), once while the census set stays as read (ReInit tells
+// afresh). The reader has logged the damaged ones. The race and ethnicity
+// records are not told of: a set may ship without those tables.
+void TellUnreadableFiles(const std::vector<QString>& files);
+
 // The population source Polygon asks: census blocks through this module.
 class CensusPopulation : public IPopulationSource {
 public:

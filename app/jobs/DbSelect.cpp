@@ -92,49 +92,36 @@ QString initialFolder(const std::string& dialogKey)
 
 // The antenna pattern database and description file of an FM database: the
 // same name with its last three characters replaced by "pat" and "fam".
-// A pattern file of no bytes (as a builder wrote one for inputs without
-// patterns) is no pattern database: it holds no record to read.
-bool holdsPatterns(const QString& file) { return QFileInfo(file).size() > 0; }
+// A database that comes without patterns (no pattern file beside it, or one
+// of no bytes, as a builder wrote for inputs without patterns) has no pattern
+// database: nothing to match and nothing to ask for.
+bool holdsPatterns(const QString& file) { return QFileInfo(file).isFile() && QFileInfo(file).size() > 0; }
 
 void findPatternFiles(const QString& dbName)
 {
     auto& g = Globals();
-    QString pattern = dbName.left(dbName.size() - 3) + QStringLiteral("pat");
+    const QString pattern = dbName.left(dbName.size() - 3) + QStringLiteral("pat");
     const QString kContour = QStringLiteral("Contour"), kKey = QStringLiteral("Con_PatternDatabase");
-    if (QFileInfo(pattern).isFile() && !holdsPatterns(pattern)) {
-        // The database came without patterns: nothing to match and nothing
-        // to ask for. A setting that names such a file (an earlier run took
-        // it) goes, so the contours read the program's own pattern file.
-        modErrorTrap::WriteErrorLog(("Antenna patterns: " + QDir::toNativeSeparators(pattern) +
-                                     QStringLiteral(" is empty (0 bytes): it holds no patterns and is not used as "
-                                                    "the pattern database"))
-                                        .toStdString());
+    if (!holdsPatterns(pattern)) {
+        // An empty file is named in the log: a builder's leftover the user
+        // may wonder about. A setting that names a file holding no pattern
+        // (an earlier run took it) goes, so the contours read the program's
+        // own pattern file.
+        if (QFileInfo(pattern).isFile())
+            modErrorTrap::WriteErrorLog(("Antenna patterns: " + QDir::toNativeSeparators(pattern) +
+                                         QStringLiteral(" is empty (0 bytes): it holds no patterns and is not used as "
+                                                        "the pattern database"))
+                                            .toStdString());
         for (const QString& key : {kKey, QStringLiteral("Con_AntDescript")}) {
             const QString kept = Settings().GetSetting(g.AppTitle, kContour, key, QString());
-            if (!kept.isEmpty() && QFileInfo(kept).isFile() && !holdsPatterns(kept))
+            if (!kept.isEmpty() && QFileInfo(kept).isFile() && QFileInfo(kept).size() == 0)
                 Settings().DeleteSetting(g.AppTitle, kContour, key);
         }
         return;
     }
-    if (!QFileInfo(pattern).isFile()) {
-        MsgBox(QStringLiteral("Matching antenna pattern file not found.\r\n"
-                              "When this window closes, another window will open \r\n"
-                              "to let you select an antenna pattern file."),
-               vbOKOnly);
-        FileDialogOptions o;
-        o.title = QStringLiteral("Select Antenna Pattern");
-        o.defaultSuffix = QStringLiteral("pat");
-        o.initialFolder = initialFolder(key("GetFMDDialog2"));
-        o.filter = QStringLiteral("Antenna Pattern File (*.pat)|*.pat|All Files (*.*)|*.*");
-        const auto chosen = CurrentDialogService().GetOpenFileName(o);
-        pattern = chosen ? *chosen : QString();
-        modUtilForm::SaveMRUFolder(key("GetFMDDialog2"),
-                                   pattern.isEmpty() ? std::string() : QFileInfo(pattern).absolutePath().toStdString());
-    }
-    if (!pattern.isEmpty())
-        Settings().SaveSetting(g.AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_PatternDatabase"), pattern);
+    Settings().SaveSetting(g.AppTitle, kContour, kKey, pattern);
     const QString fam = dbName.left(dbName.size() - 3) + QStringLiteral("fam");
-    Settings().SaveSetting(g.AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_AntDescript"),
+    Settings().SaveSetting(g.AppTitle, kContour, QStringLiteral("Con_AntDescript"),
                            QFileInfo(fam).isFile() ? fam : QDir(g.gResourceFolder).filePath(QStringLiteral("fcc.fam")));
 }
 

@@ -5,6 +5,7 @@
 #include "app/autoscan/windows/frmAutoScan.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/editor/frmContourUserDef.h"
+#include "app/contours/editor/PopArea.h"
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
@@ -13,6 +14,11 @@
 #include "app/contours/manager/frmContourAsk.h"
 #include "app/contours/manager/frmContourJCDetails.h"
 #include "app/core/AppFolders.h"
+#include "app/core/IPopulationSource.h"
+#include "app/core/StoredFlags.h"
+#include "app/coverage/modCensus.h"
+#include "components/mapdata/census/CensusFiles.h"
+#include "platform/tools/FileExpander.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMRU.h"
 #include "app/database/windows/frmDispTgt.h"
@@ -51,6 +57,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/integration/ProgramFixture.h"
+#include "tests/testmain/ErrorTrapSeen.h"
 #include "tests/testmain/FlatTile.h"
 
 #include <QAction>
@@ -62,6 +69,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
@@ -70,9 +78,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -284,6 +294,75 @@ QStringList ManagerCells(const frmContour& manager)
     return out;
 }
 
+
+// The census data the program uses, copied whole into `to` and chosen there
+// for the census set of the 2010 layout, as the user points the census
+// options at a copy of their own.
+void UseCensusCopy(SettingsStore& store, const QString& to)
+{
+    const QDir from(modCensus::CensusShippedFolder());
+    QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString target = QDir(to).filePath(from.relativeFilePath(f));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::copy(f, target)) << f.toStdString();
+    }
+    const QString app = Globals().AppTitle;
+    store.SaveSetting(app, QStringLiteral("Files"), QStringLiteral("CensusIndex2010"),
+                      QDir(to).filePath(QStringLiteral("c2010geo.mdb")));
+    for (const char* table : {"P1_2010", "P2_2010", "P4_2010"})
+        store.SaveSetting(app, QStringLiteral("Folders"), QStringLiteral("Census") + QLatin1String(table),
+                          QDir(to).filePath(QLatin1String(table)));
+}
+
+// The block count of the Pop/Area tab ("[1,234]", with or without the spread
+// count before it), its digits read whatever the grouping; -1 for none.
+long long BlockCountShown(const QString& text)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\[([^\\]]*)\\]")).match(text);
+    if (!m.hasMatch())
+        return -1;
+    QString digits = m.captured(1);
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    bool ok = false;
+    const long long n = digits.toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+// The first count of record recNo of an unpacked tile, or nothing.
+std::optional<int> FirstCount(const QByteArray& tile, census::Table t, std::int32_t recNo)
+{
+    const auto offset = census::RecordOffset(t, recNo);
+    if (!offset || *offset + 2 > tile.size())
+        return std::nullopt;
+    const auto at = static_cast<qsizetype>(*offset);
+    return static_cast<std::int16_t>(static_cast<unsigned char>(tile[at]) |
+                                     (static_cast<unsigned char>(tile[at + 1]) << 8));
+}
+
+// A tile's records as another program or a cut copy leaves them: each count
+// of record recNo given each bad value, and the file cut short within it and
+// just before it.
+std::vector<std::pair<std::string, QByteArray>> DamagedTiles(const QByteArray& tile, census::Table t,
+                                                             std::int32_t recNo)
+{
+    const census::TableLayout& l = census::Layout(t);
+    const qsizetype at = static_cast<qsizetype>(*census::RecordOffset(t, recNo));
+    std::vector<std::pair<std::string, QByteArray>> out;
+    for (int k = 0; k < l.recordSize / 2; ++k)
+        for (const std::int16_t bad : {std::int16_t(-1), std::int16_t(-32768)}) {
+            QByteArray b = tile;
+            b[at + 2 * k] = char(bad & 0xFF);
+            b[at + 2 * k + 1] = char((bad >> 8) & 0xFF);
+            out.emplace_back(std::string(l.packedSuffix) + " count " + std::to_string(k + 1) + " " +
+                                 std::to_string(bad),
+                             b);
+        }
+    out.emplace_back(std::string(l.packedSuffix) + " cut short", tile.left(at + l.recordSize / 2));
+    out.emplace_back(std::string(l.packedSuffix) + " cut before it", tile.left(at));
+    return out;
+}
 }  // namespace
 
 TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
@@ -1446,4 +1525,123 @@ TEST_F(FirstFMJob, AReopenedJobKeepsItsRingsAndTheWindowsOpenOnTheJob)
     EXPECT_EQ(analysis->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(analysis->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(modPanelState::Panel().gAnalysisFlags & 3, 1);
+}
+
+// The population of a job's contour counted on the contour editor's Pop/Area
+// tab, over a copy of the program's census data with one record of the
+// site's tile damaged in every way a count can be (each table the copy holds
+// of the reader's list): the count is the undamaged one less that block, the
+// damaged tile is named to the user as the tab shows it, and the error trap
+// never shows.
+TEST_F(FirstFMJob, ADamagedCensusRecordCostsItsBlockAndItsTileIsNamed)
+{
+    const QString copy = path(QStringLiteral("census"));
+    ASSERT_NO_FATAL_FAILURE(UseCensusCopy(*store, copy));
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kFirstFMLittleton));
+    AnswerSiteElevation([](frmHAAT& d) {
+        d.cmdDigital->click();
+        d.cmdRef->click();
+    });
+    frmContour* manager = ProposeAtCentre(*w);
+    ASSERT_NE(manager, nullptr);
+    const FMContourInfo* prot = ProposedProtected();
+    ASSERT_NE(prot, nullptr);
+    int protRow = -1;
+    for (std::size_t i = 0; i < ContourEngine().gContours.size(); ++i)
+        if (&ContourEngine().gContours[i] == prot)
+            protRow = static_cast<int>(i) + 1;
+    ASSERT_GT(protRow, 0);
+    // Options > Contour: the census block counts ticked.
+    storedflags::Write(storedflags::kConBlockCensus, true);
+    // Edit on the manager's row, the Pop/Area tab clicked, what it shows
+    // (and of which contour), and the editor closed.
+    FMContourInfo edited;
+    const auto countOnTab = [&]() -> QString {
+        manager->SelectRows(protRow, protRow);
+        manager->mnuContourEdit_Click();
+        QPointer<frmEditContour> editor = frmEditContour::Instance();
+        if (editor.isNull()) {
+            ADD_FAILURE() << "no contour editor";
+            return {};
+        }
+        for (int i = 0; i < editor->tbsOptions->count(); ++i)
+            if (editor->tbsOptions->tabText(i) == QStringLiteral("Pop/Area"))
+                editor->tbsOptions->setCurrentIndex(i);
+        Settle(300);
+        if (editor->Edited())
+            edited = *editor->Edited();
+        const QString shown = editor->lblPopCount->text();
+        editor->cmdCancel->click();
+        Settle(300);
+        return shown;
+    };
+    const long long whole = BlockCountShown(countOnTab());
+    ASSERT_GT(whole, 0);
+    ASSERT_TRUE(testutil::NoErrorTrap(Asked().join(QStringLiteral(" | "))));
+
+    // The blocks of the contour within the site's tile, the last in record
+    // order with people in it damaged: a cut within its record then costs no
+    // other block of the contour.
+    ::Contour shape = BuildContourShape(edited, edited.Lat, edited.Lon);
+    const QString tile = census::GetTileName(edited.Lat, edited.Lon);
+    std::vector<CensusBlock_Type> inTile;
+    for (const CensusBlock_Type& b : modCensus::GetCBlocksFromPoly(shape.MyPolygon))
+        if (census::GetTileName(b.Lat, b.Lon) == tile)
+            inTile.push_back(b);
+    ASSERT_FALSE(inTile.empty());
+    const census::Table counted = gCurrentCensus == 2 ? census::Table::P1_2010 : census::Table::P1_2000;
+    int walked = 0;
+    bool countedWalked = false;
+    for (const census::Table t : census::kTables) {
+        const census::TableLayout& l = census::Layout(t);
+        QDirIterator found(copy, {tile + QLatin1String(l.packedSuffix)}, QDir::Files, QDirIterator::Subdirectories);
+        if (!found.hasNext())
+            continue;
+        const QString packed = found.next();
+        QFile kept(packed);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        const QByteArray pristinePacked = kept.readAll();
+        kept.close();
+        const QString plain = path(QStringLiteral("tile"));
+        FileExpander::Unpack(packed, plain);
+        QFile p(plain);
+        ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+        const QByteArray pristine = p.readAll();
+        p.close();
+        std::int32_t recNo = 0;
+        int people = 0;
+        for (const CensusBlock_Type& b : inTile)
+            if (const auto n = FirstCount(pristine, t, b.RecNo); n && *n > 0 && b.RecNo > recNo) {
+                recNo = b.RecNo;
+                people = *n;
+            }
+        ASSERT_GT(recNo, 0) << l.packedSuffix;
+        for (const auto& [what, bytes] : DamagedTiles(pristine, t, recNo)) {
+            SCOPED_TRACE(what);
+            QFile d(plain);
+            ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+            d.write(bytes);
+            d.close();
+            FileExpander::Pack(plain, packed);
+            // The census read afresh, as the program does when its census
+            // choice changes.
+            modCensus::ReInit();
+            const qsizetype before = Asked().size();
+            const long long shown = BlockCountShown(countOnTab());
+            const QString said = Asked().mid(before).join(QStringLiteral(" | "));
+            const bool read = t == counted;
+            EXPECT_EQ(shown, read ? whole - people : whole);
+            EXPECT_EQ(said.contains(QDir::toNativeSeparators(packed)), read) << said.toStdString();
+            EXPECT_TRUE(testutil::NoErrorTrap(said));
+            ++walked;
+            countedWalked = countedWalked || read;
+        }
+        QFile back(packed);
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+        back.write(pristinePacked);
+    }
+    EXPECT_TRUE(countedWalked) << "the copy holds no tile of the table the count reads";
+    EXPECT_GE(walked, 4);
 }

@@ -153,7 +153,7 @@ void TellMissingPatternFile(const QString& path)
         QStringLiteral("The antenna pattern file %1 is missing: no directional pattern can be read from it, and the "
                        "stations that name one are taken as not found in it.\r\nPut the file back, or choose the "
                        "station database again with Tools > Select Database...: the program takes the pattern file "
-                       "of the same name beside it, or asks for one.")
+                       "of the same name beside it.")
             .arg(QDir::toNativeSeparators(path));
     modErrorTrap::WriteErrorLog("Antenna patterns: " + text.toStdString());
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
@@ -163,6 +163,9 @@ void TellMissingPatternFile(const QString& path)
 }  // namespace
 
 namespace modPropagation {
+
+QString ProgramPatternFile() { return QDir(Globals().gResourceFolder).filePath(QStringLiteral("fcc.pat")); }
+QString ProgramDescriptionFile() { return QDir(Globals().gResourceFolder).filePath(QStringLiteral("fcc.fam")); }
 
 void GetAntPat(const QString& path, std::int32_t number, std::span<float> values)
 {
@@ -174,7 +177,8 @@ void GetAntPat(const QString& path, std::int32_t number, std::span<float> values
         return;
     }
     if (!QFileInfo(path).isFile()) {
-        TellMissingPatternFile(path);
+        if (path != ProgramPatternFile())
+            TellMissingPatternFile(path);
         NotFound(values);
         return;
     }
@@ -263,7 +267,8 @@ void GetAntDescript(const QString& path, std::int32_t& number, std::string& make
 {
     int step = 2;
     try {
-        const QByteArray b = ReadAll(path);
+        const bool none = path == ProgramDescriptionFile() && !QFileInfo(path).isFile();
+        const QByteArray b = none ? QByteArray() : ReadAll(path);
         const std::size_t n = static_cast<std::size_t>(b.size()) / antpat::kDescriptSize;
         std::int32_t largest = 0;
         bool found = false;

@@ -50,6 +50,12 @@ bool IsApfFile(const QString& path);
 }  // namespace antpat
 
 namespace modPropagation {
+// The program's own pattern database and its description file, "fcc.pat" and
+// "fcc.fam" of the resource folder, read where no setting names the user's.
+// The program ships none (its station data carries no pattern): absent, each
+// reads as a file that holds no record, without a word.
+QString ProgramPatternFile();
+QString ProgramDescriptionFile();
 // The pattern of a number: 1.0 everywhere for number 0 outside an ".apf"
 // file; element 0 = -1 (the rest 1.0) when the file lacks the number or
 // cannot be read (reported through the error trap).

@@ -99,6 +99,18 @@ std::optional<std::string> ReadTitle(const QByteArray& bytes)
     return c.Text();
 }
 
+std::optional<int> ReadRecordCount(const QByteArray& bytes)
+{
+    HeaderCursor c{bytes};
+    if (!c.Text() || !c.Text())
+        return std::nullopt;
+    const auto n = c.Length();
+    if (!n)
+        return std::nullopt;
+    const int count = static_cast<std::int16_t>(*n);
+    return count < 0 ? std::nullopt : std::optional<int>(count);
+}
+
 QByteArray MakeHeader(const QString& tileName, Table table, const std::string& title, std::int16_t numRecs)
 {
     const TableLayout& layout = Layout(table);

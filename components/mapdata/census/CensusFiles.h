@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ namespace census {
 
 enum class Table { P1_2000, P3_2000, P4_2000, P1_2010, P2_2010, P4_2010 };
 inline constexpr int kTableCount = 6;
+// Every table a reader reads, in the order of Table.
+inline constexpr std::array<Table, kTableCount> kTables = {Table::P1_2000, Table::P3_2000, Table::P4_2000,
+                                                           Table::P1_2010, Table::P2_2010, Table::P4_2010};
 
 struct TableLayout {
     const char* unpackedSuffix;  // "_P1.C10"
@@ -54,6 +58,11 @@ QString GetTileName(double lat_deg, double lon_deg);
 // The title of a header held in `bytes` (the start of a file); nothing when
 // the header's lengths run past the bytes given.
 std::optional<std::string> ReadTitle(const QByteArray& bytes);
+
+// The record count a header held in `bytes` gives (numRecs; a writer gives
+// at most 32,767 for a tile of more); nothing when the header is cut or the
+// count is below 0.
+std::optional<int> ReadRecordCount(const QByteArray& bytes);
 
 // A whole header with the given title for a tile's file; its size is the
 // data start of the table (throws std::invalid_argument when the title or the

@@ -81,6 +81,8 @@ void LogOnce(const QString& path, const std::string& what)
 // Empty for a whole record of counts.
 QString RecordFault(const char* bytes, qint64 got, int recordSize, std::int32_t recNo)
 {
+    if (got <= 0)
+        return QStringLiteral("record %1 lies past the end: the file is cut short; its block is unknown").arg(recNo);
     if (got < recordSize)
         return QStringLiteral("record %1 is cut short (%2 of %3 bytes); its block is unknown")
             .arg(recNo)
@@ -161,6 +163,8 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
     struct OpenTile {
         std::unique_ptr<QFile> file;  // null: no data for this tile
         bool titleFits = false;
+        int records = 0;  // the record count its header gives
+        QString source;   // the packed tile of the data set, which the user can mend
     };
     std::map<QString, OpenTile> tiles;
     auto tileFor = [&](const QString& tileName) -> OpenTile& {
@@ -169,8 +173,11 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
             return it->second;
         OpenTile& t = tiles[tileName];
         const QString unpacked = QDir(Shared().tempFolder).filePath(tileName + QString::fromLatin1(layout.unpackedSuffix));
+        const QString packed = QDir(Folder(table)).filePath(tileName + QString::fromLatin1(layout.packedSuffix));
+        // The work copy is the program's own; a damaged record is the data
+        // set's, so that is the file named.
+        t.source = Folder(table).isEmpty() ? unpacked : packed;
         if (!QFileInfo::exists(unpacked)) {
-            const QString packed = QDir(Folder(table)).filePath(tileName + QString::fromLatin1(layout.packedSuffix));
             if (Folder(table).isEmpty() || !QFileInfo::exists(packed)) {
                 missing(packed);
                 return t;
@@ -191,8 +198,10 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
             missing(unpacked);
             return t;
         }
-        const auto title = ReadTitle(f->read(layout.dataStart));
+        const QByteArray head = f->read(layout.dataStart);
+        const auto title = ReadTitle(head);
         t.titleFits = title && TitleFits(table, *title);
+        t.records = ReadRecordCount(head).value_or(0);
         if (!t.titleFits) {
             LogOnce(unpacked, "the header's title does not fit the table; its blocks are unknown");
             missing(unpacked);
@@ -211,18 +220,20 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
             ++out.unknownBlocks;
             continue;
         }
-        if (*offset >= t.file->size() || !t.file->seek(*offset))
-            continue;  // past the end: nothing of the record is there
+        // Past the end: a record the header counts is one the file was cut
+        // short of; past the count, the tile has no such record.
         std::array<char, 146> buf{};
-        const qint64 got = t.file->read(buf.data(), layout.recordSize);
-        if (got <= 0)
+        const qint64 got = *offset < t.file->size() && t.file->seek(*offset)
+                               ? t.file->read(buf.data(), layout.recordSize)
+                               : 0;
+        if (got <= 0 && b.RecNo > t.records)
             continue;
         // A record cut short, or one holding a negative count (no block has
         // fewer than no people), is no record: its block is unknown, not a
         // count made of it, and the tile is named as one that cannot be read.
         if (const QString fault = RecordFault(buf.data(), got, layout.recordSize, b.RecNo); !fault.isEmpty()) {
-            LogOnce(t.file->fileName(), fault.toStdString());
-            missing(t.file->fileName());
+            LogOnce(t.source, fault.toStdString());
+            missing(t.source);
             ++out.unknownBlocks;
             continue;
         }

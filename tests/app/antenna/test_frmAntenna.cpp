@@ -166,6 +166,19 @@ TEST(frmAntPattern, OKReadsThePatternNumberAndAnEmptyDatabaseSaysSo)
     ASSERT_NE(items, nullptr);
     EXPECT_FALSE(items->item(0)->isEnabled());
     EXPECT_EQ(w.ddlbAntPat->currentText(), QStringLiteral("0"));   // omni, as OK would take it
+
+    // No setting names the user's database and the program's own does not
+    // ship: it reads as one that holds none, asking nothing.
+    SetContourSetting(QStringLiteral("Con_PatternDatabase"), QString());
+    Globals().gResourceFolder = dir.filePath("res");
+    antpick::ResetChoiceForTests();
+    auto script = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(script);
+    frmAntPattern own;
+    ASSERT_TRUE(own.Activate());
+    EXPECT_TRUE(script->asked().empty()) << script->asked().front().text.toStdString();
+    ASSERT_EQ(own.ddlbAntPat->count(), 1);
+    EXPECT_EQ(own.ddlbAntPat->itemText(0), QStringLiteral("No patterns: fcc.pat holds none"));
 }
 
 TEST(frmAntPattern, DeleteAsksFirstAndKeepsTheBackup)

@@ -254,10 +254,11 @@ TEST_F(JobsTest, SelectionRefusesABadDatabaseAndKeepsThePreviousOne)
     ASSERT_FALSE(work.isEmpty());
     EXPECT_EQ(DbState().gFMWorkDBPath, work);
     EXPECT_EQ(Globals().gFMDBPath, path("db/2011_Jan_05.fmd"));
-    // No .pat beside it: the user is told and asked for one (cancelled here).
-    EXPECT_EQ(shown().value(0).left(40), "Matching antenna pattern file not found.");
-    EXPECT_EQ(store->GetSetting(Globals().AppTitle, "Contour", "Con_AntDescript", QString()),
-              QDir(Globals().gResourceFolder).filePath("fcc.fam"));
+    // No .pat beside it: the database comes without patterns; nothing is
+    // asked and no pattern database is taken.
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(dialogs->asked().empty());
+    EXPECT_EQ(store->GetSetting(Globals().AppTitle, "Contour", "Con_PatternDatabase", QString()), QString());
 
     struct Case {
         QString file;

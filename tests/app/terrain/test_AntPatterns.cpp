@@ -109,6 +109,25 @@ TEST_F(TerrainTest, PatternLookupNotFoundOmniAndApf)
     EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
 }
 
+// The program's own pattern and description files do not ship: absent, they
+// read as files without a record, naming nothing.
+TEST_F(TerrainTest, TheProgramsOwnPatternFilesAbsentHoldNoPattern)
+{
+    ASSERT_FALSE(QFileInfo::exists(ProgramPatternFile()));
+    AntPattern got{};
+    got.fill(0.3f);
+    GetAntPat(ProgramPatternFile(), 217, got);
+    EXPECT_EQ(got[0], -1.0f);
+    EXPECT_EQ(got[1], 1.0f);
+    std::int32_t number = 217;
+    std::string make = "ERI", model = "SHPX";
+    GetAntDescript(ProgramDescriptionFile(), number, make, model);
+    EXPECT_EQ(number, 1);
+    EXPECT_TRUE(make.empty() && model.empty());
+    EXPECT_TRUE(msg->asked().empty()) << msg->asked().front().text.toStdString();
+    EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
+}
+
 TEST_F(TerrainTest, DeletingPatternsKeepsOrderAndABackup)
 {
     const QString file = path("LocalAntData.lpf");

@@ -985,7 +985,7 @@ void Roads::ShortLists()
 }
 
 // The antenna pattern editor (as the contour editors' "Edit Antenna" opens
-// it), its Open... given the shipped FCC pattern database.
+// it), its Open... given a pattern database of no record (none ships).
 void Roads::PatternPicker()
 {
     if (mode_ == ModeAM)
@@ -1001,9 +1001,14 @@ void Roads::PatternPicker()
              QPointer<QWidget> editor(m);
              auto* dialogs = dynamic_cast<ScriptedDialogService*>(&CurrentDialogService());
              EXPECT_NE(dialogs, nullptr);
+             const QString patterns = files_.filePath(QStringLiteral("fcc.pat"));
+             {
+                 QFile f(patterns);
+                 EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             }
              Road(QStringLiteral("Antenna Pattern Editor > Open..."), [&] {
                  if (dialogs)
-                     dialogs->Queue(QStringLiteral(ORBALYX_DATA_DIR "/fcc.pat"));
+                     dialogs->Queue(patterns);
                  Press(editor, QStringLiteral("Open..."));
              });
              if (editor && editor->isVisible())

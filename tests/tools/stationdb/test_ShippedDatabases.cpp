@@ -5,6 +5,7 @@
 #include "tests/app/jobs/JobsFixture.h"
 
 #include "app/allocation/modMinSep.h"
+#include "app/core/modErrorTrap.h"
 #include "app/allocation/modPanelState.h"
 #include "app/autoscan/ScanQuery.h"
 #include "app/autoscan/SepScan.h"
@@ -597,7 +598,7 @@ TEST_F(ShippedTest, AFreshUserFolderGetsTheShippedDatabasesWithNoQuestion)
     struct Case {
         const char* name;
         QString dataFile;     // the remembered FM database
-        QString userFmd;      // an FM database (with its pattern files) the user folder held
+        QString userFmd;      // an FM database the user folder held
         QString opened;       // the FM database in use afterwards
     };
     const QString shippedFmd = kDate + ".fmd";
@@ -610,8 +611,7 @@ TEST_F(ShippedTest, AFreshUserFolderGetsTheShippedDatabasesWithNoQuestion)
         QDir().mkpath(path("db"));
         if (!c.userFmd.isEmpty()) {
             const QString base = QFileInfo(c.userFmd).completeBaseName();
-            for (const char* ext : {"fmd", "pat", "fam"})
-                ASSERT_TRUE(QFile::copy(shipped(ext), path("db/" + base + "." + ext)));
+            ASSERT_TRUE(QFile::copy(shipped("fmd"), path("db/" + base + ".fmd")));
         }
         g.DatabaseFolder = path("db");
         g.gDataFile = c.dataFile;
@@ -619,9 +619,18 @@ TEST_F(ShippedTest, AFreshUserFolderGetsTheShippedDatabasesWithNoQuestion)
         DbState().gTVWorkDBPath.clear();
         DbState().gAMWorkDBPath.clear();
         msg->Clear();
+        const QString log = QString::fromStdString(modErrorTrap::ErrorLogPath().string());
+        const qint64 logged = QFileInfo(log).size();
         UseShippedStationDatabases();
         EXPECT_TRUE(dialogs->asked().empty());
         EXPECT_TRUE(shown().isEmpty()) << shown().join("\n").toStdString();
+        // Nor does the log name a pattern file: none ships, none is wanted.
+        QFile written(log);
+        if (written.open(QIODevice::ReadOnly) && written.seek(logged)) {
+            const QString lines = QString::fromLocal8Bit(written.readAll());
+            for (const char* ext : {".pat", ".fam"})
+                EXPECT_FALSE(lines.contains(QLatin1String(ext), Qt::CaseInsensitive)) << lines.toStdString();
+        }
         for (const char* ext : {"tvd", "azd", "eld", "amd"})
             EXPECT_TRUE(QFileInfo::exists(path("db/" + kDate + "." + ext))) << ext;
         // The 2015 TV database comes too, for the user to choose.
@@ -634,10 +643,10 @@ TEST_F(ShippedTest, AFreshUserFolderGetsTheShippedDatabasesWithNoQuestion)
         EXPECT_EQ(g.gFMDBPath, path("db/" + c.opened));
         EXPECT_EQ(g.gDataFile, c.opened);
         if (c.userFmd.isEmpty()) {
-            // The shipped FM database's pattern files hold no pattern (0
-            // bytes): none is taken as the pattern database.
+            // The shipped FM database comes without pattern files: none is
+            // copied, and none is taken as the pattern database.
             for (const char* ext : {"pat", "fam"})
-                EXPECT_TRUE(QFileInfo::exists(path("db/" + kDate + "." + ext))) << ext;
+                EXPECT_FALSE(QFileInfo::exists(path("db/" + kDate + "." + ext))) << ext;
             EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_PatternDatabase", QString()), QString());
             EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_AntDescript", QString()), QString());
         }

@@ -244,20 +244,20 @@ TEST(CensusNames, FieldOrder)
 
 // Every count of a record of every table given each value a damaged tile can
 // hold in an int16 (one below none, the lowest), and the last record cut
-// short: that block is unknown, its tile named, never a count made of it;
-// the block beside it is read as it is.
+// short or cut off whole (the header still counts it): that block is
+// unknown, its data set's tile named, never a count made of it; the block
+// beside it is read as it is.
 TEST_F(CensusFixture, ARecordWithANegativeCountOrCutShortCostsItsBlockOnly)
 {
-    const Table tables[] = {Table::P1_2000, Table::P3_2000, Table::P4_2000,
-                            Table::P1_2010, Table::P2_2010, Table::P4_2010};
     const std::vector<CensusBlock_Type> blocks = {{34.1, -85.9, 1}, {34.1, -85.9, 2}};
     int walked = 0;
-    for (const Table t : tables) {
+    for (const Table t : kTables) {
         const TableLayout& l = Layout(t);
         const std::string& title = l.census2010 ? kTitle2020 : kTitle2000;
         WriteTile(t, QStringLiteral("W086N34"), title, {10, 20});
         PointAt(t);
         const QString unpacked = dir.filePath(QStringLiteral("work/W086N34") + QString::fromLatin1(l.unpackedSuffix));
+        const QString packed = QDir(FolderFor(t)).filePath(QStringLiteral("W086N34") + QString::fromLatin1(l.packedSuffix));
         const QByteArray pristine = TileBytes(t, QStringLiteral("W086N34"), title, {10, 20});
         // The first count of each record as the reader gives it, for each table.
         auto first = [t, &blocks, this](int block, bool& known, int& unknown, std::vector<QString>& named) {
@@ -287,10 +287,13 @@ TEST_F(CensusFixture, ARecordWithANegativeCountOrCutShortCostsItsBlockOnly)
             Control::ResetForTesting();
             control.TempDataLocation(dir.filePath(QStringLiteral("work")));
             PointAt(t);
-            QFile f(unpacked);
+            const QString plain = dir.filePath(QStringLiteral("damaged"));
+            QFile f(plain);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(bytes);
             f.close();
+            FileExpander::Pack(plain, packed);
+            QFile::remove(unpacked);
             bool known = true;
             int unknown = 0;
             std::vector<QString> named;
@@ -300,7 +303,7 @@ TEST_F(CensusFixture, ARecordWithANegativeCountOrCutShortCostsItsBlockOnly)
             EXPECT_FALSE(known) << "a count of " << count << " was read from the damaged record";
             EXPECT_EQ(count, 0);
             EXPECT_EQ(unknown, 1);
-            EXPECT_EQ(named, std::vector<QString>{unpacked});
+            EXPECT_EQ(named, std::vector<QString>{packed});
         };
         const qsizetype second = l.dataStart + l.recordSize;
         for (int k = 0; k < l.recordSize / 2; ++k)
@@ -312,6 +315,7 @@ TEST_F(CensusFixture, ARecordWithANegativeCountOrCutShortCostsItsBlockOnly)
                       bytes);
             }
         check(std::string(l.unpackedSuffix) + " cut short", pristine.left(second + l.recordSize / 2));
+        check(std::string(l.unpackedSuffix) + " cut before the record", pristine.left(second));
     }
     EXPECT_GT(walked, 400);
 }
