@@ -3020,8 +3020,6 @@ const std::map<QString, Range>& Ranges()
             {"Electrical Height (degrees)", {0, 360, false, false, "a tower's electrical height, up to a whole wavelength"}},
             {"Freq (kHz)", {530, 1700, false, true, kAmBand}},
             {"Number of Radials", {90, 32767, false, true, "a ground system's buried radials, from the fewest an efficiency is computed for"}},
-            {"frmTRough/Latitude (decimal degrees, north +)", {-90, 90, false, false, "the poles"}},
-            {"frmTRough/Longitude (decimal degrees, east +)", {-180, 180, false, false, "the date line"}},
             {"frmTRough/Radials from 10 km out to (km)", {11, 300, false, false, "ten points of 0.1 km past the radials' first 10 km, to 300 km"}},
             {"frmTRough/Number of radials", {1, 360, false, true, "whole radials, one to one a degree"}},
             {"frmUnitConvert/Value", {-1e300, 1e300, false, false, "any number a unit is converted from"}},
@@ -3064,8 +3062,13 @@ const std::map<QString, Range>& Ranges()
                 table[owner + half + " seconds"] = {0, seconds, false, false, kSeconds};
             }
         };
-        for (const char* owner : {"Job Center ", "TX ", "RX ", "Site ", "Transmitter ", "Receiver "})
+        for (const char* owner : {"Job Center ", "TX ", "RX ", "Site ", "Transmitter ", "Receiver ", "Reference Site "})
             site(QString::fromLatin1(owner), 90, 59.99);
+        // A control showing decimal degrees: one box a half, its magnitude.
+        for (const char* owner : {"Site "}) {
+            table[QString::fromLatin1(owner) + "latitude (degrees)"] = {0, 90, false, false, "a magnitude of degrees, the hemisphere its button's"};
+            table[QString::fromLatin1(owner) + "longitude (degrees)"] = {0, 180, false, false, "a magnitude of degrees, the hemisphere its button's"};
+        }
         // The range and bearing tool refuses a latitude of 75 degrees or
         // more.
         site(QStringLiteral("Location A "), 74, 59.99);
