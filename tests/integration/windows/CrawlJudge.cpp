@@ -3065,7 +3065,7 @@ const std::map<QString, Range>& Ranges()
         for (const char* owner : {"Job Center ", "TX ", "RX ", "Site ", "Transmitter ", "Receiver ", "Reference Site "})
             site(QString::fromLatin1(owner), 90, 59.99);
         // A control showing decimal degrees: one box a half, its magnitude.
-        for (const char* owner : {"Site "}) {
+        for (const char* owner : {"Site ", "Contour Center ", "Station 1 ", "Station 2 "}) {
             table[QString::fromLatin1(owner) + "latitude (degrees)"] = {0, 90, false, false, "a magnitude of degrees, the hemisphere its button's"};
             table[QString::fromLatin1(owner) + "longitude (degrees)"] = {0, 180, false, false, "a magnitude of degrees, the hemisphere its button's"};
         }

@@ -91,10 +91,9 @@ TEST(PlacesTakenByThePlaceControl, NoWindowTakesALatitudeOrLongitudeInABoxOfItsO
 {
     const QString root = QStringLiteral(ORBALYX_SOURCE_DIR "/");
     const QString control = QStringLiteral("components/tools/latlon/");
-    // Still taking a place in boxes of their own, to be moved: the manual contour's centre and
-    // the Longley-Rice population study's two sites.
-    const QSet<QString> left = {QStringLiteral("app/contours/editor/frmContourUserDef.cpp"),
-                                QStringLiteral("app/coverage/windows/frmLRPopStudy.cpp")};
+    // Still taking a place in boxes of their own, to be moved: the Longley-Rice population
+    // study's two sites.
+    const QSet<QString> left = {QStringLiteral("app/coverage/windows/frmLRPopStudy.cpp")};
     int files = 0;
     QSet<QString> taking;
     QStringList outside;
