@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -91,11 +90,7 @@ TEST(PlacesTakenByThePlaceControl, NoWindowTakesALatitudeOrLongitudeInABoxOfItsO
 {
     const QString root = QStringLiteral(ORBALYX_SOURCE_DIR "/");
     const QString control = QStringLiteral("components/tools/latlon/");
-    // Still taking a place in boxes of their own, to be moved: the Longley-Rice population
-    // study's two sites.
-    const QSet<QString> left = {QStringLiteral("app/coverage/windows/frmLRPopStudy.cpp")};
     int files = 0;
-    QSet<QString> taking;
     QStringList outside;
     for (const char* top : {"app", "components", "platform", "server", "tools"}) {
         QDirIterator it(root + QLatin1String(top), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -105,18 +100,11 @@ TEST(PlacesTakenByThePlaceControl, NoWindowTakesALatitudeOrLongitudeInABoxOfItsO
             ++files;
             if (relative.startsWith(control))
                 continue;
-            const QStringList hits = BareBoxes(root + relative);
-            if (hits.isEmpty())
-                continue;
-            taking << relative;
-            if (!left.contains(relative))
+            if (const QStringList hits = BareBoxes(root + relative); !hits.isEmpty())
                 outside << relative + QStringLiteral(": ") + hits.join(QStringLiteral(" | "));
         }
     }
     ASSERT_GT(files, 500) << "the sources were not read from " ORBALYX_SOURCE_DIR;
     EXPECT_TRUE(outside.isEmpty()) << "take the place through the place control (QVXLatLon), told its datum:\n"
                                    << outside.join(QLatin1Char('\n')).toStdString();
-    // A file of the list that takes none any more leaves the list.
-    for (const QString& file : left)
-        EXPECT_TRUE(taking.contains(file)) << file.toStdString() << " takes no place in a box of its own: take it off the list";
 }
