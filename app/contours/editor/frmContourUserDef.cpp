@@ -76,8 +76,10 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
         return g;
     };
     tbxID = new QLineEdit(QStringLiteral("Manual"), this);
+    tbxID->setObjectName(QStringLiteral("tbxID"));
     boxed(QStringLiteral("ID:"), tbxID, 1, 0);
     tbxCurve = new QLineEdit(QStringLiteral("User"), this);
+    tbxCurve->setObjectName(QStringLiteral("tbxCurve"));
     boxed(QStringLiteral("Curve:"), tbxCurve, 1, 1);
     tbxField = new QLineEdit(this);
     tbxField->setValidator(new QDoubleValidator(tbxField));

@@ -202,15 +202,15 @@ bool frmLRPopStudy::BoxesRead()
         else if (!numberbox::Read(e))
             return false;
     }
-    // Each site read whole: a part refused is told by its box; a site not typed is one of the
-    // empty boxes, named by its first.
+    // Each site read whole: a part refused is told by its box; a site not typed is two of the
+    // empty boxes.
     for (int i = 0; i < (ckEnable2->isChecked() ? 2 : 1); ++i) {
         QVXLatLon* site = sta[static_cast<std::size_t>(i)].Site;
         const QVXLatLon::PlaceReading r = site->ReadPlace();
         if (r.kind == QVXLatLon::PlaceReading::Kind::Refused)
             return false;
         if (r.kind == QVXLatLon::PlaceReading::Kind::Empty)
-            empty << site->txtLatD;
+            empty << site->txtLatD << site->txtLonD;
     }
     if (empty.size() == 1)
         return numberbox::Read(empty.front()).has_value();

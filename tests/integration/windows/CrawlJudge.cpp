@@ -2822,6 +2822,8 @@ const std::map<QString, QString>& TextBoxes()
         {"frmSelectCity/tbxUserFile", "the path of the user's own city file: any text names a file"},
         {"frmMarkerAdd/#0", "the marker's name: any text is a name"},
         {"frmLRPopStudy/tbxID", "the station's ID, a text the report carries as typed"},
+        {"frmContourUserDef/tbxID", "the contour's ID: any text names it"},
+        {"frmContourUserDef/tbxCurve", "the curve's label the contour carries: any text names it"},
         {"frmContourAMinFMAsk/tbxIdent", "the AM contour's identifier: any text is a name"},
         {"frmContourAMinFMAsk/tbxDescript", "the AM contour's description: any text describes it"},
         {"QPrintDialog/filename", "the print dialog's output file: any text names a file"},
