@@ -202,8 +202,14 @@ CheckedStation CheckStation(const StationEntries& e, const GroundFn& ground, con
     c.radius_km = within(need(e.radius_km, "study radius"), kRadius_km, "study radius (km)");
     StudyStation& st = c.station;
     st.id = e.id;
-    st.lat = within(need(e.lat, "latitude"), kLatitude_deg, "latitude (deg)");
-    st.lon = within(need(e.lon, "longitude"), kLongitude_deg, "longitude (deg, east +)");
+    if (e.site) {
+        const GeoPlace at = e.site->ToNad83();
+        st.lat = within(at.Lat(), kLatitude_deg, "latitude (deg)");
+        st.lon = within(at.Lon(), kLongitude_deg, "longitude (deg, east +)");
+    } else {
+        st.lat = within(need(e.lat, "latitude"), kLatitude_deg, "latitude (deg)");
+        st.lon = within(need(e.lon, "longitude"), kLongitude_deg, "longitude (deg, east +)");
+    }
     const double amsl = within(need(e.antHeightAmsl_m, "antenna height"), kAntennaAmsl_m, "antenna height (m AMSL)");
     st.erp_kW = within(need(e.erp_kW, "ERP"), kErp_kW, "ERP (kW)");
     st.freq_MHz = within(need(e.freq_MHz, "frequency"), itm::kFrequency_MHz, "frequency (MHz)");

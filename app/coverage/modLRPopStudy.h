@@ -12,6 +12,7 @@
 
 #include "app/core/CensusTypes.h"
 #include "app/core/ValueRange.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QString>
 #include <QStringList>
@@ -107,6 +108,9 @@ std::optional<double> NumberOf(const QString& text);
 
 struct StationEntries {
     QString id, radius_km, lat, lon, antHeightAmsl_m, erp_kW, freq_MHz, patternNo, patternFile;
+    // The site as a place with its datum, read whole by the window; when given, it stands for
+    // the texts lat and lon (the study is laid out in NAD 83, the census blocks' and the terrain's).
+    std::optional<GeoPlace> site;
     bool omni = true;
     bool fromFile = false;  // the pattern of an ".apf" file (patternFile) rather than a number
 };

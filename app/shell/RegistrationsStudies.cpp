@@ -100,8 +100,8 @@ frmNIFList* MakeNIFList()
     const auto& g = Globals();
     if (!g.gJobDBPath.isEmpty()) {
         const MapStateData& m = MapState();
-        w->SetSite(g.gProgramMode == ModeAM ? QString::number(m.JobFreq) : QStringLiteral("1000"), m.joblat,
-                   m.joblon);
+        w->SetSite(g.gProgramMode == ModeAM ? QString::number(m.JobFreq) : QStringLiteral("1000"),
+                   GeoPlace::Nad83(m.joblat, m.joblon));
     }
     return w;
 }

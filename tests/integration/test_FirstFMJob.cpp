@@ -6,6 +6,7 @@
 #include "app/contours/ContourEngine.h"
 #include "app/contours/editor/frmContourUserDef.h"
 #include "app/contours/editor/PopArea.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
@@ -1033,8 +1034,10 @@ TEST_F(FirstFMJob, ASiteTypedToTheSecondIsKeptToTheLastDigit)
     EXPECT_NEAR(JobLat(), lat, 1e-12);
     EXPECT_NEAR(JobLon(), lon, 1e-12);
     frmContourUserDef manual;
-    EXPECT_NEAR(manual.tbxLat->text().toDouble(), lat, 1e-12) << manual.tbxLat->text().toStdString();
-    EXPECT_NEAR(manual.tbxLon->text().toDouble(), lon, 1e-12) << manual.tbxLon->text().toStdString();
+    ASSERT_TRUE(manual.Center->Place());
+    const GeoPlace centre = manual.Center->Place()->ToNad83();
+    EXPECT_NEAR(centre.Lat(), lat, 1e-12) << manual.Center->LatText().toStdString();
+    EXPECT_NEAR(centre.Lon(), lon, 1e-12) << manual.Center->LonText().toStdString();
 }
 
 // A job on KNTK's own site and channel lists KNTK's licence as a short

@@ -11,6 +11,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/core/modUtils.h"
 #include "app/core/windows/modUtilsWindows.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/GeoPlace.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
@@ -41,10 +42,7 @@ QString Km(float v) { return QString::number(v, 'f', 1); }
 // A circle's radius and a typed radial or line, as the contour model takes them.
 constexpr numberbox::Range kRadiusKm = kManualRadius_km;
 constexpr numberbox::Range kRadialKm = kManualRadial_km;
-// The centre in decimal degrees, south and west below 0 (the FCC licenses
-// stations south of the equator too); a line's bearing in whole degrees.
-constexpr numberbox::Range kLatDeg = kLatitude_deg;
-constexpr numberbox::Range kLonDeg = kLongitude_deg;
+// A line's bearing in whole degrees.
 constexpr numberbox::Range kBearingDeg{0, 359, false, true};
 // A contour's field: 0 to 150 dB(uV/m), in mV/m the same span above 0.
 constexpr numberbox::Range kFieldDbu = kContourField_dBu;
@@ -62,20 +60,12 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
 
     fraCenter = new QGroupBox(QStringLiteral("Contour Center Point:"), this);
     auto* cl = new QHBoxLayout(fraCenter);
-    tbxLat = new QLineEdit(fraCenter);
-    tbxLon = new QLineEdit(fraCenter);
-    // The centre is shown to the last digit it was given (a double's shortest text runs to 17
-    // digits): a validator of fewer decimals would rewrite it, shortened and in scientific
-    // notation, the moment the box loses the focus.
-    for (QLineEdit* e : {tbxLat, tbxLon}) {
-        auto* v = new QDoubleValidator(-180, 180, 17, e);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        e->setValidator(v);
-    }
-    cl->addWidget(new QLabel(QStringLiteral("Lat"), fraCenter));
-    cl->addWidget(tbxLat);
-    cl->addWidget(new QLabel(QStringLiteral("Lon"), fraCenter));
-    cl->addWidget(tbxLon);
+    // In decimal degrees, as the contour records hold the centre; the hemisphere its button's
+    // (the FCC licenses stations south of the equator too).
+    Center = new QVXLatLon(fraCenter);
+    Center->setObjectName(QStringLiteral("Center"));
+    Center->setResolution(QVXLatLon::Deg);
+    cl->addWidget(Center);
     grid->addWidget(fraCenter, 0, 0, 1, 3);
 
     const auto boxed = [this, grid](const QString& caption, QWidget* w, int row, int col) {
@@ -86,8 +76,10 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
         return g;
     };
     tbxID = new QLineEdit(QStringLiteral("Manual"), this);
+    tbxID->setObjectName(QStringLiteral("tbxID"));
     boxed(QStringLiteral("ID:"), tbxID, 1, 0);
     tbxCurve = new QLineEdit(QStringLiteral("User"), this);
+    tbxCurve->setObjectName(QStringLiteral("tbxCurve"));
     boxed(QStringLiteral("Curve:"), tbxCurve, 1, 1);
     tbxField = new QLineEdit(this);
     tbxField->setValidator(new QDoubleValidator(tbxField));
@@ -199,8 +191,9 @@ void frmContourUserDef::ConnectControls()
         ShowColor();
         cmdApply->setEnabled(true);
     });
-    for (QLineEdit* e : {tbxLat, tbxLon, tbxID})
-        connect(e, &QLineEdit::textEdited, this, [this] { cmdApply->setEnabled(true); });
+    connect(tbxID, &QLineEdit::textEdited, this, [this] { cmdApply->setEnabled(true); });
+    connect(Center, &QVXLatLon::LatChange, this, [this] { cmdApply->setEnabled(true); });
+    connect(Center, &QVXLatLon::LonChange, this, [this] { cmdApply->setEnabled(true); });
     for (QLineEdit* e : {tbxLineAz, tbxLineLenght})
         connect(e, &QLineEdit::textEdited, this, [this] { cmdApply->setEnabled(false); });
     connect(tbxField, &QLineEdit::editingFinished, this, [this] {
@@ -220,8 +213,7 @@ void frmContourUserDef::ConnectControls()
 // The boxes' names and ranges, for the refusals that name them.
 void frmContourUserDef::DeclareBoxes()
 {
-    numberbox::Declare(tbxLat, QStringLiteral("Lat"), kLatDeg);
-    numberbox::Declare(tbxLon, QStringLiteral("Lon"), kLonDeg);
+    Center->DeclareBoxes(QStringLiteral("Contour Center"));
     numberbox::Declare(tbxLineAz, QStringLiteral("Make Line : Bearing"), kBearingDeg);
     numberbox::Declare(tbxLineLenght, QStringLiteral("Make Line : Length (km)"), kRadialKm);
     numberbox::Declare(tbxRadius, QStringLiteral("Make Circle : Radius (km)"), kRadiusKm);
@@ -236,16 +228,9 @@ void frmContourUserDef::ShowOpening()
     busy_ = true;
     tbxField->setText(QStringLiteral("54.0"));
     tbxRadius->setText(QStringLiteral("5.0"));
-    double lat = JobLat(), lon = JobLon();
     nad27_ = !storedflags::Read(storedflags::kDatumNAD83);
-    if (nad27_) {
-        const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
-        lat = p27.Lat();
-        lon = p27.Lon();
-        fraCenter->setTitle(QStringLiteral("Contour Center: [NAD27]:"));
-    }
-    tbxLat->setText(QString::number(lat, 'g', QLocale::FloatingPointShortest));
-    tbxLon->setText(QString::number(lon, 'g', QLocale::FloatingPointShortest));
+    Center->setDatum(nad27_ ? Datum::NAD27 : Datum::NAD83);
+    Center->setPlace(GeoPlace::Nad83(JobLat(), JobLon()));
     ShowTyped();
     ShowColor();
     busy_ = false;
@@ -338,8 +323,8 @@ bool frmContourUserDef::OpenFile(const QString& path)
             tbxDistToCont[static_cast<std::size_t>(i)]->setText(QString::number(c.Dist[static_cast<std::size_t>(30 * i)]));
     }
     if (c.HasStation) {
-        tbxLat->setText(QString::number(c.Lat, 'g', QLocale::FloatingPointShortest));
-        tbxLon->setText(QString::number(c.Lon, 'g', QLocale::FloatingPointShortest));
+        // A contour record's centre is NAD 83: shown in the control's datum.
+        Center->setPlace(GeoPlace::Nad83(c.Lat, c.Lon));
         tbxID->setText(c.ID);
         OptField[1]->setChecked(true);
         tbxField->setText(QString::number(c.mVm));
@@ -389,17 +374,18 @@ void frmContourUserDef::cmdOpen_Click()
 void frmContourUserDef::cmdApply_Click()
 {
     try {
-        const auto typedLat = numberbox::Read(tbxLat);
-        if (!typedLat)
+        const QVXLatLon::PlaceReading typed = Center->ReadPlace();
+        if (typed.kind == QVXLatLon::PlaceReading::Kind::Refused)
             return;
-        const auto typedLon = numberbox::Read(tbxLon);
-        if (!typedLon)
+        // No centre typed is refused at its first box, as an empty box is.
+        if (typed.kind == QVXLatLon::PlaceReading::Kind::Empty) {
+            numberbox::Read(Center->txtLatD);
             return;
+        }
         const auto field = numberbox::Read(tbxField);
         if (!field)
             return;
-        const GeoPlace centre =
-            GeoPlace(*typedLat, *typedLon, nad27_ ? Datum::NAD27 : Datum::NAD83).ToNad83();
+        const GeoPlace centre = typed.place.ToNad83();
         const double lat = centre.Lat(), lon = centre.Lon();
         fieldValue_ = *field;
         const auto record = model.MakeRecord(tbxID->text(), tbxCurve->text(), *field, OptField[1]->isChecked(), lat,

@@ -14,6 +14,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVXLatLon;
 
 class frmContourUserDef : public QDialog {
     Q_OBJECT
@@ -30,8 +31,8 @@ public:
     // Reads a contour file into the dialog; false (after saying why) when it cannot.
     bool OpenFile(const QString& path);
 
-    QLineEdit* tbxLat = nullptr;
-    QLineEdit* tbxLon = nullptr;
+    // The centre in the map's datum, as the window opens over it.
+    QVXLatLon* Center = nullptr;
     QGroupBox* fraCenter = nullptr;
     QLineEdit* tbxID = nullptr;
     QLineEdit* tbxCurve = nullptr;

@@ -4,6 +4,7 @@
 #include "app/core/windows/NumberBox.h"
 #include "app/coverage/modCensus.h"
 #include "app/terrain/patterns/AntPatterns.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/itm/itm.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/FileTools.h"
@@ -59,8 +60,12 @@ frmLRPopStudy::frmLRPopStudy(QWidget* parent) : QWidget(parent, Qt::Window)
         }
         edit(c.tbxID, "Station ID", "tbxID");
         edit(c.tbxRadius, "Study Radius (km)", "tbxRadius");
-        edit(c.tbxLat, "Latitude (deg)", "tbxLat");
-        edit(c.tbxLon, "Longitude (deg, east +)", "tbxLon");
+        c.Site = new QVXLatLon(box);
+        c.Site->setObjectName(QStringLiteral("Site"));
+        c.Site->setResolution(QVXLatLon::Deg);
+        c.Site->setDatum(Datum::NAD83);
+        c.Site->Clear();
+        form->addRow(QStringLiteral("Site"), c.Site);
         edit(c.tbxAntHt, "Antenna Height (meters AMSL)", "tbxAntHt");
         edit(c.tbxERP, "ERP (kW)", "tbxERP");
         edit(c.tbxFreq, "Frequency (MHz)", "tbxFreq");
@@ -96,15 +101,13 @@ frmLRPopStudy::frmLRPopStudy(QWidget* parent) : QWidget(parent, Qt::Window)
             form->addRow(QStringLiteral("Terrain Data Source"), cbTerrain);
         }
         // What the study takes (the entries' own checks hold the same): a
-        // radius within which the census blocks are studied, a site in
-        // signed decimal degrees, an antenna from the lowest ground to the
+        // radius within which the census blocks are studied, an antenna from the lowest ground to the
         // highest towers on it, a power above 0 up to the largest UHF ERP,
         // the Longley-Rice model's frequencies, any pattern number the
         // pattern file can hold.
         const QString which = QStringLiteral("Station %1: ").arg(i + 1);
         numberbox::Declare(c.tbxRadius, which + QStringLiteral("Study Radius (km)"), modLRPopStudy::kRadius_km);
-        numberbox::Declare(c.tbxLat, which + QStringLiteral("Latitude (deg)"), kLatitude_deg);
-        numberbox::Declare(c.tbxLon, which + QStringLiteral("Longitude (deg, east +)"), kLongitude_deg);
+        c.Site->DeclareBoxes(QStringLiteral("Station %1").arg(i + 1));
         numberbox::Declare(c.tbxAntHt, which + QStringLiteral("Antenna Height (meters AMSL)"), modLRPopStudy::kAntennaAmsl_m);
         numberbox::Declare(c.tbxERP, which + QStringLiteral("ERP (kW)"), modLRPopStudy::kErp_kW);
         numberbox::Declare(c.tbxFreq, which + QStringLiteral("Frequency (MHz)"), itm::kFrequency_MHz);
@@ -133,8 +136,9 @@ frmLRPopStudy::frmLRPopStudy(QWidget* parent) : QWidget(parent, Qt::Window)
         for (int i = 0; i < 2; ++i) {
             const StationControls& c = sta[static_cast<std::size_t>(i)];
             const bool on = i == 0 || ckEnable2->isChecked();
-            for (QLineEdit* e : {c.tbxID, c.tbxRadius, c.tbxLat, c.tbxLon, c.tbxAntHt, c.tbxERP, c.tbxFreq})
+            for (QLineEdit* e : {c.tbxID, c.tbxRadius, c.tbxAntHt, c.tbxERP, c.tbxFreq})
                 e->setEnabled(on);
+            c.Site->setEnabled(on);
             c.tbxAntNo->setEnabled(on && c.AntOpt[1]->isChecked());
             c.tbxAPF->setEnabled(on && c.AntOpt[2]->isChecked());
             c.cmdBrowse->setEnabled(on && c.AntOpt[2]->isChecked());
@@ -157,8 +161,7 @@ modLRPopStudy::StationEntries frmLRPopStudy::Entries(int i) const
     modLRPopStudy::StationEntries e;
     e.id = c.tbxID->text();
     e.radius_km = c.tbxRadius->text();
-    e.lat = c.tbxLat->text();
-    e.lon = c.tbxLon->text();
+    e.site = c.Site->Place();
     e.antHeightAmsl_m = c.tbxAntHt->text();
     e.erp_kW = c.tbxERP->text();
     e.freq_MHz = c.tbxFreq->text();
@@ -185,7 +188,7 @@ bool frmLRPopStudy::BoxesRead()
     QList<QLineEdit*> boxes;
     for (int i = 0; i < (ckEnable2->isChecked() ? 2 : 1); ++i) {
         const StationControls& c = sta[static_cast<std::size_t>(i)];
-        boxes << c.tbxRadius << c.tbxLat << c.tbxLon << c.tbxAntHt << c.tbxERP << c.tbxFreq;
+        boxes << c.tbxRadius << c.tbxAntHt << c.tbxERP << c.tbxFreq;
         if (c.AntOpt[1]->isChecked())
             boxes << c.tbxAntNo;
     }
@@ -198,6 +201,16 @@ bool frmLRPopStudy::BoxesRead()
             empty << e;
         else if (!numberbox::Read(e))
             return false;
+    }
+    // Each site read whole: a part refused is told by its box; a site not typed is two of the
+    // empty boxes.
+    for (int i = 0; i < (ckEnable2->isChecked() ? 2 : 1); ++i) {
+        QVXLatLon* site = sta[static_cast<std::size_t>(i)].Site;
+        const QVXLatLon::PlaceReading r = site->ReadPlace();
+        if (r.kind == QVXLatLon::PlaceReading::Kind::Refused)
+            return false;
+        if (r.kind == QVXLatLon::PlaceReading::Kind::Empty)
+            empty << site->txtLatD << site->txtLonD;
     }
     if (empty.size() == 1)
         return numberbox::Read(empty.front()).has_value();

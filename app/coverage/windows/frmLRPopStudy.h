@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVXLatLon;
 
 class frmLRPopStudy : public QWidget {
     Q_OBJECT
@@ -26,8 +27,8 @@ public:
     struct StationControls {
         QLineEdit* tbxID = nullptr;
         QLineEdit* tbxRadius = nullptr;
-        QLineEdit* tbxLat = nullptr;
-        QLineEdit* tbxLon = nullptr;
+        // The site in NAD 83, the census blocks' and the terrain's.
+        QVXLatLon* Site = nullptr;
         QLineEdit* tbxAntHt = nullptr;
         QLineEdit* tbxERP = nullptr;
         QLineEdit* tbxFreq = nullptr;

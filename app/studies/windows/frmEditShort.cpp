@@ -13,10 +13,10 @@
 #include "app/jobs/JobHooks.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -193,19 +193,19 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     numberbox::Declare(txtHAAT, QStringLiteral("HAAT (m)"), {-500, 3000, false, true});
     numberbox::Declare(txtAMSL, QStringLiteral("AMSL (m)"), {-100, 7000, false, true});
     numberbox::Declare(txtERP, QStringLiteral("ERP (kW)"), kFMErp_kW);
-    txtLat = new QDoubleSpinBox(this);
-    txtLat->setRange(-90, 90);
-    txtLat->setDecimals(6);
-    txtLon = new QDoubleSpinBox(this);
-    txtLon->setRange(-180, 180);
-    txtLon->setDecimals(6);
+    // The job's FM table holds its sites in NAD 83.
+    Site = new QVXLatLon(this);
+    Site->setObjectName(QStringLiteral("Site"));
+    Site->setResolution(QVXLatLon::Deg);
+    Site->setDatum(Datum::NAD83);
+    Site->DeclareBoxes(QStringLiteral("Site"));
     framed(QStringLiteral("Callsign/ID "), txtCallSign, 0, 0);
     framed(QStringLiteral("Channel"), DispChannel1, 1, 0);
     framed(QStringLiteral("Class:     Int'l Class:"), cboClass, 2, 0, cboIClass);
     framed(QStringLiteral("HAAT:"), txtHAAT, 0, 1);
     framed(QStringLiteral("AMSL:"), txtAMSL, 1, 1);
     framed(QStringLiteral("ERP:"), txtERP, 2, 1);
-    framed(QStringLiteral("Latitude - Longitude NAD-83"), txtLat, 0, 2, txtLon);
+    framed(QStringLiteral("Latitude - Longitude"), Site, 0, 2);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdReplace"));
     ok->setAutoDefault(false);
@@ -234,8 +234,7 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     txtERP->setText(read_.erp ? QString::number(*read_.erp, 'g', 6) : QString());
     txtHAAT->setText(QString::number(std::nearbyint(read_.haat)));
     txtAMSL->setText(QString::number(std::nearbyint(read_.amsl)));
-    txtLat->setValue(read_.lat);
-    txtLon->setValue(read_.lonEast);
+    Site->setPlace(GeoPlace::Nad83(read_.lat, read_.lonEast));
     syncing_ = false;
 
     // The two heights keep the terrain height between them.
@@ -260,7 +259,8 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
             return;
         // A class the site's zone does not allow is refused by name, and the
         // class chosen before stays.
-        const QString refusal = FmZones::ClassRefusal(c, txtLat->value(), txtLon->value());
+        const auto [lat, lon] = SiteShown();
+        const QString refusal = FmZones::ClassRefusal(c, lat, lon);
         if (!refusal.isEmpty()) {
             Select(cboClass, chosenClass_);
             MsgBox(refusal, vbExclamation + vbOKOnly, Globals().AppTitle);
@@ -291,11 +291,21 @@ ShortStationValues frmEditShort::Held() const
         v.haat = std::nearbyint(txtHAAT->text().toDouble());
     if (txtAMSL->text() != QString::number(std::nearbyint(read_.amsl)))
         v.amsl = std::nearbyint(txtAMSL->text().toDouble());
-    if (std::abs(txtLat->value() - read_.lat) > 5e-7)
-        v.lat = txtLat->value();
-    if (std::abs(txtLon->value() - read_.lonEast) > 5e-7)
-        v.lonEast = txtLon->value();
+    const auto [lat, lon] = SiteShown();
+    if (std::abs(lat - read_.lat) > 5e-7)
+        v.lat = lat;
+    if (std::abs(lon - read_.lonEast) > 5e-7)
+        v.lonEast = lon;
     return v;
+}
+
+std::pair<double, double> frmEditShort::SiteShown() const
+{
+    const std::optional<GeoPlace> shown = Site->Place();
+    if (!shown)
+        return {read_.lat, read_.lonEast};
+    const GeoPlace at = shown->ToNad83();
+    return {at.Lat(), at.Lon()};
 }
 
 bool frmEditShort::ReadEditedBoxes()
@@ -312,7 +322,11 @@ bool frmEditShort::ReadEditedBoxes()
     for (const auto& [box, was] : shown)
         if (box->text() != was && !numberbox::Read(box))
             return false;
-    return true;
+    // The site is read whole: a refused part, or a site emptied, is told by its box.
+    const QVXLatLon::PlaceReading site = Site->ReadPlace();
+    if (site.kind == QVXLatLon::PlaceReading::Kind::Empty)
+        numberbox::Read(Site->txtLatD);
+    return site.kind == QVXLatLon::PlaceReading::Kind::Place;
 }
 
 void frmEditShort::cmdReplace_Click()

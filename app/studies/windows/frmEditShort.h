@@ -8,11 +8,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
+class QVXLatLon;
 
 // The values of an fm_data row as the dialog holds them. `mark` is the
 // hidden or flag character in front of the stored call sign ("" for none).
@@ -52,16 +53,18 @@ public:
     QLineEdit* txtERP = nullptr;
     QLineEdit* txtHAAT = nullptr;
     QLineEdit* txtAMSL = nullptr;
-    QDoubleSpinBox* txtLat = nullptr;
-    QDoubleSpinBox* txtLon = nullptr;
+    // The site as the job's table holds it, NAD 83.
+    QVXLatLon* Site = nullptr;
 
 protected:
     void done(int r) override;
 
 private:
-    // Each height or power box the user changed, read through its declared
+    // Each height or power box the user changed, and the site, read through its declared
     // range; false (the box told and given the focus) when one is no value.
     bool ReadEditedBoxes();
+    // The site shown, or the one read when the control holds none.
+    std::pair<double, double> SiteShown() const;
 
     QString db_;
     std::int32_t recKey_;

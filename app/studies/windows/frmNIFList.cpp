@@ -16,10 +16,10 @@
 #include "platform/ui/windows/GridColumns.h"
 #include "platform/ui/MsgBox.h"
 #include "app/core/windows/NumberBox.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -88,18 +88,13 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
         numberbox::Declare(tbxFreq, QStringLiteral("Frequency kHz"), kAmBand_kHz);
         fl->addWidget(tbxFreq);
         sl->addWidget(fbox, 0, 0);
-        txtLat = new QDoubleSpinBox(site);
-        txtLat->setRange(-90, 90);
-        txtLat->setDecimals(6);
-        txtLat->setPrefix(QStringLiteral("Lat "));
-        txtLon = new QDoubleSpinBox(site);
-        txtLon->setRange(-180, 180);
-        txtLon->setDecimals(6);
-        txtLon->setPrefix(QStringLiteral("Lon "));
-        auto* ll = new QVBoxLayout;
-        ll->addWidget(txtLat);
-        ll->addWidget(txtLon);
-        sl->addLayout(ll, 0, 1);
+        // The calculator measures from the site to the AM tables' sites, which are NAD 27: the
+        // site is typed, shown and studied in NAD 27.
+        Site = new QVXLatLon(site);
+        Site->setObjectName(QStringLiteral("Site"));
+        Site->setDatum(Datum::NAD27);
+        Site->DeclareBoxes(QStringLiteral("Reference Site"));
+        sl->addWidget(Site, 0, 1);
         lbRSS00 = new QLabel(site);
         lbRSS25 = new QLabel(site);
         lbRSS50 = new QLabel(site);
@@ -149,12 +144,11 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
         const auto& g = Globals();
         if (g.gJobDBPath.isEmpty()) {
             tbxFreq->setText(QStringLiteral("830"));
-            txtLat->setValue(34 + 2.0 / 60);
-            txtLon->setValue(-(84 + 19.0 / 60 + 9.0 / 3600));
+            Site->setPlace(GeoPlace::Nad27(34 + 2.0 / 60, -(84 + 19.0 / 60 + 9.0 / 3600)));
         }
         connect(tbxFreq, &QLineEdit::textChanged, this, [this] { InputsChanged(); });
-        connect(txtLat, &QDoubleSpinBox::valueChanged, this, [this] { InputsChanged(); });
-        connect(txtLon, &QDoubleSpinBox::valueChanged, this, [this] { InputsChanged(); });
+        connect(Site, &QVXLatLon::LatChange, this, [this] { InputsChanged(); });
+        connect(Site, &QVXLatLon::LonChange, this, [this] { InputsChanged(); });
         connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [this](int row, int column) {
             if (QApplication::mouseButtons() & Qt::LeftButton)
                 PressMark(row + 1, column);
@@ -174,15 +168,25 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
     }
 }
 
-void frmNIFList::SetSite(const QString& freq, double lat, double lonEast)
+void frmNIFList::SetSite(const QString& freq, const GeoPlace& site)
 {
     tbxFreq->setText(freq);
-    txtLat->setValue(lat);
-    txtLon->setValue(lonEast);
+    Site->setPlace(site);
     calcCurrent_ = false;
 }
 
 void frmNIFList::InputsChanged() { calcCurrent_ = false; }
+
+std::optional<GeoPlace> frmNIFList::ReadSite()
+{
+    const QVXLatLon::PlaceReading r = Site->ReadPlace();
+    if (r.kind == QVXLatLon::PlaceReading::Kind::Place)
+        return r.place.ToNad27();
+    // No site typed is refused at its first box, as a box left empty is.
+    if (r.kind == QVXLatLon::PlaceReading::Kind::Empty)
+        numberbox::Read(Site->txtLatD);
+    return std::nullopt;
+}
 
 void frmNIFList::showEvent(QShowEvent* e)
 {
@@ -314,6 +318,9 @@ void frmNIFList::cmdOK_Click()
         if (!typed)
             return;
         const double freq = *typed;
+        const std::optional<GeoPlace> at = ReadSite();
+        if (!at)
+            return;
         lbRSS00->clear();
         lbRSS25->clear();
         lbRSS50->clear();
@@ -321,8 +328,8 @@ void frmNIFList::cmdOK_Click()
         if (!calcCurrent_ || !calc_) {
             calc_ = std::make_unique<qvxAMNIF::NIF>();
             calc_->FkHz(static_cast<std::int16_t>(std::nearbyint(freq)));
-            calc_->lat(txtLat->value());
-            calc_->lon(txtLon->value());
+            calc_->lat(at->Lat());
+            calc_->lon(at->Lon());
             calc_->UcompAMdb(DbState().gAMWorkDBPath);
         }
         Stations(calc_->Stations());
@@ -377,8 +384,8 @@ std::optional<QString> frmNIFList::MakeAll()
     sums.rss50 = calc_->RSS50();
     sums.rss25 = calc_->RSS25();
     sums.rss0 = calc_->RSS0();
-    // The frequency the list was calculated for (the box is read whole at Calculate).
-    WriteNIFSummarySheet(summary, txtLat->value(), txtLon->value(), calc_->FkHz(), sums, stations_);
+    // The site and frequency the list was calculated for (the boxes are read whole at Calculate).
+    WriteNIFSummarySheet(summary, calc_->lat(), calc_->lon(), calc_->FkHz(), sums, stations_);
     // The reference site's calculation is put back when the run ends, so the
     // window never shows one site's list under another site's head and sums.
     struct Restore {
@@ -506,6 +513,9 @@ void frmNIFList::cmdSave_Click()
     const std::optional<double> freq = numberbox::Read(tbxFreq);
     if (!freq)
         return;
+    const std::optional<GeoPlace> at = ReadSite();
+    if (!at)
+        return;
     const QString path = BookFileName(true);
     if (path.isEmpty())
         return;
@@ -518,7 +528,7 @@ void frmNIFList::cmdSave_Click()
             sums.rss25 = calc_->RSS25();
             sums.rss0 = calc_->RSS0();
         }
-        WriteNIFSummarySheet(to.sheet, txtLat->value(), txtLon->value(), *freq, sums, stations_);
+        WriteNIFSummarySheet(to.sheet, at->Lat(), at->Lon(), *freq, sums, stations_);
     } catch (...) {
         NIFListTrap("SaveToBookFile");
     }

@@ -5,24 +5,26 @@
 
 #include "app/studies/NIFSheets.h"
 #include "components/am/nif/NIF.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
-class QDoubleSpinBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
+class QVXLatLon;
 
 class frmNIFList : public QWidget {
     Q_OBJECT
 public:
     explicit frmNIFList(QWidget* parent = nullptr);
-    // The reference site and frequency entered (the opener's, for an open job).
-    void SetSite(const QString& freq, double lat, double lonEast);
+    // The reference site and frequency entered (the opener's, for an open job). The site is
+    // shown, and studied, in the AM tables' NAD 27, whatever datum it is handed in.
+    void SetSite(const QString& freq, const GeoPlace& site);
 
     const AmNifStationList& Stations() const { return stations_; }
     // A new list: the grid is rebuilt.
@@ -47,8 +49,7 @@ public:
     void cmdSave_Click();
 
     QLineEdit* tbxFreq = nullptr;
-    QDoubleSpinBox* txtLat = nullptr;
-    QDoubleSpinBox* txtLon = nullptr;
+    QVXLatLon* Site = nullptr;
     QLabel* lbRSS00 = nullptr;
     QLabel* lbRSS25 = nullptr;
     QLabel* lbRSS50 = nullptr;
@@ -70,6 +71,9 @@ private:
     void SaveWidths();
     QString BookFileName(bool write);
     void InputsChanged();
+    // The site typed, read whole: empty after a refusal naming the box (an empty site is
+    // refused at its first box).
+    std::optional<GeoPlace> ReadSite();
 
     AmNifStationList stations_;
     std::unique_ptr<qvxAMNIF::NIF> calc_;

@@ -5,6 +5,7 @@
 #include "app/core/windows/NumberBox.h"
 #include "app/terrain/TerrainDatum.h"
 #include "app/terrain/modPropagation.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <QFormLayout>
@@ -71,6 +72,12 @@ std::vector<Radial> Compute(double lat, double lon, double far_km, int count)
     return out;
 }
 
+std::vector<Radial> Compute(const GeoPlace& site, double far_km, int count)
+{
+    const GeoPlace at = site.ToNad83();
+    return Compute(at.Lat(), at.Lon(), far_km, count);
+}
+
 }  // namespace terrainroughness
 
 frmTRough::frmTRough(QWidget* parent) : QDialog(parent)
@@ -79,17 +86,18 @@ frmTRough::frmTRough(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Terrain Roughness"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* form = new QFormLayout(this);
-    txtLat = new QLineEdit(this);
-    txtLon = new QLineEdit(this);
+    // The site in NAD 83, the map's and the terrain reader's: what Compute takes.
+    Site = new QVXLatLon(this);
+    Site->setObjectName(QStringLiteral("Site"));
+    Site->setResolution(QVXLatLon::Deg);
+    Site->setDatum(Datum::NAD83);
+    Site->DeclareBoxes(QStringLiteral("Site"));
     txtDistance = new QLineEdit(QStringLiteral("50"), this);
     txtRadials = new QLineEdit(QStringLiteral("8"), this);
-    form->addRow(QStringLiteral("Latitude (decimal degrees, north +)"), txtLat);
-    form->addRow(QStringLiteral("Longitude (decimal degrees, east +)"), txtLon);
+    form->addRow(QStringLiteral("Site"), Site);
     form->addRow(QStringLiteral("Radials from 10 km out to (km)"), txtDistance);
     form->addRow(QStringLiteral("Number of radials"), txtRadials);
     // The boxes take what Compute takes.
-    numberbox::Declare(txtLat, QStringLiteral("Latitude (decimal degrees, north +)"), kLatitude_deg);
-    numberbox::Declare(txtLon, QStringLiteral("Longitude (decimal degrees, east +)"), kLongitude_deg);
     numberbox::Declare(txtDistance, QStringLiteral("Radials from 10 km out to (km)"), terrainroughness::kFarEnd_km);
     numberbox::Declare(txtRadials, QStringLiteral("Number of radials"), terrainroughness::kRadialCount);
     auto* compute = new QPushButton(QStringLiteral("Compute"), this);
@@ -110,19 +118,20 @@ frmTRough::frmTRough(QWidget* parent) : QDialog(parent)
 
 void frmTRough::SetDistance(int far_km) { txtDistance->setText(QString::number(far_km)); }
 
-void frmTRough::SetSite(double lat, double lon)
-{
-    txtLat->setText(QString::number(lat, 'g', QLocale::FloatingPointShortest));
-    txtLon->setText(QString::number(lon, 'g', QLocale::FloatingPointShortest));
-}
+void frmTRough::SetSite(const GeoPlace& site) { Site->setPlace(site); }
 
 void frmTRough::cmdCompute_Click()
 {
     // Each box read with its own range: a text refused is named with its box
     // and nothing is computed, not a count of -8 radials taken for none.
-    const std::optional<double> lat = numberbox::Read(txtLat), lon = numberbox::Read(txtLon);
-    if (!lat || !lon)
+    const QVXLatLon::PlaceReading site = Site->ReadPlace();
+    if (site.kind == QVXLatLon::PlaceReading::Kind::Refused)
         return;
+    // No site typed is refused at its first box, as an empty box is.
+    if (site.kind == QVXLatLon::PlaceReading::Kind::Empty) {
+        numberbox::Read(Site->txtLatD);
+        return;
+    }
     const std::optional<double> far = numberbox::Read(txtDistance);
     if (!far)
         return;
@@ -130,7 +139,7 @@ void frmTRough::cmdCompute_Click()
     if (!radials)
         return;
     const int n = static_cast<int>(*radials);
-    const auto rads = terrainroughness::Compute(*lat, *lon, *far, n);
+    const auto rads = terrainroughness::Compute(site.place, *far, n);
     grdResults->setRowCount(static_cast<int>(rads.size()));
     double sum = 0;
     int used = 0;

@@ -6,6 +6,7 @@
 // take no part; a radial with too few points has no value.
 
 #include "app/core/ValueRange.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QDialog>
 
@@ -16,6 +17,7 @@
 class QLineEdit;
 class QTableWidget;
 class QLabel;
+class QVXLatLon;
 
 namespace terrainroughness {
 
@@ -39,6 +41,8 @@ inline constexpr valuerange::Range kRadialCount{1, 360, false, true};
 // (kLatitude_deg, kLongitude_deg) or a far end or count outside the ranges
 // above throws std::out_of_range naming it.
 std::vector<Radial> Compute(double lat, double lon, double far_km, int count);
+// The same from a place of either datum (the radials are laid out in NAD 83, the map's).
+std::vector<Radial> Compute(const GeoPlace& site, double far_km, int count);
 
 }  // namespace terrainroughness
 
@@ -46,13 +50,12 @@ class frmTRough : public QDialog {
     Q_OBJECT
 public:
     explicit frmTRough(QWidget* parent = nullptr);
-    // The caller's figures: the far end of the radials and the site.
+    // The caller's figures: the far end of the radials and the site (shown in NAD 83).
     void SetDistance(int far_km);
-    void SetSite(double lat, double lon);
+    void SetSite(const GeoPlace& site);
     void cmdCompute_Click();
 
-    QLineEdit* txtLat = nullptr;
-    QLineEdit* txtLon = nullptr;
+    QVXLatLon* Site = nullptr;
     QLineEdit* txtDistance = nullptr;
     QLineEdit* txtRadials = nullptr;
     QTableWidget* grdResults = nullptr;

@@ -49,7 +49,8 @@ private:
     double rss50_ = 0, rss25_ = 0, rss0_ = 0;
     std::int16_t freq_ = 830;
     bool listStale_ = true;
-    bool sumsStale_ = false;
+    // Nothing summed yet: the first sums are asked of the list, whatever inputs were set.
+    bool sumsStale_ = true;
     QString path_;
     QString message_;
     QString dumpFolder_;

@@ -1,9 +1,11 @@
 #include "app/coverage/modLRPopStudy.h"
 #include "platform/itm/itm.h"
+#include "platform/tools/DatumShift.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 using namespace modLRPopStudy;
@@ -190,6 +192,27 @@ TEST(LRPopStudy, RefusesAStudyWithoutBlocksAndSkipsUnusableProfiles)
     // Voids below -500 m are read as sea level and used.
     in.profile = Flat(-9999);
     EXPECT_EQ(LRSpecialPopCount(in).blocksStudied, 1u);
+}
+
+// A site handed over as a place is studied at its NAD 83 figures, whatever its datum, and stands
+// for the texts: the NADCON grid's own example (data/nadcon/README.md), NAD 27 46.0656290 N,
+// 120.0669370 W, is NAD 83 46.0654821 N, 120.0680908 W.
+TEST(LRPopStudy, ASiteGivenAsAPlaceIsStudiedInNad83)
+{
+    if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
+        DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
+    StationEntries e;
+    e.id = QStringLiteral("KAAA");
+    e.radius_km = QStringLiteral("50");
+    e.lat = QStringLiteral("not read");
+    e.site = GeoPlace::Nad27(46.0656290, -120.0669370);
+    e.antHeightAmsl_m = QStringLiteral("600");
+    e.erp_kW = QStringLiteral("6");
+    e.freq_MHz = QStringLiteral("92.1");
+    const CheckedStation c = CheckStation(e, [](double, double) { return 450.0f; }, QStringLiteral("Station 1"));
+    // Our grids against the published pair: about a tenth of a metre.
+    EXPECT_NEAR(c.station.lat, 46.0654821, 0.15 / 111000.0);
+    EXPECT_NEAR(c.station.lon, -120.0680908, 0.15 / 77000.0);
 }
 
 TEST(LRPopStudy, EntriesFollowOneNumberRuleAndAreRefusedClearly)

@@ -2822,6 +2822,8 @@ const std::map<QString, QString>& TextBoxes()
         {"frmSelectCity/tbxUserFile", "the path of the user's own city file: any text names a file"},
         {"frmMarkerAdd/#0", "the marker's name: any text is a name"},
         {"frmLRPopStudy/tbxID", "the station's ID, a text the report carries as typed"},
+        {"frmContourUserDef/tbxID", "the contour's ID: any text names it"},
+        {"frmContourUserDef/tbxCurve", "the curve's label the contour carries: any text names it"},
         {"frmContourAMinFMAsk/tbxIdent", "the AM contour's identifier: any text is a name"},
         {"frmContourAMinFMAsk/tbxDescript", "the AM contour's description: any text describes it"},
         {"QPrintDialog/filename", "the print dialog's output file: any text names a file"},
@@ -3020,8 +3022,6 @@ const std::map<QString, Range>& Ranges()
             {"Electrical Height (degrees)", {0, 360, false, false, "a tower's electrical height, up to a whole wavelength"}},
             {"Freq (kHz)", {530, 1700, false, true, kAmBand}},
             {"Number of Radials", {90, 32767, false, true, "a ground system's buried radials, from the fewest an efficiency is computed for"}},
-            {"frmTRough/Latitude (decimal degrees, north +)", {-90, 90, false, false, "the poles"}},
-            {"frmTRough/Longitude (decimal degrees, east +)", {-180, 180, false, false, "the date line"}},
             {"frmTRough/Radials from 10 km out to (km)", {11, 300, false, false, "ten points of 0.1 km past the radials' first 10 km, to 300 km"}},
             {"frmTRough/Number of radials", {1, 360, false, true, "whole radials, one to one a degree"}},
             {"frmUnitConvert/Value", {-1e300, 1e300, false, false, "any number a unit is converted from"}},
@@ -3064,8 +3064,13 @@ const std::map<QString, Range>& Ranges()
                 table[owner + half + " seconds"] = {0, seconds, false, false, kSeconds};
             }
         };
-        for (const char* owner : {"Job Center ", "TX ", "RX ", "Site ", "Transmitter ", "Receiver "})
+        for (const char* owner : {"Job Center ", "TX ", "RX ", "Site ", "Transmitter ", "Receiver ", "Reference Site "})
             site(QString::fromLatin1(owner), 90, 59.99);
+        // A control showing decimal degrees: one box a half, its magnitude.
+        for (const char* owner : {"Site ", "Contour Center ", "Station 1 ", "Station 2 "}) {
+            table[QString::fromLatin1(owner) + "latitude (degrees)"] = {0, 90, false, false, "a magnitude of degrees, the hemisphere its button's"};
+            table[QString::fromLatin1(owner) + "longitude (degrees)"] = {0, 180, false, false, "a magnitude of degrees, the hemisphere its button's"};
+        }
         // The range and bearing tool refuses a latitude of 75 degrees or
         // more.
         site(QStringLiteral("Location A "), 74, 59.99);

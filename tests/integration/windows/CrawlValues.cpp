@@ -156,8 +156,6 @@ const std::map<QString, QString>& NamedUnjudged()
         {"frmEditFind/tbxFind", "the text searched for: any text is searched for"},
         {"frmEditFind/lstFields#1", "the field searched in: an editable list of the table's field names"},
         {"frmEditSortby/lstFields#0", "the field sorted by: an editable list of the table's field names"},
-        {"frmContourUserDef/#2", "the contour's ID: any text names it"},
-        {"frmContourUserDef/#3", "the curve's label the contour carries: any text names it"},
         {"frmTest", "the in-house test window: each of its runs starts a study of its own"},
         {"frmWGask", "its boxes are read by Run New Analysis..., which starts the white/gray study"},
         {"frmFM_DU", "Calculate refuses until both stations are chosen, which the walk does not do"},

@@ -13,6 +13,7 @@
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/modPropagation.h"
 #include "app/terrain/windows/frmRadProfile.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "tests/app/contours/ContourFixture.h"
 #include "tests/app/contours/reports/FakeCensus.h"
 #include "tests/testmain/ButtonsPressed.h"
@@ -303,9 +304,7 @@ TEST_F(EditorWindowTest, EditorRefusesABadNumberOfAManualContourByTheBoxsName)
 {
     {
         frmContourUserDef d;
-        d.tbxLat->setText(QStringLiteral("41.5"));
-        d.tbxLon->setText(QStringLiteral("-71.25"));
-        emit d.tbxLat->textEdited(d.tbxLat->text());
+        d.Center->UserSetPosition(41.5, -71.25);
         d.cmdOK->click();
     }
     ASSERT_EQ(ContourEngine().gContourGroup->Count(), 1);
@@ -421,15 +420,17 @@ TEST_F(EditorWindowTest, ManualContourRefusesABadNumberInEveryBox)
         bool twelve = false;   // the 12-point page shown
     };
     const Case cases[] = {
-        {"lat", "-90.5", "Lat"},       {"lat", "nan", "Lat"},        {"lat", "", "Lat"},
-        {"lon", "180.5", "Lon"},       {"lon", "1e309", "Lon"},      {"field", "-5", "Field"},
+        {"lat", "90.5", "Contour Center latitude (degrees)"},  {"lat", "nan", "Contour Center latitude (degrees)"},
+        {"lat", "", "Contour Center latitude (degrees)"},      {"lon", "180.5", "Contour Center longitude (degrees)"},
+        {"lon", "1e309", "Contour Center longitude (degrees)"}, {"field", "-5", "Field"},
         {"field", "99999999", "Field"}, {"az", "-5", "Make Line : Bearing"}, {"az", "360", "Make Line : Bearing"},
         {"len", "-5", "Make Line : Length (km)"}, {"radius", "0", "Make Circle : Radius (km)"},
         {"radial", "-5", "90-degrees", true}, {"radial", "", "90-degrees", true},
         // Past the lengths the contour model takes.
         {"len", "1000.5", "Make Line : Length (km)"}, {"radius", "1000.5", "Make Circle : Radius (km)"},
         {"radial", "1000.5", "90-degrees", true},
-        {"lat", "-5", nullptr},        {"lat", "0", nullptr},        {"lon", "-180", nullptr},
+        {"lat", "5", nullptr},         {"lat", "0", nullptr},        {"lon", "180", nullptr},
+        {"lat", "44.774720248887", nullptr},
         {"field", "0", nullptr},
     };
     for (const Case& c : cases) {
@@ -441,7 +442,7 @@ TEST_F(EditorWindowTest, ManualContourRefusesABadNumberInEveryBox)
         if (c.twelve)
             d.cmdSwitch->click();
         const std::string b = c.box;
-        QLineEdit* box = b == "lat" ? d.tbxLat : b == "lon" ? d.tbxLon : b == "field" ? d.tbxField : b == "az" ? d.tbxLineAz
+        QLineEdit* box = b == "lat" ? d.Center->txtLatD : b == "lon" ? d.Center->txtLonD : b == "field" ? d.tbxField : b == "az" ? d.tbxLineAz
                          : b == "len" ? d.tbxLineLenght : b == "radius" ? d.tbxRadius : d.tbxDistToCont[3];
         box->setText(QString::fromLatin1(c.text));
         emit box->textEdited(box->text());
@@ -459,11 +460,16 @@ TEST_F(EditorWindowTest, ManualContourRefusesABadNumberInEveryBox)
             EXPECT_FALSE(d.isVisible());
             ASSERT_EQ(ContourEngine().gContourGroup->Count(), 1);
             const FMContourInfo& r = ContourEngine().gContourGroup->Records()[0];
+            // The box holds the magnitude, the hemisphere is its button's; the centre is taken
+            // whole, to the last digit typed.
             const double v = QString::fromLatin1(c.text).toDouble();
+            const auto signOf = [](const QPushButton* hemisphere) {
+                return hemisphere->text() == QLatin1String("S") || hemisphere->text() == QLatin1String("W") ? -1.0 : 1.0;
+            };
             if (b == "lat")
-                EXPECT_DOUBLE_EQ(r.Lat, v);
+                EXPECT_DOUBLE_EQ(r.Lat, signOf(d.Center->btnLatDir) * v);
             else if (b == "lon")
-                EXPECT_DOUBLE_EQ(r.Lon, v);
+                EXPECT_DOUBLE_EQ(r.Lon, signOf(d.Center->btnLonDir) * v);
             else
                 EXPECT_FLOAT_EQ(r.dBu, float(v));
         }
@@ -481,10 +487,9 @@ TEST_F(EditorWindowTest, ManualContourRefusesADecimalComma)
         QLineEdit* box;
         const char* text;
     };
-    const Case sites[] = {{d.tbxLat, "35,25"}, {d.tbxLon, "-97,5"}};
+    const Case sites[] = {{d.Center->txtLatD, "35,25"}, {d.Center->txtLonD, "97,5"}};
     for (const Case& c : sites) {
-        d.tbxLat->setText(QStringLiteral("35.25"));
-        d.tbxLon->setText(QStringLiteral("-97.5"));
+        d.Center->UserSetPosition(35.25, -97.5);
         c.box->setText(QString::fromLatin1(c.text));
         const std::size_t before = msg->asked().size();
         d.cmdApply_Click();
@@ -510,8 +515,7 @@ TEST_F(EditorWindowTest, ManualContourRefusesADecimalComma)
 TEST_F(EditorWindowTest, ManualCircleAreaIsMeasuredOnTheEarthOfItsPoints)
 {
     frmContourUserDef d;
-    d.tbxLat->setText(QStringLiteral("40.925"));
-    d.tbxLon->setText(QStringLiteral("-98.342"));
+    d.Center->UserSetPosition(40.925, -98.342);
     d.tbxRadius->setText(QStringLiteral("10"));
     d.cmdCircle_Click();
     d.cmdApply_Click();
@@ -1079,7 +1083,7 @@ TEST_F(EditorWindowTest, ReturnInABoxPressesOk)
         const char* what;
         QWidget* window;
         QWidget* box;
-    } cases[] = {{"contour details", &edit, edit.tbxERP}, {"manual contour", &manual, manual.tbxLat}};
+    } cases[] = {{"contour details", &edit, edit.tbxERP}, {"manual contour", &manual, manual.Center->txtLatD}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.window->show();

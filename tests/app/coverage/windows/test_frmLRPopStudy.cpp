@@ -2,6 +2,7 @@
 
 #include "app/coverage/modLRPopStudy.h"
 #include "app/core/windows/NumberBox.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/itm/itm.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/Dialogs.h"
@@ -33,8 +34,7 @@ TEST(frmLRPopStudy, RefusedEntriesAreNamedAndNothingIsWritten)
     auto& s = w.sta[0];
     s.tbxID->setText(QStringLiteral("KAAA"));
     s.tbxRadius->setText(QStringLiteral("abc"));
-    s.tbxLat->setText(QStringLiteral("46.5"));
-    s.tbxLon->setText(QStringLiteral("-121.5"));
+    s.Site->setPlace(GeoPlace::Nad83(46.5, -121.5));
     s.tbxAntHt->setText(QStringLiteral("600"));
     s.tbxERP->setText(QStringLiteral("6"));
     EXPECT_FALSE(w.RunStudy(report));
@@ -83,8 +83,7 @@ TEST(frmLRPopStudy, PowerAndFrequencyBoxesHoldTheEnginesRanges)
         EXPECT_TRUE(erp->range == modLRPopStudy::kErp_kW) << erp->range.least << " to " << erp->range.most;
         EXPECT_TRUE(freq->range == itm::kFrequency_MHz) << freq->range.least << " to " << freq->range.most;
         const std::pair<QLineEdit*, valuerange::Range> others[] = {
-            {s.tbxRadius, modLRPopStudy::kRadius_km},      {s.tbxLat, kLatitude_deg},
-            {s.tbxLon, kLongitude_deg},                    {s.tbxAntHt, modLRPopStudy::kAntennaAmsl_m},
+            {s.tbxRadius, modLRPopStudy::kRadius_km},      {s.tbxAntHt, modLRPopStudy::kAntennaAmsl_m},
             {s.tbxAntNo, modLRPopStudy::kPatternNumber},
         };
         for (const auto& [box, range] : others) {
@@ -100,33 +99,36 @@ TEST(frmLRPopStudy, PowerAndFrequencyBoxesHoldTheEnginesRanges)
 // open. The ends of each range are taken: the report file is asked for.
 TEST(frmLRPopStudy, OkRefusesABadBoxByItsCaptionBeforeAskingForTheReport)
 {
-    using Box = QLineEdit* frmLRPopStudy::StationControls::*;
+    using S = frmLRPopStudy::StationControls;
+    using Box = QLineEdit* (*)(S&);
+    const Box kLat = [](S& s) { return s.Site->txtLatD; };
+    const Box kLon = [](S& s) { return s.Site->txtLonD; };
     struct Case {
         int station;
         Box box;
         std::string text;
         const char* caption;   // nullptr: taken
     };
-    using S = frmLRPopStudy::StationControls;
     const Case cases[] = {
-        {0, &S::tbxRadius, "-5", "Station 1: Study Radius (km)"},
-        {0, &S::tbxRadius, "0", "Station 1: Study Radius (km)"},
-        {0, &S::tbxLat, "nan", "Station 1: Latitude (deg)"},
-        {0, &S::tbxLon, "181", "Station 1: Longitude (deg, east +)"},
-        {0, &S::tbxAntHt, "", "Station 1: Antenna Height (meters AMSL)"},
-        {0, &S::tbxERP, "0", "Station 1: ERP (kW)"},
-        {0, &S::tbxFreq, "1e309", "Station 1: Frequency (MHz)"},
-        {0, &S::tbxAntNo, "12.5", "Station 1: FCC Antenna Pattern Number"},
-        {1, &S::tbxERP, "99999999", "Station 2: ERP (kW)"},
-        {0, &S::tbxAntHt, "10000.5", "Station 1: Antenna Height (meters AMSL)"},
-        {1, &S::tbxRadius, "500.5", "Station 2: Study Radius (km)"},
-        {0, &S::tbxAntNo, "0", "Station 1: FCC Antenna Pattern Number"},
-        {0, &S::tbxRadius, "500", nullptr},
-        {0, &S::tbxLat, "-90", nullptr},
-        {1, &S::tbxLon, "180", nullptr},
-        {0, &S::tbxFreq, QString::number(itm::kFrequency_MHz.least).toStdString(), nullptr},
-        {1, &S::tbxFreq, QString::number(itm::kFrequency_MHz.most).toStdString(), nullptr},
-        {1, &S::tbxFreq, QString::number(itm::kFrequency_MHz.most + 1).toStdString(), "Station 2: Frequency (MHz)"},
+        {0, Box([](S& s) { return s.tbxRadius; }), "-5", "Station 1: Study Radius (km)"},
+        {0, Box([](S& s) { return s.tbxRadius; }), "0", "Station 1: Study Radius (km)"},
+        {0, kLat, "nan", "Station 1 latitude (degrees)"},
+        {0, kLon, "181", "Station 1 longitude (degrees)"},
+        {1, kLon, "", "Station 2 longitude (degrees)"},
+        {0, Box([](S& s) { return s.tbxAntHt; }), "", "Station 1: Antenna Height (meters AMSL)"},
+        {0, Box([](S& s) { return s.tbxERP; }), "0", "Station 1: ERP (kW)"},
+        {0, Box([](S& s) { return s.tbxFreq; }), "1e309", "Station 1: Frequency (MHz)"},
+        {0, Box([](S& s) { return s.tbxAntNo; }), "12.5", "Station 1: FCC Antenna Pattern Number"},
+        {1, Box([](S& s) { return s.tbxERP; }), "99999999", "Station 2: ERP (kW)"},
+        {0, Box([](S& s) { return s.tbxAntHt; }), "10000.5", "Station 1: Antenna Height (meters AMSL)"},
+        {1, Box([](S& s) { return s.tbxRadius; }), "500.5", "Station 2: Study Radius (km)"},
+        {0, Box([](S& s) { return s.tbxAntNo; }), "0", "Station 1: FCC Antenna Pattern Number"},
+        {0, Box([](S& s) { return s.tbxRadius; }), "500", nullptr},
+        {0, kLat, "90", nullptr},
+        {1, kLon, "180", nullptr},
+        {0, Box([](S& s) { return s.tbxFreq; }), QString::number(itm::kFrequency_MHz.least).toStdString(), nullptr},
+        {1, Box([](S& s) { return s.tbxFreq; }), QString::number(itm::kFrequency_MHz.most).toStdString(), nullptr},
+        {1, Box([](S& s) { return s.tbxFreq; }), QString::number(itm::kFrequency_MHz.most + 1).toStdString(), "Station 2: Frequency (MHz)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " in " + (c.caption ? c.caption : "a box taking it"));
@@ -140,14 +142,13 @@ TEST(frmLRPopStudy, OkRefusesABadBoxByItsCaptionBeforeAskingForTheReport)
         for (auto& s : w.sta) {
             s.tbxID->setText(QStringLiteral("KAAA"));
             s.tbxRadius->setText(QStringLiteral("30"));
-            s.tbxLat->setText(QStringLiteral("46.5"));
-            s.tbxLon->setText(QStringLiteral("-121.5"));
+            s.Site->setPlace(GeoPlace::Nad83(46.5, -121.5));
             s.tbxAntHt->setText(QStringLiteral("600"));
             s.tbxERP->setText(QStringLiteral("6"));
             s.AntOpt[1]->setChecked(true);
             s.tbxAntNo->setText(QStringLiteral("1234"));
         }
-        (w.sta[static_cast<std::size_t>(c.station)].*c.box)->setText(QString::fromStdString(c.text));
+        c.box(w.sta[static_cast<std::size_t>(c.station)])->setText(QString::fromStdString(c.text));
         dialogs->QueueCancel();
         box->QueueAnswer(vbOK);
         w.cmdOK->click();
@@ -185,8 +186,8 @@ TEST(frmLRPopStudy, OkOnEmptyBoxesNamesThemAllAndASlipFirst)
     w.cmdOK->click();
     ASSERT_EQ(box->asked().size(), 2u);
     const QString said = box->asked()[1].text;
-    for (const char* caption : {"Study Radius (km)", "Latitude (deg)", "Longitude (deg, east +)",
-                                "Antenna Height (meters AMSL)", "ERP (kW)"})
+    for (const char* caption : {"Study Radius (km)", "Station 1 latitude (degrees)", "Antenna Height (meters AMSL)",
+                                "ERP (kW)"})
         EXPECT_TRUE(said.contains(QString::fromLatin1(caption))) << caption << ": " << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("Frequency")));   // it holds 92.1
     EXPECT_TRUE(dialogs->asked().empty());

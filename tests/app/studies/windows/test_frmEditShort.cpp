@@ -5,6 +5,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/FmZones.h"
 #include "app/core/windows/NumberBox.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -182,12 +184,15 @@ TEST_F(EditShort, ABadHeightOrPowerIsRefusedNamingTheBoxAndNothingIsCommitted)
         {"HAAT", "", "HAAT"},   {"AMSL", "313.5", "AMSL"}, {"HAAT", ".", "HAAT"},
         {"AMSL", "", "AMSL"},   {"AMSL", "9999", "AMSL"},  {"ERP", "", "ERP"},
         {"ERP", "0", "ERP"},    {"ERP", "250", "ERP"},     {"ERP", "1.2.3", "ERP"},
-        {"HAAT", "4000", "HAAT"},
+        {"HAAT", "4000", "HAAT"}, {"Lat", "90.5", "Site latitude (degrees)"},
+        {"Lon", "", "Site longitude (degrees)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
         frmEditShort d(db, 57);
-        QLineEdit* box = std::string(c.box) == "HAAT" ? d.txtHAAT : std::string(c.box) == "AMSL" ? d.txtAMSL : d.txtERP;
+        const std::string b = c.box;
+        QLineEdit* box = b == "HAAT" ? d.txtHAAT : b == "AMSL" ? d.txtAMSL : b == "ERP" ? d.txtERP
+                       : b == "Lat"  ? d.Site->txtLatD : d.Site->txtLonD;
         box->setText(QString::fromLatin1(c.typed));
         emit box->textEdited(box->text());
         msg->Clear();
@@ -200,6 +205,21 @@ TEST_F(EditShort, ABadHeightOrPowerIsRefusedNamingTheBoxAndNothingIsCommitted)
     EXPECT_DOUBLE_EQ(Col(57, "vert_erp").toDouble(), 4.0);
     EXPECT_DOUBLE_EQ(Col(57, "haat_horiz_rc_mtr").toDouble(), 100.0);
     EXPECT_EQ(Col(100000001, "vert_erp").toString(), QStringLiteral("<no row>"));
+}
+
+// A site typed in its NAD 83 boxes, OK, Yes: the new record holds it whole, in the table's
+// NAD 83 (quarter seconds, longitude positive west); the window names the datum.
+TEST_F(EditShort, ATypedSiteIsCommittedWhole)
+{
+    frmEditShort d(db, 57);
+    EXPECT_EQ(d.Site->DatumShown(), QStringLiteral("(NAD 83)"));
+    d.Site->txtLatD->setText(QStringLiteral("40.61234"));
+    d.Site->txtLonD->setText(QStringLiteral("100.25"));
+    msg->QueueAnswer(vbYes);
+    d.cmdReplace_Click();
+    ASSERT_EQ(d.RecKey(), 100000001);
+    EXPECT_EQ(Col(100000001, "lat").toLongLong(), std::llround(40.61234 * 14400));
+    EXPECT_EQ(Col(100000001, "lon").toLongLong(), std::llround(100.25 * 14400));
 }
 
 // The height boxes take digits, a point and a leading minus as the window builds them; declared

@@ -12,7 +12,7 @@
 #include "tests/testmain/AmNifTables.h"
 
 #include <QDir>
-#include <QDoubleSpinBox>
+#include "components/tools/latlon/QVXLatLon.h"
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,8 +78,10 @@ TEST_F(NIFListWindow, OpensOnTheDefaultSiteWithoutAJob)
     frmNIFList w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("NIF List"));
     EXPECT_EQ(w.tbxFreq->text(), QStringLiteral("830"));
-    EXPECT_NEAR(w.txtLat->value(), 34 + 2.0 / 60, 1e-6);
-    EXPECT_NEAR(w.txtLon->value(), -(84 + 19.0 / 60 + 9.0 / 3600), 1e-6);
+    ASSERT_TRUE(w.Site->Place());
+    EXPECT_NEAR(w.Site->Place()->Lat(), 34 + 2.0 / 60, 1e-6);
+    EXPECT_NEAR(w.Site->Place()->Lon(), -(84 + 19.0 / 60 + 9.0 / 3600), 1e-6);
+    EXPECT_EQ(w.Site->DatumShown(), QStringLiteral("(NAD 27)"));
     EXPECT_EQ(w.MSFlexGrid1->horizontalHeaderItem(8)->text(), QStringLiteral("Field"));
     EXPECT_TRUE(w.lbRSS00->text().isEmpty());
 }
@@ -401,7 +403,7 @@ std::vector<std::int32_t> AntIds(const AmNifStationList& list)
 TEST_F(NIFListCalculation, TheMarksOfBothSumsShowAndAreWritten)
 {
     frmNIFList w;
-    w.SetSite(QStringLiteral("830"), 44.4347, -93.5483);
+    w.SetSite(QStringLiteral("830"), GeoPlace::Nad27(44.4347, -93.5483));
     w.cmdOK_Click();
     ASSERT_EQ(w.Stations().size(), 3u);
     // The same list summed again by the rule gives the marks the window shows.
@@ -461,7 +463,7 @@ TEST_F(NIFListCalculation, TheMarksOfBothSumsShowAndAreWritten)
 TEST_F(NIFListCalculation, DoAllEndsOnTheReferenceSite)
 {
     frmNIFList w;
-    w.SetSite(QStringLiteral("830"), 44.4347, -93.5483);
+    w.SetSite(QStringLiteral("830"), GeoPlace::Nad27(44.4347, -93.5483));
     w.cmdOK_Click();
     const std::vector<std::int32_t> reference = AntIds(w.Stations());
     ASSERT_EQ(reference.size(), 3u);

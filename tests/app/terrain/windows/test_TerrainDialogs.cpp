@@ -10,6 +10,7 @@
 #include "app/terrain/windows/frmPickRadials.h"
 #include "app/terrain/windows/frmRadProfile.h"
 #include "app/terrain/windows/frmTRough.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/geodata/TerrainReader.h"
 #include "tests/testmain/VoidRowTile.h"
 
@@ -916,19 +917,19 @@ TEST_F(DialogTest, RoughnessRefusesABadTextByItsBoxAndComputesNothing)
         {"radials", "361", "Number of radials"},  {"radials", "2.5", "Number of radials"},
         {"radials", "", "Number of radials"},     {"distance", "", "Radials from 10 km out to (km)"},
         {"distance", "10.5", "Radials from 10 km out to (km)"}, {"distance", "301", "Radials from 10 km out to (km)"},
-        {"lat", "91", "Latitude (decimal degrees, north +)"},  {"lon", "nan", "Longitude (decimal degrees, east +)"},
-        {"distance", "300.5", "Radials from 10 km out to (km)"}, {"lon", "-180.5", "Longitude (decimal degrees, east +)"},
+        {"lat", "91", "Site latitude (degrees)"},  {"lon", "nan", "Site longitude (degrees)"},
+        {"distance", "300.5", "Radials from 10 km out to (km)"}, {"lon", "180.5", "Site longitude (degrees)"},
+        {"lat", "", "Site latitude (degrees)"},
     };
     for (const Case& c : cases) {
         frmTRough w;
-        w.txtLat->setText(QString::number(kLat, 'g', 17));
-        w.txtLon->setText(QString::number(kLon, 'g', 17));
+        w.SetSite(GeoPlace::Nad83(kLat, kLon));
         w.txtDistance->setText(QStringLiteral("40"));
         w.txtRadials->setText(QStringLiteral("4"));
         QLineEdit* box = std::string_view(c.box) == "radials"    ? w.txtRadials
                          : std::string_view(c.box) == "distance" ? w.txtDistance
-                         : std::string_view(c.box) == "lat"      ? w.txtLat
-                                                                 : w.txtLon;
+                         : std::string_view(c.box) == "lat"      ? w.Site->txtLatD
+                                                                 : w.Site->txtLonD;
         box->setText(QString::fromLatin1(c.text));
         const std::size_t before = msg->asked().size();
         w.cmdCompute_Click();
@@ -942,8 +943,7 @@ TEST_F(DialogTest, RoughnessRefusesABadTextByItsBoxAndComputesNothing)
     }
     // The mended window computes what a good count asks for.
     frmTRough w;
-    w.txtLat->setText(QString::number(kLat, 'g', 17));
-    w.txtLon->setText(QString::number(kLon, 'g', 17));
+    w.SetSite(GeoPlace::Nad83(kLat, kLon));
     w.txtDistance->setText(QStringLiteral("11"));
     w.txtRadials->setText(QStringLiteral("360"));
     const std::size_t before = msg->asked().size();
@@ -1001,9 +1001,12 @@ TEST_F(DialogTest, RoughnessOverARadialPartlyOffTheOnlyTileTellsItsShare)
     EXPECT_NEAR(rads[0].covered, 151.0 / 401.0, 1e-12);
     EXPECT_EQ(rads[1].covered, 1.0);
 
+    // The site typed in NAD 83 over the map centre's, west: read whole, to the last digit typed.
     frmTRough w;
-    w.txtLat->setText(QStringLiteral("44.774720248887"));
-    w.txtLon->setText(QStringLiteral("-71.4"));
+    w.SetSite(GeoPlace::Nad83(kLat, kLon));
+    EXPECT_EQ(w.Site->DatumShown(), QStringLiteral("(NAD 83)"));
+    w.Site->txtLatD->setText(QStringLiteral("44.774720248887"));
+    w.Site->txtLonD->setText(QStringLiteral("71.4"));
     w.txtDistance->setText(QStringLiteral("50"));
     w.txtRadials->setText(QStringLiteral("2"));
     w.cmdCompute_Click();

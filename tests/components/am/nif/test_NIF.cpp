@@ -305,8 +305,9 @@ TEST_F(NifDatabase, NoSumsWithoutADatabase)
     EXPECT_EQ(nowhere.RSS25(), -1);
     EXPECT_FALSE(nowhere.Message().isEmpty());
 
-    NIF fresh;  // nothing stale yet
-    EXPECT_EQ(fresh.RSS50(), 0);
+    // A fresh calculator at its default inputs has no database either: no sums, not sums of 0.
+    NIF fresh;
+    EXPECT_EQ(fresh.RSS50(), -1);
 }
 
 TEST_F(NifDatabase, StationDumpOnlyWhenAskedAndOnlyInTheGivenFolder)
