@@ -50,6 +50,7 @@
 #include "app/draw/windows/frmLabel.h"
 #include "app/jobs/JobDbCheck.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/JobRecordSettings.h"
 #include "app/jobs/JobTVStation.h"
 #include "app/jobs/LocalDb.h"
 #include "app/jobs/OldJobUpdate.h"
@@ -587,6 +588,7 @@ bool ValidAMJob(const QString& path)
         MsgBox(why, vbOKOnly + vbExclamation);
         return false;
     }
+    SetAsideBadSettingsAtOpen(path, Globals().gJobFilePath.isEmpty() ? path : Globals().gJobFilePath, ModeAM);
     DbState().gJobHasAntennaData = true;
     return true;
 }
