@@ -57,9 +57,9 @@ const std::vector<RecordSetting>& recordSettings()
              return QStringLiteral("the program's default scan range, %1 km, is used").arg(DefaultScanRange_km(mode));
          }},
         {"OffSetN", CentreOffsetProblem, [](int) { return QVariant(0.0); },
-         [](int) { return QStringLiteral("the map is centred on the job's site"); }},
+         [](int) { return QStringLiteral("the map's centre is taken 0 km north of the site"); }},
         {"OffSetW", CentreOffsetProblem, [](int) { return QVariant(0.0); },
-         [](int) { return QStringLiteral("the map is centred on the job's site"); }},
+         [](int) { return QStringLiteral("the map's centre is taken 0 km west of the site"); }},
     };
     return s;
 }

@@ -302,11 +302,12 @@ TEST_F(JobRecordOpen, EachBadValueOfAnAMJobsRecordOpensTheJobAsItsFileHoldsItOrI
     EXPECT_GE(walked, 7 * columns.size());
 }
 
-// An FM and a TV job whose scan range another program made a text: the
-// job opens in its service on its channel with its station table, the scan
-// range set to the one the program gives a new job, named and logged. A site made
+// An FM and a TV job whose scan range another program made a text and whose
+// centre it moved beyond the globe: the job opens in its service on its
+// channel with its station table, the scan range the one the program gives a
+// new job and the map centred on the site, both named and logged. A site made
 // empty still costs the job, named with what to do.
-TEST_F(JobRecordOpen, ABadScanRangeCostsTheSettingAndAnEmptySiteTheJob)
+TEST_F(JobRecordOpen, ABadScanRangeOrCentreOffsetCostsTheSettingAndAnEmptySiteTheJob)
 {
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
@@ -336,7 +337,8 @@ TEST_F(JobRecordOpen, ABadScanRangeCostsTheSettingAndAnEmptySiteTheJob)
         ASSERT_GT(rows, 0) << Asked().join(" | ").toStdString();
         ASSERT_NO_FATAL_FAILURE(Close(*w));
 
-        ASSERT_TRUE(EditedJob(QStringLiteral("UPDATE information SET ScanRange = 'abc'"), QVariant(), false));
+        ASSERT_TRUE(EditedJob(QStringLiteral("UPDATE information SET ScanRange = 'abc', OffSetW = 1e300"), QVariant(),
+                              false));
         boxes->Clear();
         modErrorTrap::ResetForTests();
         ASSERT_TRUE(OpenThroughTheMenu(*w)) << Asked().join(" | ").toStdString();
@@ -345,8 +347,14 @@ TEST_F(JobRecordOpen, ABadScanRangeCostsTheSettingAndAnEmptySiteTheJob)
         const QString named = QStringLiteral("information.ScanRange: 'abc' is not a number; the program's default "
                                              "scan range, %1 km, is used.")
                                   .arg(offered);
-        EXPECT_TRUE(said.contains(job + QStringLiteral("\r\n") + named)) << said.toStdString();
+        const QString centred = QStringLiteral("information.OffSetW: '1e+300' km is farther than half the globe; the "
+                                               "map's centre is taken 0 km west of the site.");
+        EXPECT_TRUE(said.contains(job + QStringLiteral("\r\n") + named + QStringLiteral("\r\n") + centred))
+            << said.toStdString();
         EXPECT_NE(ErrorLog().find(named.toStdString()), std::string::npos);
+        EXPECT_NE(ErrorLog().find(centred.toStdString()), std::string::npos);
+        EXPECT_DOUBLE_EQ(MapState().joblat, MapState().oLat);
+        EXPECT_DOUBLE_EQ(MapState().joblon, MapState().oLon);
         EXPECT_EQ(Globals().gProgramMode, j.mode);
         EXPECT_EQ(JobChan(), channel);
         EXPECT_EQ(StationRows(), rows);
