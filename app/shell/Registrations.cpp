@@ -585,6 +585,10 @@ bool ValidAMJob(const QString& path)
     // A frequency or site the job cannot have is refused, not replaced
     // by the nearest one the panel can show.
     if (const QString why = AMJobInformationProblem(path); !why.isEmpty()) {
+        // Logged as the FM and TV checks log theirs: the field and why.
+        modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": ") +
+                                     why.section(QStringLiteral("\r\n"), 2, 2))
+                                        .toStdString());
         MsgBox(why, vbOKOnly + vbExclamation);
         return false;
     }

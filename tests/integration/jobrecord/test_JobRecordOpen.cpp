@@ -265,9 +265,14 @@ TEST_F(JobRecordOpen, EachBadValueOfAnAMJobsRecordOpensTheJobAsItsFileHoldsItOrI
         boxes->Clear();
         modErrorTrap::ResetForTests();
         const QString column = QString::fromStdString(what).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), 1);
+        const std::size_t loggedBefore = ErrorLog().size();
         const bool opened = OpenThroughTheMenu(*w);
         const QString said = Asked().join(QStringLiteral(" | "));
         EXPECT_TRUE(testutil::NoErrorTrap(said));
+        const auto logged = [&](const QString& field) {
+            const std::string log = ErrorLog();
+            return log.size() > loggedBefore && log.find(field.toStdString(), loggedBefore) != std::string::npos;
+        };
         const bool setting = column.compare(QLatin1String("ScanRange"), Qt::CaseInsensitive) == 0 ||
                              column.startsWith(QLatin1String("OffSet"), Qt::CaseInsensitive);
         if (!opened) {
@@ -279,6 +284,9 @@ TEST_F(JobRecordOpen, EachBadValueOfAnAMJobsRecordOpensTheJobAsItsFileHoldsItOrI
             EXPECT_TRUE(said.contains(QStringLiteral("information.") + column + QStringLiteral(":"), Qt::CaseInsensitive) ||
                         (column.isEmpty() && said.contains(QLatin1String("information table has no row"))))
                 << said.toStdString();
+            if (!column.isEmpty()) {
+                EXPECT_TRUE(logged(QStringLiteral("information.") + column + QStringLiteral(":")));
+            }
             // The centre is the job: the user is told what to do.
             if (column.startsWith(QLatin1String("TL"))) {
                 EXPECT_TRUE(said.contains(QLatin1String("File > New Job"))) << said.toStdString();
@@ -295,7 +303,7 @@ TEST_F(JobRecordOpen, EachBadValueOfAnAMJobsRecordOpensTheJobAsItsFileHoldsItOrI
             EXPECT_EQ(StationRows(), rows) << said.toStdString();
         }
         if (said.contains(QStringLiteral("information.") + column + QStringLiteral(":"), Qt::CaseInsensitive)) {
-            EXPECT_NE(ErrorLog().find(("information." + column + ":").toStdString()), std::string::npos);
+            EXPECT_TRUE(logged(QStringLiteral("information.") + column + QStringLiteral(":")));
         }
         ASSERT_NO_FATAL_FAILURE(Close(*w));
     });
