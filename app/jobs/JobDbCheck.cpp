@@ -3,6 +3,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/JobRecordSettings.h"
 #include "app/jobs/JobTVStation.h"
 #include "app/jobs/SchemaUpgrade.h"
 #include "app/jobs/modDbState.h"
@@ -237,9 +238,9 @@ InfoRow readInfo(db::Database& database, bool fm)
     row.TLon = needNumber(st.GetValue(QStringLiteral("TLon")), "TLon");
     if (fm)
         needText(st.GetValue(QStringLiteral("TClass")), "TClass");
-    needNumber(st.GetValue(QStringLiteral("OffsetN")), "OffsetN");
-    needNumber(st.GetValue(QStringLiteral("OffsetW")), "OffsetW");
-    needInt16(st.GetValue(QStringLiteral("ScanRange")), "ScanRange");
+    // The scan range and the centre's offsets are settings, not the job: one
+    // that does not read is set aside once the job is accepted
+    // (JobRecordSettings.h).
     return row;
 }
 
@@ -263,7 +264,14 @@ QString fieldText(const QString& field, const QString& why)
 
 QString damagedText(const QString& path, const QString& field, const QString& why)
 {
-    return kDamaged + QStringLiteral("\r\n") + fileShown(path) + QStringLiteral("\r\n") + fieldText(field, why);
+    QString text = kDamaged + QStringLiteral("\r\n") + fileShown(path) + QStringLiteral("\r\n") + fieldText(field, why);
+    // The site is the job's centre, around which its stations were gathered:
+    // no other value can stand in for it.
+    if (field == QLatin1String("TLat") || field == QLatin1String("TLon"))
+        text += QStringLiteral("\r\nThe job is built around its site, so it cannot be opened without one. Open a copy "
+                               "of the job file saved before it was changed, or build the job again at its site with "
+                               "File > New Job.");
+    return text;
 }
 
 void refuse(const QString& path, const QString& field, const QString& why)
@@ -401,6 +409,7 @@ bool ValidJobFile(const QString& path)
     }
     if (!channelAndSiteAccepted(path, info, 200, 300, 221, QStringLiteral("an FM")))
         return false;
+    SetAsideBadSettingsAtOpen(path, fileShown(path), ModeFM);
     UpdateMarkerTable(path);
     UpdateTV6xTable(path);
     UpdateVariousTables(path);
@@ -434,6 +443,7 @@ bool ValidTVJobFile(const QString& path)
         return false;
     if (JobFiles().repairedAtOpen.isEmpty())
         noteStationOnAnotherChannel(path);
+    SetAsideBadSettingsAtOpen(path, fileShown(path), ModeTV);
     DbState().gJobHasAntennaData = true;
     return true;
 }
@@ -505,9 +515,6 @@ QString AMJobInformationProblem(const QString& path)
         const double lon = needNumber(st.GetValue(QStringLiteral("TLon")), "TLon");
         if (const QString why = SiteProblem(lat, lon, "TLat", "TLon"); !why.isEmpty())
             return damagedText(path, why.section(QLatin1Char(':'), 0, 0), why.section(QLatin1Char(':'), 1).trimmed());
-        needNumber(st.GetValue(QStringLiteral("OffsetN")), "OffsetN");
-        needNumber(st.GetValue(QStringLiteral("OffsetW")), "OffsetW");
-        needInt16(st.GetValue(QStringLiteral("ScanRange")), "ScanRange");
         needPowers(database, ModeAM);
         return {};
     } catch (const BadField& e) {
@@ -530,7 +537,7 @@ QString BuiltJobProblem(const QString& path, int mode)
     if (mode == ModeAM) {
         // The same check as the AM open, less its heading and file lines.
         const QString text = AMJobInformationProblem(path);
-        return text.isEmpty() ? text : text.section(QStringLiteral("\r\n"), 2);
+        return text.isEmpty() ? text : text.section(QStringLiteral("\r\n"), 2, 2);
     }
     try {
         db::Database database(path, db::OpenMode::ReadOnly);

@@ -9,7 +9,8 @@
 //                   TChan 2..69 (repair value: the channel of the job's
 //                   station at its site, else 13)
 // Both require one information row, whole (CDate, TChan, Comments, Source, TLat,
-// TLon, [TClass], OffSetN, OffSetW, ScanRange, each present and convertible),
+// TLon, [TClass], each present and convertible; a scan range or centre offset
+// that does not read is set aside, JobRecordSettings.h),
 // TLat within -90..90 and TLon within -180..180, and no station power (FM
 // fm_data max_horiz_erp, horiz_erp, vert_erp and tv6x_data effective_erp; TV
 // tv_eng_data effective_erp and dtv_allotment erp) that is negative or not a
@@ -53,7 +54,7 @@ inline constexpr valuerange::Range kAMBand_kHz{530, 1700, false, true};
 bool IsAMFrequency(double kHz);
 // What is wrong with an AM job database's information row (TFreq off the
 // 530..1700 kHz band or its 10 kHz raster, a site off the globe, a field
-// of TFreq, TLat, TLon, OffSetN, OffSetW, ScanRange that does not read) or
+// of TFreq, TLat, TLon that does not read) or
 // with a station's power (am_ant_sys power negative or not a number), as the
 // refusal says it; empty when it reads.
 QString AMJobInformationProblem(const QString& path);

@@ -50,6 +50,7 @@
 #include "app/draw/windows/frmLabel.h"
 #include "app/jobs/JobDbCheck.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/JobRecordSettings.h"
 #include "app/jobs/JobTVStation.h"
 #include "app/jobs/LocalDb.h"
 #include "app/jobs/OldJobUpdate.h"
@@ -584,9 +585,14 @@ bool ValidAMJob(const QString& path)
     // A frequency or site the job cannot have is refused, not replaced
     // by the nearest one the panel can show.
     if (const QString why = AMJobInformationProblem(path); !why.isEmpty()) {
+        // Logged as the FM and TV checks log theirs: the field and why.
+        modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": ") +
+                                     why.section(QStringLiteral("\r\n"), 2, 2))
+                                        .toStdString());
         MsgBox(why, vbOKOnly + vbExclamation);
         return false;
     }
+    SetAsideBadSettingsAtOpen(path, Globals().gJobFilePath.isEmpty() ? path : Globals().gJobFilePath, ModeAM);
     DbState().gJobHasAntennaData = true;
     return true;
 }

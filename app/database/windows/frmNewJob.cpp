@@ -15,6 +15,7 @@
 #include "app/jobs/FMClassLookup.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobFileNames.h"
+#include "app/jobs/JobRecordSettings.h"
 #include "app/jobs/NewFMJob.h"
 #include "app/jobs/NewTVJob.h"
 #include "app/jobs/modDbState.h"
@@ -504,7 +505,7 @@ void frmNewJob::initChannelMode(bool tv)
     if (QWidget* l = findChild<QLabel*>(QStringLiteral("LabelAM2")))
         l->hide();
     const QString r = Get("ScanRange");
-    tbxScanRange->setText(r.isEmpty() ? (tv ? QStringLiteral("350") : QStringLiteral("425")) : r);
+    tbxScanRange->setText(r.isEmpty() ? QString::number(DefaultScanRange_km(tv ? ModeTV : ModeFM)) : r);
     s.MaxScanRange = tv ? 1500 : 2000;
     s.MinScanRange = 150;
 
@@ -601,7 +602,7 @@ void frmNewJob::initAM()
     for (int i : {1, 3, 5})
         ListAM->item(i)->setSelected(true);
     const QString r = Get("AMRange");
-    tbxScanRange->setText(r.isEmpty() ? QStringLiteral("600") : r);
+    tbxScanRange->setText(r.isEmpty() ? QString::number(DefaultScanRange_km(ModeAM)) : r);
     s.MaxScanRange = 20000;
     s.MinScanRange = 150;
     const QString key = newjob::CallerKey();

@@ -169,7 +169,6 @@ TEST_F(JobsTest, ABadInformationFieldIsRefusedByName)
         {Kind::FM, "TLon", QStringLiteral("NaN"), "TLon: 'NaN' is not a number."},
         {Kind::FM, "TChan", QStringLiteral("ch 7"), "TChan: 'ch 7' is not a number."},
         {Kind::FM, "TLat", 95.5, "TLat: 95.5 is outside -90 to 90."},
-        {Kind::FM, "ScanRange", 40000, "ScanRange: '40000' is too large."},
         {Kind::FM, "CDate", QStringLiteral("yesterday"), "CDate: 'yesterday' is not a date."},
         {Kind::TV, "TLon", QStringLiteral("NaN"), "TLon: 'NaN' is not a number."},
         {Kind::TV, "TLat", 95.5, "TLat: 95.5 is outside -90 to 90."},
@@ -204,12 +203,15 @@ TEST_F(JobsTest, ABadInformationFieldIsRefusedByName)
         int saves = 0;
         SetSaveJobSilently([&] { ++saves; return true; });
         const QString expected = "Invalid or Damaged Jobfile!\r\n" + file + "\r\ninformation." + QLatin1String(c.says);
+        // A refused site says what to do on the lines after it.
+        const auto head = [](const QString& text) { return text.section(QStringLiteral("\r\n"), 0, 2); };
         if (c.kind == Kind::AM) {
-            EXPECT_EQ(AMJobInformationProblem(file), expected);
+            EXPECT_EQ(head(AMJobInformationProblem(file)), expected);
             continue;
         }
         EXPECT_FALSE(c.kind == Kind::FM ? ValidJobFile(file) : ValidTVJobFile(file)) << c.says;
-        EXPECT_EQ(shown(), QStringList{expected});
+        ASSERT_EQ(shown().size(), 1) << c.says;
+        EXPECT_EQ(head(shown()[0]), expected);
         EXPECT_EQ(saves, 0);
     }
 
@@ -294,10 +296,6 @@ TEST_F(JobsTest, AStationPowerNoStudyCanUseIsRefusedByName)
          "am_ant_sys.power: -0.5 kW is negative (station application_id 33)."},
         {Kind::AM, "UPDATE am_ant_sys SET power = ?1 WHERE ant_sys_id = 1", QStringLiteral("NaN"),
          "am_ant_sys.power: 'NaN' is not a number (station application_id 31)."},
-        {Kind::AM, "UPDATE information SET OffSetN = ?1", QStringLiteral("NaN"),
-         "information.OffsetN: 'NaN' is not a number."},
-        {Kind::AM, "UPDATE information SET OffSetW = ?1", QVariant(), "information.OffsetW: the field is empty."},
-        {Kind::AM, "UPDATE information SET ScanRange = ?1", 40000, "information.ScanRange: '40000' is too large."},
     };
     const auto refusal = [&](Kind kind, const QString& file) {
         msg->Clear();

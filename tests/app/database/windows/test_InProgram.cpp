@@ -491,7 +491,10 @@ TEST_F(DatabaseInProgram, AnAMJobOffTheBandIsRefusedNamingTheField)
         main->RunItem("OpenJob", job);
         QCoreApplication::processEvents();
         if (*c.says) {
-            EXPECT_EQ(shown(), QStringList{"Invalid or Damaged Jobfile!\r\n" + job + "\r\n" + QLatin1String(c.says)})
+            // A refused site says what to do on the lines after the field.
+            ASSERT_EQ(shown().size(), 1) << c.name;
+            EXPECT_EQ(shown()[0].section(QStringLiteral("\r\n"), 0, 2),
+                      "Invalid or Damaged Jobfile!\r\n" + job + "\r\n" + QLatin1String(c.says))
                 << c.name;
             EXPECT_TRUE(Globals().gJobDBPath.isEmpty()) << c.name;
             EXPECT_FALSE(JobFiles().gJobChanged) << c.name;

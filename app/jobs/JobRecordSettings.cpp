@@ -1,0 +1,144 @@
+#include "app/jobs/JobRecordSettings.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/jobs/JobHooks.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MsgBox.h"
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QString storedText(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    QString t = v.toString();
+    if (t.size() > 40)
+        t = t.left(40) + QStringLiteral("...");
+    return QStringLiteral("'") + t + QStringLiteral("'");
+}
+
+// The stored value as a number, or why it is none.
+std::optional<double> storedNumber(const QVariant& v, QString& why)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty()) {
+        why = QStringLiteral("the field is empty");
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d)) {
+        why = storedText(v) + QStringLiteral(" is not a number");
+        return std::nullopt;
+    }
+    return d;
+}
+
+struct RecordSetting {
+    const char* column;
+    std::function<QString(const QVariant&)> problem;
+    // The program's value, and what it is in the user's words.
+    std::function<QVariant(int mode)> value;
+    std::function<QString(int mode)> what;
+};
+
+const std::vector<RecordSetting>& recordSettings()
+{
+    static const std::vector<RecordSetting> s{
+        {"ScanRange", ScanRangeProblem, [](int mode) { return QVariant(DefaultScanRange_km(mode)); },
+         [](int mode) {
+             return QStringLiteral("the program's default scan range, %1 km, is used").arg(DefaultScanRange_km(mode));
+         }},
+        {"OffSetN", CentreOffsetProblem, [](int) { return QVariant(0.0); },
+         [](int) { return QStringLiteral("the map's centre is taken 0 km north of the site"); }},
+        {"OffSetW", CentreOffsetProblem, [](int) { return QVariant(0.0); },
+         [](int) { return QStringLiteral("the map's centre is taken 0 km west of the site"); }},
+    };
+    return s;
+}
+
+}  // namespace
+
+int DefaultScanRange_km(int mode) { return mode == ModeAM ? 600 : mode == ModeTV ? 350 : 425; }
+
+QString ScanRangeProblem(const QVariant& stored)
+{
+    QString why;
+    const auto km = storedNumber(stored, why);
+    if (!km)
+        return why;
+    // The scan's readers take a whole number of km of 16 bits.
+    if (!(std::nearbyint(*km) >= 1 && std::nearbyint(*km) <= 32767))
+        return storedText(stored) + QStringLiteral(" km is no scan range (1 to 32767 km)");
+    return {};
+}
+
+QString CentreOffsetProblem(const QVariant& stored)
+{
+    QString why;
+    const auto km = storedNumber(stored, why);
+    if (!km)
+        return why;
+    if (std::fabs(*km) > kMaxCentreOffset_km)
+        return storedText(stored) + QStringLiteral(" km is farther than half the globe");
+    return {};
+}
+
+QStringList SetAsideBadSettings(const QString& path, int mode)
+{
+    QStringList lines;
+    try {
+        db::Database job(path, db::OpenMode::ReadWrite);
+        std::vector<std::pair<QString, QVariant>> changes;
+        {
+            auto st = job.Prepare(QStringLiteral("SELECT * FROM information ORDER BY rowid LIMIT 1"));
+            if (!st.Step())
+                return lines;
+            for (const RecordSetting& s : recordSettings()) {
+                const QString column = QString::fromLatin1(s.column);
+                // An older job without the column has no such setting.
+                if (st.FindColumn(column) < 0)
+                    continue;
+                const QString why = s.problem(st.GetValue(column));
+                if (why.isEmpty())
+                    continue;
+                changes.emplace_back(column, s.value(mode));
+                lines << QStringLiteral("information.") + column + QStringLiteral(": ") + why + QStringLiteral("; ") +
+                             s.what(mode) + QStringLiteral(".");
+            }
+        }
+        for (const auto& [column, value] : changes)
+            job.Execute(QStringLiteral("UPDATE information SET %1 = ?1 WHERE rowid = "
+                                       "(SELECT rowid FROM information ORDER BY rowid LIMIT 1)")
+                            .arg(db::Database::QuoteIdentifier(column)),
+                        value);
+    } catch (const std::exception& e) {
+        modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": the settings could not be set: ") +
+                                     QString::fromUtf8(e.what()))
+                                        .toStdString());
+        return {};
+    }
+    return lines;
+}
+
+void SetAsideBadSettingsAtOpen(const QString& path, const QString& shownFile, int mode)
+{
+    const QStringList lines = SetAsideBadSettings(path, mode);
+    if (lines.isEmpty())
+        return;
+    for (const QString& line : lines)
+        modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": set aside ") + line).toStdString());
+    QString& repaired = JobFiles().repairedAtOpen;
+    repaired += (repaired.isEmpty() ? QString() : QStringLiteral("; ")) + lines.join(QStringLiteral("; "));
+    MsgBox(shownFile + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\nThe rest of the job opens as it was saved; the job file keeps the new value once "
+                              "you save the job."),
+           vbOKOnly + vbInformation);
+}

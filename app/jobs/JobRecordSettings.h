@@ -1,0 +1,36 @@
+// The settings of a job's record: what the user chose about a job rather
+// than the job itself. The scan range (how far the job's station list was
+// gathered, and is gathered again at a refresh) and the offsets of the map's
+// centre from the site. The site and the channel or frequency are the job;
+// these are not, so one that cannot be read costs the setting, not the job:
+// the open takes the program's value for it, names the field and the value it
+// found, and logs it. The job then counts as changed, and its file holds the
+// new value once the user saves the job.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The scan range a new job of `mode` (0 FM, 1 AM, 2 TV) is offered, km.
+int DefaultScanRange_km(int mode);
+
+// A centre farther from its site than half the globe's circumference (the
+// WGS 84 equator, 2 x pi x 6378.137 km) is no place: such an offset is no value.
+inline constexpr double kMaxCentreOffset_km = 20037.5;
+
+// Why a stored setting cannot be taken ("" when it can), in the user's words.
+QString ScanRangeProblem(const QVariant& stored);
+QString CentreOffsetProblem(const QVariant& stored);
+
+// The settings of the job database's first information row that cannot be
+// taken, each written over with the program's value: one line per setting
+// ("information.ScanRange: 'abc' is not a number; the program's default scan
+// range, 600 km, is used"), none when every setting reads. Shows and logs
+// nothing; a database that cannot be read or written answers no line (the job
+// check itself names what is wrong with it).
+QStringList SetAsideBadSettings(const QString& path, int mode);
+
+// The same, and the user told (one box naming `shownFile`, the job file he
+// opened) and the log: for the job checks of the open.
+void SetAsideBadSettingsAtOpen(const QString& path, const QString& shownFile, int mode);
