@@ -245,10 +245,14 @@ void TV6Extra::Fill(FMStation_Type& s)
             const Row xr(*st_);
             s.service = xr.NoNull(QStringLiteral("vsd_service"));
             s.fm_dom_status = xr.NoNull(QStringLiteral("tv_dom_status"));
-            if (auto v = xr.OptDouble(QStringLiteral("effective_erp"))) s.horiz_erp = static_cast<float>(*v);
+            if (auto v = xr.Power(QStringLiteral("effective_erp"))) s.horiz_erp = static_cast<float>(*v);
             if (auto v = xr.OptDouble(QStringLiteral("haat_rc_mtr"))) s.haat_horiz_rc_mtr = static_cast<float>(*v);
         }
         st_->Reset();
+    } catch (const source::BadValue&) {
+        // The engineering row's power is none: the station's row is set aside.
+        st_->Reset();
+        throw;
     } catch (const std::exception&) {
         st_->Reset();
     }
@@ -282,6 +286,9 @@ const FMListPlace& FMListRule::FMRow(FMStation_Type& s, const FMSourceValues& va
     s.adjacency = relationText_(s.chan_adj);
     s.station_class_num = ClassStrToNum(FMClassText(value, c, o_.classCStarRule));
     s.intl_class_num = ClassStrToNum(value.NoNull(c.intl_class));
+    // A power no study can use costs the row before anything is made of it.
+    const std::optional<double> horizErp = value.Power(c.horiz_erp);
+    const std::optional<double> vertErp = value.Power(c.vert_erp);
     const FMListPlace& place = places.Set(s, JobTableSite(value.Double(c.lat), c.lat, value.Double(c.lon), c.lon));
     s.fac_callsign = Trimmed(value.Text(c.fac_callsign));
     s.rule_73_215_req_ind = Trimmed(value.NoNull(c.rule_73_215_req_ind));
@@ -301,8 +308,8 @@ const FMListPlace& FMListRule::FMRow(FMStation_Type& s, const FMSourceValues& va
     SetClearances(s);
 
     // Optional values: one that is Null or unreadable stays cleared.
-    if (auto v = value.OptDouble(c.horiz_erp)) s.horiz_erp = static_cast<float>(*v);
-    if (auto v = value.OptDouble(c.vert_erp)) s.vert_erp = static_cast<float>(*v);
+    if (horizErp) s.horiz_erp = static_cast<float>(*horizErp);
+    if (vertErp) s.vert_erp = static_cast<float>(*vertErp);
     if (auto v = value.OptDouble(c.facility_id)) s.facility_id = static_cast<std::int32_t>(*v);
     s.asd_service = value.NoNull(c.asd_service);
     if (auto v = value.OptDouble(c.haat_horiz_rc_mtr))

@@ -165,7 +165,8 @@ void SetClearances(FMStation_Type& s);
 
 // The engineering values of a TV channel 6 station from its tv6x_data row,
 // read with failures ignored: a job without that table (or with a damaged
-// one) lists its stations with service "TV" and the values cleared.
+// one) lists its stations with service "TV" and the values cleared. A power
+// no study can use throws source::BadValue: the station's row is set aside.
 class TV6Extra {
 public:
     explicit TV6Extra(db::Database& job);

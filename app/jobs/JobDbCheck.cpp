@@ -390,7 +390,6 @@ bool ValidJobFile(const QString& path)
         }
         try {
             info = readInfo(database, true);
-            needPowers(database, ModeFM);
         } catch (const BadField& e) {
             refuse(path, e.field, e.why);
             return false;
@@ -422,7 +421,6 @@ bool ValidTVJobFile(const QString& path)
             return false;
         }
         info = readInfo(database, false);
-        needPowers(database, ModeTV);
     } catch (const BadField& e) {
         refuse(path, e.field, e.why);
         return false;
@@ -508,7 +506,6 @@ QString AMJobInformationProblem(const QString& path)
         needNumber(st.GetValue(QStringLiteral("OffsetN")), "OffsetN");
         needNumber(st.GetValue(QStringLiteral("OffsetW")), "OffsetW");
         needInt16(st.GetValue(QStringLiteral("ScanRange")), "ScanRange");
-        needPowers(database, ModeAM);
         return {};
     } catch (const BadField& e) {
         return damagedText(path, e.field, e.why);
