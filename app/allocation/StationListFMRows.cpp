@@ -69,6 +69,7 @@ FMColumns::FMColumns(const Row& r)
       border_code(r.Find(QStringLiteral("border_code"))),
       horiz_erp(r.Find(QStringLiteral("horiz_erp"))),
       vert_erp(r.Find(QStringLiteral("vert_erp"))),
+      max_horiz_erp(r.Find(QStringLiteral("max_horiz_erp"))),
       facility_id(r.Find(QStringLiteral("facility_id"))),
       asd_service(r.Find(QStringLiteral("asd_service"))),
       app_service(r.Find(QStringLiteral("app_service"))),
@@ -286,7 +287,9 @@ const FMListPlace& FMListRule::FMRow(FMStation_Type& s, const FMSourceValues& va
     s.adjacency = relationText_(s.chan_adj);
     s.station_class_num = ClassStrToNum(FMClassText(value, c, o_.classCStarRule));
     s.intl_class_num = ClassStrToNum(value.NoNull(c.intl_class));
-    // A power no study can use costs the row before anything is made of it.
+    // A power no study can use costs the row before anything is made of it
+    // (the greatest ERP is not listed, but the contours are drawn from it).
+    value.Power(c.max_horiz_erp);
     const std::optional<double> horizErp = value.Power(c.horiz_erp);
     const std::optional<double> vertErp = value.Power(c.vert_erp);
     const FMListPlace& place = places.Set(s, JobTableSite(value.Double(c.lat), c.lat, value.Double(c.lon), c.lon));
