@@ -739,11 +739,28 @@ TEST_F(FirstTVJob, SaveChangesAskedAsANewJobIsBuiltStaysUpUntilAnswered)
     EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT TChan FROM information")).value_or(QVariant()).toInt(), channel + 1);
 }
 
-// A station database with a row the job check refuses (WLED-TV's ERP 'NaN'):
+
+namespace {
+
+// The call signs of the job's station table as it shows them.
+QStringList StationTableCalls()
+{
+    QStringList calls;
+    FrmDispGridOnly* table = stationgrid::gTVGrid().data();
+    if (!table)
+        return calls;
+    for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+        calls << table->Adodc1->value(r, QStringLiteral("Callsign")).toString().trimmed();
+    return calls;
+}
+
+}  // namespace
+
+// A station database with a power no study can use (WLED-TV's ERP 'NaN'):
 // Tools > Select Database takes it but names the row, and Build This Job on
-// that station stops with the reason and writes no job file that could not
-// be opened.
-TEST_F(FirstTVJob, ADatabaseRowTheJobCheckRefusesIsNamedAndBuildsNoJob)
+// that station builds and opens the job in its service, the station named
+// and left out of its table, no error trap shown.
+TEST_F(FirstTVJob, ADatabaseRowWithAPowerNoStudyCanUseIsNamedAndTheJobOpens)
 {
     frmMain* w = StartWithShippedTV();
     if (!w)
@@ -778,28 +795,16 @@ TEST_F(FirstTVJob, ADatabaseRowTheJobCheckRefusesIsNamedAndBuildsNoJob)
     boxes->Clear();
     const QString job = path("jobs/WLED.tvj");
     FinishWizard(*wizard, job);
-    EXPECT_FALSE(QFileInfo::exists(job));
-    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
-    const QStringList said = Asked();
-    ASSERT_FALSE(said.isEmpty());
-    EXPECT_TRUE(said.join(" | ").contains(QStringLiteral("'NaN' is not a number"))) << said.join(" | ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(job));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    WaitFor([] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }, 60000);
+    const QString said = Asked().join(QStringLiteral(" | "));
+    EXPECT_TRUE(testutil::NoErrorTrap(said));
+    EXPECT_TRUE(said.contains(QStringLiteral("WLED-TV: effective_erp 'NaN' is not a number of kW"))) << said.toStdString();
+    const QStringList calls = StationTableCalls();
+    EXPECT_FALSE(calls.contains(QStringLiteral("WLED-TV"))) << calls.join(" ").toStdString();
+    EXPECT_FALSE(calls.isEmpty());
 }
-
-namespace {
-
-// The call signs of the job's station table as it shows them.
-QStringList StationTableCalls()
-{
-    QStringList calls;
-    FrmDispGridOnly* table = stationgrid::gTVGrid().data();
-    if (!table)
-        return calls;
-    for (int r = 0; r < table->Adodc1->rowCount(); ++r)
-        calls << table->Adodc1->value(r, QStringLiteral("Callsign")).toString().trimmed();
-    return calls;
-}
-
-}  // namespace
 
 // WEIQ's job (channel 30, a full-power digital station) open, its working
 // database edited by another program: WEIQ's channel set to Null, then 0,
