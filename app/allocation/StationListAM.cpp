@@ -273,6 +273,8 @@ int BuildAMList(db::Database& job, const JobView& view, const AMBuildOptions& o,
                       QStringLiteral("is not a key (a whole number above 0)"));
             lat27 = sys.DoubleIn(QStringLiteral("dLat"), -90.0, 90.0, QStringLiteral("is not a latitude (-90 to 90)"));
             lon27 = sys.DoubleIn(QStringLiteral("dLon"), -180.0, 180.0, QStringLiteral("is not a longitude (-180 to 180)"));
+            // A power no study can use costs the system, as its place does.
+            sys.Power(QStringLiteral("power"));
         } catch (const source::BadValue& bad) {
             progress.setAside.push_back(
                 {StationOf(callOf, sys.Value(QStringLiteral("application_id")), sys.Value(QStringLiteral("ant_sys_id"))),

@@ -129,7 +129,7 @@ std::optional<db::Database> SourceReader(db::Database& job)
 
 FMListQueries::FMListQueries(const JobView& view, const SqlCondition& where)
     : fm(QStringLiteral("SELECT station_channel, fac_callsign, comm_city, comm_state, vert_erp, facility_id, "
-                        "asd_service, app_service, lat, lon, fm_dom_status, horiz_erp, haat_horiz_rc_mtr, station_class, "
+                        "asd_service, app_service, lat, lon, fm_dom_status, horiz_erp, max_horiz_erp, haat_horiz_rc_mtr, station_class, "
                         "rule_73_215_req_ind, intl_class, border_code, application_id, party.party_name "
                         "FROM fm_data LEFT JOIN party ON party.party_id = fm_data.party_id WHERE (") +
          WithoutPartyJoin(where.text) + QStringLiteral(");")),

@@ -64,6 +64,9 @@ public:
     std::int16_t Int16(const Row::Column& c) const;
     std::string Text(const Row::Column& c) const;
     std::string NoNull(const Row::Column& c) const;
+    // A station's power: a usable stored number as it stands, anything else
+    // judged by Row::Power (which throws for one no study can use).
+    std::optional<double> Power(const Row::Column& c) const;
 
 private:
     // A number rounded to a whole one of type T; out of T's range (or not a
@@ -104,6 +107,13 @@ inline std::string FMSourceValues::NoNull(const Row::Column& c) const
 {
     std::string_view t;
     return ascii(c, t) ? std::string(t) : row_.NoNull(c);
+}
+
+inline std::optional<double> FMSourceValues::Power(const Row::Column& c) const
+{
+    double d = 0;
+    return number(c, d) && d >= 0 && d <= std::numeric_limits<double>::max() ? std::optional<double>(d)
+                                                                              : row_.Power(c);
 }
 
 template <class T>

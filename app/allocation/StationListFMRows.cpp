@@ -69,6 +69,7 @@ FMColumns::FMColumns(const Row& r)
       border_code(r.Find(QStringLiteral("border_code"))),
       horiz_erp(r.Find(QStringLiteral("horiz_erp"))),
       vert_erp(r.Find(QStringLiteral("vert_erp"))),
+      max_horiz_erp(r.Find(QStringLiteral("max_horiz_erp"))),
       facility_id(r.Find(QStringLiteral("facility_id"))),
       asd_service(r.Find(QStringLiteral("asd_service"))),
       app_service(r.Find(QStringLiteral("app_service"))),
@@ -245,10 +246,14 @@ void TV6Extra::Fill(FMStation_Type& s)
             const Row xr(*st_);
             s.service = xr.NoNull(QStringLiteral("vsd_service"));
             s.fm_dom_status = xr.NoNull(QStringLiteral("tv_dom_status"));
-            if (auto v = xr.OptDouble(QStringLiteral("effective_erp"))) s.horiz_erp = static_cast<float>(*v);
+            if (auto v = xr.Power(QStringLiteral("effective_erp"))) s.horiz_erp = static_cast<float>(*v);
             if (auto v = xr.OptDouble(QStringLiteral("haat_rc_mtr"))) s.haat_horiz_rc_mtr = static_cast<float>(*v);
         }
         st_->Reset();
+    } catch (const source::BadValue&) {
+        // The engineering row's power is none: the station's row is set aside.
+        st_->Reset();
+        throw;
     } catch (const std::exception&) {
         st_->Reset();
     }
@@ -282,6 +287,11 @@ const FMListPlace& FMListRule::FMRow(FMStation_Type& s, const FMSourceValues& va
     s.adjacency = relationText_(s.chan_adj);
     s.station_class_num = ClassStrToNum(FMClassText(value, c, o_.classCStarRule));
     s.intl_class_num = ClassStrToNum(value.NoNull(c.intl_class));
+    // A power no study can use costs the row before anything is made of it
+    // (the greatest ERP is not listed, but the contours are drawn from it).
+    value.Power(c.max_horiz_erp);
+    const std::optional<double> horizErp = value.Power(c.horiz_erp);
+    const std::optional<double> vertErp = value.Power(c.vert_erp);
     const FMListPlace& place = places.Set(s, JobTableSite(value.Double(c.lat), c.lat, value.Double(c.lon), c.lon));
     s.fac_callsign = Trimmed(value.Text(c.fac_callsign));
     s.rule_73_215_req_ind = Trimmed(value.NoNull(c.rule_73_215_req_ind));
@@ -301,8 +311,8 @@ const FMListPlace& FMListRule::FMRow(FMStation_Type& s, const FMSourceValues& va
     SetClearances(s);
 
     // Optional values: one that is Null or unreadable stays cleared.
-    if (auto v = value.OptDouble(c.horiz_erp)) s.horiz_erp = static_cast<float>(*v);
-    if (auto v = value.OptDouble(c.vert_erp)) s.vert_erp = static_cast<float>(*v);
+    if (horizErp) s.horiz_erp = static_cast<float>(*horizErp);
+    if (vertErp) s.vert_erp = static_cast<float>(*vertErp);
     if (auto v = value.OptDouble(c.facility_id)) s.facility_id = static_cast<std::int32_t>(*v);
     s.asd_service = value.NoNull(c.asd_service);
     if (auto v = value.OptDouble(c.haat_horiz_rc_mtr))

@@ -49,7 +49,7 @@ std::string Trimmed(std::string text);
 struct FMColumns {
     explicit FMColumns(const Row& r);
     Row::Column application_id, station_channel, station_class, haat_horiz_rc_mtr, intl_class, lat, lon,
-        fac_callsign, rule_73_215_req_ind, comm_city, comm_state, border_code, horiz_erp, vert_erp, facility_id,
+        fac_callsign, rule_73_215_req_ind, comm_city, comm_state, border_code, horiz_erp, vert_erp, max_horiz_erp, facility_id,
         asd_service, app_service, fm_dom_status, party_name;
 };
 
@@ -165,7 +165,8 @@ void SetClearances(FMStation_Type& s);
 
 // The engineering values of a TV channel 6 station from its tv6x_data row,
 // read with failures ignored: a job without that table (or with a damaged
-// one) lists its stations with service "TV" and the values cleared.
+// one) lists its stations with service "TV" and the values cleared. A power
+// no study can use throws source::BadValue: the station's row is set aside.
 class TV6Extra {
 public:
     explicit TV6Extra(db::Database& job);

@@ -1,6 +1,7 @@
 #include "app/allocation/StationListSource.h"
 
 #include "app/allocation/StationRecords.h"
+#include "app/core/StoredPower.h"
 #include "platform/db/DbError.h"
 
 
@@ -156,6 +157,19 @@ double Row::DoubleIn(const QString& column, double lo, double hi, const QString&
     if (!std::isfinite(d) || d < lo || d > hi)
         throw BadValue(c.name, ShownValue(value(c)), rangeText, 6);
     return d;
+}
+
+std::optional<double> Row::Power(const Column& c) const
+{
+    if (const auto d = storedNumber(c.index)) {
+        if (const QString why = storedpower::Fault(*d); !why.isEmpty())
+            throw BadValue(c.name, ShownValue(*d), why, 6);
+        return d;
+    }
+    const QVariant v = value(c);
+    if (const QString why = storedpower::Fault(v); !why.isEmpty())
+        throw BadValue(c.name, ShownValue(v), why, 13);
+    return storedpower::Figure(v);
 }
 
 Measure MeasureFrom(const GeoCalc& geo, double originLat, double originLon, double lat, double lon)

@@ -89,6 +89,10 @@ public:
     std::int32_t IntIn(const QString& column, std::int32_t lo, std::int32_t hi, const QString& rangeText) const;
     // A required number within lo..hi (a coordinate).
     double DoubleIn(const QString& column, double lo, double hi, const QString& rangeText) const;
+    // A station's power (kW): nullopt for none (Null or blank); a value no
+    // study can use (storedpower::Fault) throws BadValue naming it.
+    std::optional<double> Power(const QString& column) const { return Power(Find(column)); }
+    std::optional<double> Power(const Column& c) const;
 
 private:
     int index(const QString& column) const;

@@ -103,6 +103,10 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
                 row.DoubleIn(QStringLiteral("biased_lat"), 0.0, 180.0, QStringLiteral("is not a biased latitude (0 to 180)")),
                 row.DoubleIn(QStringLiteral("biased_long"), 0.0, 360.0,
                              QStringLiteral("is not a biased longitude (0 to 360)")));
+            // A power no study can use costs the row here, so no study of
+            // the list and no contour drawn from it meets it.
+            if (auto v = row.Power(QStringLiteral("effective_erp")))
+                s.effective_erp = static_cast<float>(*v);
         } catch (const source::BadValue& bad) {
             progress.setAside.push_back({StationNamed(row, callsign), bad.field(), bad.value(), bad.why()});
             continue;
@@ -129,7 +133,6 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
             continue;
         }
         if (auto v = row.OptDouble(QStringLiteral("rcamsl_horiz_mtr"))) s.rcamsl_horiz_mtr = static_cast<float>(*v);
-        if (auto v = row.OptDouble(QStringLiteral("effective_erp"))) s.effective_erp = static_cast<float>(*v);
 
         callsign.Reset();
         callsign.Bind(1, static_cast<qint64>(s.facility_id));

@@ -2,11 +2,21 @@
 
 #include "app/core/modGlobals.h"
 #include "platform/db/Database.h"
+#include "platform/tools/TextNumber.h"
 
 namespace {
 
 void ReadCell(const db::Statement& st, int c, TextField& f) { f.value = st.GetText(c); }
-void ReadCell(const db::Statement& st, int c, NumberField& f) { f.value = st.GetDouble(c); }
+void ReadCell(const db::Statement& st, int c, NumberField& f)
+{
+    if (st.TypeAt(c) == db::Statement::ValueType::Text) {
+        const QString text = st.GetText(c);
+        const textnumber::Reading r = textnumber::Read(text.toStdString());
+        if (!r.ok() && r.fault != textnumber::Fault::Empty)
+            f.storedText = text;
+    }
+    f.value = st.GetDouble(c);
+}
 
 // The row's fields from the statement's current row, each column found by its
 // name without case. `missing`: the first column the table lacks.

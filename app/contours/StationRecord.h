@@ -20,6 +20,10 @@ struct StationField {
     explicit StationField(const char* name) : column(name) {}
     const char* column;      // the column of the station table, for the reader and for messages
     std::optional<T> value;  // nullopt: NULL
+    // A number column's text that is no number ('NaN', 'abc'), as stored: the
+    // value reads as SQLite makes it a number (0), and a check that must not
+    // take it for one can still tell and name it. Empty otherwise.
+    QString storedText;
 };
 using TextField = StationField<QString>;
 using NumberField = StationField<double>;

@@ -3,6 +3,7 @@
 #include "app/contours/ContourDialogue.h"
 #include "app/contours/FMClassTable.h"
 #include "app/contours/StationRecord.h"
+#include "app/core/StoredPower.h"
 #include "app/core/ValueRange.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 
 namespace {
 
@@ -203,6 +205,21 @@ QString PlaceFault(const NumberField& lat, const NumberField& lon)
     return {};
 }
 
+// "field value why" of the first of the powers that no contour (nor any
+// study) can use: negative, or stored as a text that is no number.
+QString PowerFault(std::initializer_list<const NumberField*> powers)
+{
+    for (const NumberField* f : powers) {
+        const bool text = !f->storedText.isEmpty();
+        const QString why = text ? storedpower::Fault(QVariant(f->storedText))
+                                 : f->value ? storedpower::Fault(*f->value) : QString();
+        if (!why.isEmpty())
+            return QStringLiteral("%1 %2 %3")
+                .arg(QLatin1String(f->column), text ? QStringLiteral("'%1'").arg(f->storedText) : Shown(*f), why);
+    }
+    return {};
+}
+
 }  // namespace
 
 QString UnusableStationValue(const StationRecord& station)
@@ -221,11 +238,15 @@ QString UnusableStationValue(const StationRecord& station)
             return name + QStringLiteral(": ") + place;
         if (!row.DomStatus.value)
             return QStringLiteral("%1: %2 NULL is empty").arg(name, QLatin1String(row.DomStatus.column));
+        if (const QString power = PowerFault({&row.MaxHorizErp, &row.HorizErp, &row.VertErp}); !power.isEmpty())
+            return name + QStringLiteral(": ") + power;
         return {};
     }
     if (station.InTV6 && station.TV6.Found) {
         if (const QString place = PlaceFault(station.TV6.Lat, station.TV6.Lon); !place.isEmpty())
             return StationName(station.TV6.CallSign, station.Key) + QStringLiteral(": ") + place;
+        if (const QString power = PowerFault({&station.TV6Engineering.Erp}); !power.isEmpty())
+            return StationName(station.TV6.CallSign, station.Key) + QStringLiteral(": ") + power;
     }
     return {};
 }

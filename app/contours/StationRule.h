@@ -29,7 +29,8 @@ std::optional<std::int16_t> GetChannelByKey(const StationRecord& station);
 
 // The first value of the station's row that no contour can be drawn from: a
 // channel outside the FM band or none, a place off the earth or none, no
-// status. "KBAD: station_channel NULL is not an FM channel (...)"; empty when
+// status, a power no study can use (negative, or a text that is no number).
+// "KBAD: station_channel NULL is not an FM channel (...)"; empty when
 // the row serves (and for a station no table holds, which the rule code tells).
 QString UnusableStationValue(const StationRecord& station);
 // True when the station's row holds such a value: the station is set aside

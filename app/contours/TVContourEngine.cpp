@@ -7,12 +7,14 @@
 #include "app/contours/TVContourDefn.h"
 #include "app/contours/TVContourFile.h"
 #include "app/core/BiasedSite.h"
+#include "app/core/StoredPower.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/modDbState.h"
 #include "app/terrain/modPropagation.h"
+#include "app/allocation/StationListSource.h"
 #include "app/allocation/modStationList.h"
 #include "components/antenna/antdata/clsAzimuth.h"
 #include "components/antenna/antdata/clsElevation.h"
@@ -436,7 +438,6 @@ std::optional<TVContourInfo> GCITV_ContourInfoByKey(std::int32_t key, QString* w
     r.Site_AMSL = static_cast<float>(Real(st, "elev_amsl"));
     r.ant_rot = static_cast<std::int16_t>(((Small(Real(st, "ant_rotation")) % 360) + 360) % 360);
     r.Zone = Small(Trimmed(st, "fac_zone").toDouble());
-    r.mERP = static_cast<float>(Real(st, "effective_erp"));
     r.Chan = Small(Real(st, "station_channel"));
     const qint64 facility = static_cast<qint64>(Real(st, "facility_id"));
 
@@ -460,6 +461,18 @@ std::optional<TVContourInfo> GCITV_ContourInfoByKey(std::int32_t key, QString* w
     } else {
         name = QStringLiteral("Unknown");
     }
+    // A power no contour can be drawn from is named, not drawn as 0 kW.
+    const QVariant erp = st.GetValue(st.ColumnIndex(QStringLiteral("effective_erp")));
+    if (const QString bad = storedpower::Fault(erp); !bad.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("No contour is drawn for %1: its effective_erp %2 %3.")
+                       .arg(name, modStationList::source::ShownValue(erp), bad);
+        modErrorTrap::WriteErrorLog(("GCITV_ContourInfoByKey (" + path + "): " + name + ": effective_erp " +
+                                     modStationList::source::ShownValue(erp) + " " + bad)
+                                        .toStdString());
+        return std::nullopt;
+    }
+    r.mERP = static_cast<float>(storedpower::Figure(erp).value_or(0.0));
     r.ID = MakeContourID(name, key);
     r.APat = StationPattern(static_cast<std::int32_t>(antId));
     return r;

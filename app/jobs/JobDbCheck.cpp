@@ -137,10 +137,9 @@ void needText(const QVariant& v, const char* field)
 }
 
 // A station's power no study can use: a negative ERP, a text that is not a
-// number, or an infinite one; the first such row of the columns, in the
-// order given, is refused by its table, column and station. A Null or blank
-// power is no figure (the station has none on that plane) and passes, as do
-// tables and columns an older job does not have.
+// number, or an infinite one, named by its table, column and station. A Null
+// or blank power is no figure (the station has none on that plane) and
+// passes, as do tables and columns an older database does not have.
 struct PowerColumn {
     const char* table;
     const char* column;
@@ -186,8 +185,8 @@ std::vector<BadField> powerProblems(db::Database& database, std::initializer_lis
     return found;
 }
 
-// The power columns the job check judges, by program mode; a station
-// database of the mode holds the same tables.
+// The power columns of a station database, by program mode (a job of the
+// mode holds the same tables).
 std::initializer_list<PowerColumn> powerColumnsOf(int mode)
 {
     static const std::initializer_list<PowerColumn> fm{{"fm_data", "max_horiz_erp"},
@@ -197,13 +196,6 @@ std::initializer_list<PowerColumn> powerColumnsOf(int mode)
     static const std::initializer_list<PowerColumn> tv{{"tv_eng_data", "effective_erp"}, {"dtv_allotment", "erp"}};
     static const std::initializer_list<PowerColumn> am{{"am_ant_sys", "power"}};
     return mode == ModeTV ? tv : mode == ModeAM ? am : fm;
-}
-
-void needPowers(db::Database& database, int mode)
-{
-    const std::vector<BadField> found = powerProblems(database, powerColumnsOf(mode), 1);
-    if (!found.empty())
-        throw found.front();
 }
 
 // A job has one information row: with two, which one is the job (its
@@ -398,7 +390,6 @@ bool ValidJobFile(const QString& path)
         }
         try {
             info = readInfo(database, true);
-            needPowers(database, ModeFM);
         } catch (const BadField& e) {
             refuse(path, e.field, e.why);
             return false;
@@ -431,7 +422,6 @@ bool ValidTVJobFile(const QString& path)
             return false;
         }
         info = readInfo(database, false);
-        needPowers(database, ModeTV);
     } catch (const BadField& e) {
         refuse(path, e.field, e.why);
         return false;
@@ -515,7 +505,6 @@ QString AMJobInformationProblem(const QString& path)
         const double lon = needNumber(st.GetValue(QStringLiteral("TLon")), "TLon");
         if (const QString why = SiteProblem(lat, lon, "TLat", "TLon"); !why.isEmpty())
             return damagedText(path, why.section(QLatin1Char(':'), 0, 0), why.section(QLatin1Char(':'), 1).trimmed());
-        needPowers(database, ModeAM);
         return {};
     } catch (const BadField& e) {
         return damagedText(path, e.field, e.why);
@@ -544,7 +533,6 @@ QString BuiltJobProblem(const QString& path, int mode)
         const InfoRow info = readInfo(database, mode == ModeFM);
         if (const QString why = SiteProblem(info.TLat, info.TLon, "TLat", "TLon"); !why.isEmpty())
             return fieldText(why.section(QLatin1Char(':'), 0, 0), why.section(QLatin1Char(':'), 1).trimmed());
-        needPowers(database, mode);
         return {};
     } catch (const BadField& e) {
         return fieldText(e.field, e.why);

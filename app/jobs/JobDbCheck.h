@@ -54,21 +54,21 @@ inline constexpr valuerange::Range kAMBand_kHz{530, 1700, false, true};
 bool IsAMFrequency(double kHz);
 // What is wrong with an AM job database's information row (TFreq off the
 // 530..1700 kHz band or its 10 kHz raster, a site off the globe, a field
-// of TFreq, TLat, TLon that does not read) or
-// with a station's power (am_ant_sys power negative or not a number), as the
-// refusal says it; empty when it reads.
+// of TFreq, TLat, TLon that does not read), as the refusal says it; empty
+// when it reads. A station's power is no part of it: one no study can use
+// costs that station where it is read.
 QString AMJobInformationProblem(const QString& path);
 
-// The station powers the job check refuses (the columns named above, by
-// program mode 0 FM, 1 AM, 2 TV), one line each ("<table.column>: <why>
-// (station ...)"), at most `limit`. A station database holds the same tables
-// as its jobs, so this one check serves where a station database is chosen,
-// where a job is built and where a job is opened.
+// The station powers no study can use (negative, a text that is no number,
+// an infinity) in the power columns of a program mode (0 FM, 1 AM, 2 TV),
+// one line each ("<table.column>: <why> (station ...)"), at most `limit`:
+// named when a station database is chosen. A job holding such a station
+// opens; its station lists, contours and studies set the station aside.
 QStringList StationPowerProblems(db::Database& database, int mode, int limit);
 // What the job check would refuse in a job database just built, its channel
-// aside (a channel is repaired at the open): the information row, the site,
-// a station power; the refused field and why (as the refusal names them), or
-// "" when the job will open.
+// aside (a channel is repaired at the open): the information row, the site;
+// the refused field and why (as the refusal names them), or "" when the job
+// will open.
 QString BuiltJobProblem(const QString& path, int mode);
 
 // Writes one column of the first information row. True when it was stored.

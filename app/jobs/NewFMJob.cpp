@@ -317,11 +317,11 @@ bool StagedJobOpens(const QString& stagedPath, int mode)
         return true;
     gBuildRefusalTold = true;
     modErrorTrap::WriteErrorLog(("New job refused by the job check: " + why).toStdString());
-    MsgBox(QStringLiteral("The job was not built: a station in its scan radius holds a value the job check refuses, "
-                          "so the job could not be opened.") +
+    MsgBox(QStringLiteral("The job was not built: its own record holds a value the job check refuses, so the job "
+                          "could not be opened.") +
                QStringLiteral("\r\n") + why + QStringLiteral("\r\n") +
-               QStringLiteral("Correct the station database, choose another (Select Database), or build the job "
-                              "where that station lies outside the scan radius."),
+               QStringLiteral("Correct what was given for the job (its site, its channel or frequency) and build it "
+                              "again."),
            vbOKOnly + vbExclamation);
     return false;
 }

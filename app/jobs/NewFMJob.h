@@ -71,9 +71,8 @@ void PutStagedJobInPlace(const QString& stagedPath, const QString& jobFolder, co
 void DiscardStagedJob(const QString& stagedPath);
 // The job check's verdict on a staged job database of the mode (0 FM, 1 AM,
 // 2 TV), before it is put in place: true when the job will open; otherwise
-// the refused value is shown (a station of the scan radius whose power the
-// job check refuses, say) and false, so no job is written that cannot be
-// opened. The caller discards the staged file.
+// the refused value of the job's own record is shown and false, so no job
+// is written that cannot be opened. The caller discards the staged file.
 bool StagedJobOpens(const QString& stagedPath, int mode);
 // True when a build refused since the last call has told the user why (the
 // box that names the row): the builder's caller then adds no box of its own.

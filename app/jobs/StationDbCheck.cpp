@@ -179,10 +179,10 @@ QString serviceNameOf(Kind kind)
     }
 }
 
-// A chosen station database is taken, but the rows whose values a job's
-// check would refuse are named now: a job built around one of them would be
-// refused by its builder, so the user learns it here, not after the wizard.
-void NameRowsTheJobCheckRefuses(Kind kind, const QString& path, const QString& named)
+// A chosen station database is taken, but the stations whose power no study
+// can use are named now: a job holding one of them leaves it out of its
+// lists, contours and studies, so the user learns it here first.
+void NameRowsNoStudyCanUse(Kind kind, const QString& path, const QString& named)
 {
     constexpr int kShown = 5;
     QStringList rows;
@@ -198,10 +198,11 @@ void NameRowsTheJobCheckRefuses(Kind kind, const QString& path, const QString& n
     if (more)
         rows.removeLast();
     MsgBox(QDir::toNativeSeparators(named) + QStringLiteral("\r\n") +
-               QStringLiteral("These station rows hold values the job check refuses%1:").arg(more ? QStringLiteral(" (the first %1)").arg(kShown) : QString()) +
+               QStringLiteral("These station rows hold a power no study can use%1:").arg(more ? QStringLiteral(" (the first %1)").arg(kShown) : QString()) +
                QStringLiteral("\r\n") + rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +
-               QStringLiteral("The database is in use; a job whose scan radius holds one of these stations cannot be "
-                              "built. Correct the database or choose another."),
+               QStringLiteral("The database is in use; a job whose scan radius holds one of these stations leaves it "
+                              "out of its station list, contours and studies. Correct the database or choose another "
+                              "to study them."),
            vbOKOnly + vbExclamation, QString());
 }
 
@@ -312,7 +313,7 @@ bool validate(Kind kind, const QString& path, const QString& shownAs = {})
         }
     }
     if (!shownAs.isEmpty() && kind != Kind::Struct)
-        NameRowsTheJobCheckRefuses(kind, path, named);
+        NameRowsNoStudyCanUse(kind, path, named);
     return true;
 }
 

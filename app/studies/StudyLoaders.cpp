@@ -1,6 +1,7 @@
 #include "app/studies/StudyLoaders.h"
 
 #include "app/contours/ContourByKey.h"
+#include "app/core/StoredPower.h"
 #include "app/studies/modTV6Int.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "platform/db/Database.h"
@@ -27,6 +28,17 @@ double Num(const db::Statement& st, const char* column, bool required = true)
         return 0;
     }
     return v;
+}
+
+// A station's power (kW): none (NULL or blank) is 0; one no study can use
+// (negative, or a text that is no number) refuses the study, naming the
+// station, the field and the value.
+double Power(const db::Statement& st, const char* column, const QString& station)
+{
+    const QVariant v = st.GetValue(QString::fromLatin1(column));
+    if (const QString why = storedpower::Fault(v); !why.isEmpty())
+        throw StudyError(QStringLiteral("%1: %2 '%3' %4").arg(station, QLatin1String(column), v.toString(), why).toStdString());
+    return storedpower::Figure(v).value_or(0.0);
 }
 
 // The pattern of an antenna number; omni (and number 0) when the file does
@@ -61,8 +73,8 @@ FMStudyStation_Type LoadFMStudyStation(std::int32_t key, const QString& dbPath)
     LoadPattern(s.antenna_id, s.Pattern);
     if (s.antenna_id != 0)
         s.ant_rotation = static_cast<float>(std::nearbyint(Num(st, "ant_rotation", false)));
-    s.ERP = static_cast<float>(std::max({Num(st, "max_horiz_erp", false), Num(st, "horiz_erp", false),
-                                         Num(st, "vert_erp", false)}));
+    s.ERP = static_cast<float>(std::max({Power(st, "max_horiz_erp", s.fac_callsign),
+                                         Power(st, "horiz_erp", s.fac_callsign), Power(st, "vert_erp", s.fac_callsign)}));
     s.rcamsl = static_cast<float>(Num(st, "rcamsl_horiz_mtr"));
     return s;
 }
@@ -88,7 +100,7 @@ void GetInfoByKey(int staType, const QString& dbPath, TV6Int_Type& study)
         LoadPattern(s.antenna_id, s.Pattern);
     }
     // Rotation, height and power live in tv6x_data; a missing table or row
-    // leaves them as they were.
+    // leaves them as they were, a power no study can use refuses the study.
     try {
         if (d.TableExists(QStringLiteral("tv6x_data"))) {
             db::Statement x = d.Prepare(QStringLiteral("SELECT * FROM tv6x_data WHERE application_id = ?1"));
@@ -99,9 +111,11 @@ void GetInfoByKey(int staType, const QString& dbPath, TV6Int_Type& study)
                 if (!x.IsNull(QStringLiteral("rcamsl_horiz_mtr")))
                     s.rcamsl = static_cast<float>(Num(x, "rcamsl_horiz_mtr", false));
                 if (!x.IsNull(QStringLiteral("effective_erp")))
-                    s.ERP = static_cast<float>(Num(x, "effective_erp", false));
+                    s.ERP = static_cast<float>(Power(x, "effective_erp", s.fac_callsign));
             }
         }
+    } catch (const StudyError&) {
+        throw;
     } catch (const std::exception&) {
     }
     study.TV = std::move(s);

@@ -5,7 +5,9 @@
 // the constant conductivity (no conductivity map ships). The figures the Help
 // gives are the ones the windows show.
 #include "app/allocation/modPanelState.h"
+#include "app/allocation/modStationList.h"
 #include "app/am/AMContourGroup.h"
+#include "app/am/modAMRequest.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/core/modGlobals.h"
@@ -23,6 +25,8 @@
 #include "platform/tools/GeoPlace.h"
 #include "platform/ui/VbColor.h"
 #include "tests/integration/ProgramFixture.h"
+#include "tests/integration/StoredPowerColumns.h"
+#include "tests/testmain/ErrorTrapSeen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,6 +167,113 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
     ASSERT_TRUE(placed.has_value()) << "no site placemark";
     EXPECT_LT(metres(placed->Lat(), placed->Lon(), typed), 0.1) << placed->Lat() << " " << placed->Lon();
     details->cmdCancel_Click();
+}
+
+// A typed AM job (Lincoln NE, 1240 kHz) open, its working database edited by another program: one
+// listed antenna system's power set negative, then to a text that is no
+// number (each power column the job's own schema declares); the job saved,
+// closed and opened again with File > Open each time. The job opens on its
+// frequency; the station is named (call sign, field, value, why) and its
+// system left out of the station table; its contour is refused naming the
+// station; the other systems stay; no error trap shows.
+TEST_F(FirstAMJob, AnEditedPowerInTheJobCostsItsSystemNotTheJob)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PressModeButtonUntil(*w, ModeAM));
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        FillTypedJob(*wizard, {QStringLiteral("Lincoln"), QStringLiteral("N40:48:00.0"), QStringLiteral("W096:42:00.0"), 1240}));
+    const QString job = path(QStringLiteral("jobs/Lincoln.amj"));
+    BuildWizardJob(*wizard, job);
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << Asked().join(" | ").toStdString();
+    const auto systems = [] {
+        std::vector<int> keys;
+        const auto table = stationgrid::gAMGrid();
+        for (int i = 0; table && i < table->Adodc1->rowCount(); ++i)
+            keys.push_back(table->Adodc1->value(i, QStringLiteral("Ant Sys ID")).toInt());
+        return keys;
+    };
+    ASSERT_TRUE(WaitFor([&] { return modStationList::Current().NewDataCurrent && !systems().empty(); }, 60000));
+    const std::vector<int> before = systems();
+    QAction* save = w->menuItem(QStringLiteral("mnuFileSaveJob"));
+    ASSERT_NE(save, nullptr);
+
+    int walked = 0;
+    for (const integration::PowerColumn& c : integration::PowerColumnsOf(Globals().gJobDBPath)) {
+        // The first listed system of the table, its facility and call sign.
+        int key = 0, facility = 0;
+        QString call;
+        {
+            db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+            if (!d.ColumnExists(c.table, QStringLiteral("ant_sys_id")))
+                continue;
+            db::Statement st = d.Prepare(
+                QStringLiteral("SELECT t.ant_sys_id, l.facility_id, TRIM(l.fac_callsign) FROM %1 t JOIN tempdisplay l "
+                               "ON l.ant_sys_id = t.ant_sys_id WHERE TRIM(l.fac_callsign) <> '' ORDER BY t.rowid")
+                    .arg(c.table));
+            while (st.Step() && key == 0) {
+                if (std::count(before.begin(), before.end(), st.GetInt(0)) == 1) {
+                    key = st.GetInt(0);
+                    facility = st.GetInt(1);
+                    call = st.GetText(2);
+                }
+            }
+            if (key == 0)
+                continue;
+        }
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE((c.table + QLatin1Char('.') + c.column + QLatin1Char(' ') + QLatin1String(bad.shown) +
+                          QStringLiteral(" in ") + call)
+                             .toStdString());
+            const QString where = QStringLiteral("ant_sys_id = %1").arg(key);
+            QVariant kept;
+            {
+                // Another program's connection to the open job's working file.
+                db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+                kept = other.QueryValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c.column, c.table, where))
+                           .value_or(QVariant());
+                ASSERT_EQ(other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where),
+                                        bad.value),
+                          1);
+            }
+            ++walked;
+            boxes->Clear();
+            save->trigger();
+            Settle(300);
+            w->RunItem(QStringLiteral("CloseJob"));
+            Settle(300);
+            ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+            dialogs->Queue(job);
+            w->menuItem(QStringLiteral("mnuFileOpenJob"))->trigger();
+            ASSERT_TRUE(WaitFor([] { return !Globals().gJobDBPath.isEmpty(); }, 60000)) << Asked().join(" | ").toStdString();
+            WaitFor([&] { return modStationList::Current().NewDataCurrent && !systems().empty(); }, 60000);
+            Settle(500);
+            const QString said = Asked().join(QStringLiteral(" | "));
+            EXPECT_TRUE(testutil::NoErrorTrap(said));
+            EXPECT_FALSE(said.contains(QLatin1String("Invalid or Damaged Jobfile"))) << said.toStdString();
+            EXPECT_EQ(Globals().gProgramMode, ModeAM);
+            EXPECT_EQ(modStationList::View().JobFreq, 1240.0f);
+            const QString named = call + QStringLiteral(": ") + c.column + QLatin1Char(' ') + QLatin1String(bad.shown) +
+                                  QLatin1Char(' ') + QLatin1String(bad.why);
+            EXPECT_TRUE(said.contains(named)) << named.toStdString() << " | " << said.toStdString();
+            std::vector<int> now = systems();
+            EXPECT_EQ(std::count(now.begin(), now.end(), key), 0);
+            EXPECT_EQ(now.size(), before.size() - 1);
+            // The system's contour is refused, naming the station.
+            AMContourInfo contour;
+            try {
+                modAMContour::GCIAM_ContourInfoByKey(key, facility, Globals().gJobDBPath, contour);
+                ADD_FAILURE() << "a contour was made from the power " << bad.shown;
+            } catch (const std::exception& e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(call)) << e.what();
+            }
+            db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+            other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where), kept);
+        }
+    }
+    EXPECT_GE(walked, 2) << "no power column of the job's schema was walked";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // station built from the shipped FM database, then what the user sees of it.
 #include "app/allocation/modStationList.h"
 #include "app/autoscan/windows/frmAutoScan.h"
+#include "app/contours/ContourByKey.h"
 #include "app/contours/ContourEngine.h"
+#include "app/contours/StationRecord.h"
 #include "app/contours/editor/frmContourUserDef.h"
 #include "app/contours/editor/PopArea.h"
 #include "components/tools/latlon/QVXLatLon.h"
@@ -58,6 +60,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/integration/ProgramFixture.h"
+#include "tests/integration/StoredPowerColumns.h"
 #include "tests/testmain/ErrorTrapSeen.h"
 #include "tests/testmain/FlatTile.h"
 
@@ -1648,3 +1651,116 @@ TEST_F(FirstFMJob, ADamagedCensusRecordCostsItsBlockAndItsTileIsNamed)
     EXPECT_TRUE(countedWalked) << "the copy holds no tile of the table the count reads";
     EXPECT_GE(walked, 4);
 }
+
+// A typed FM job (Sebring, channel 298) open, its working database edited by another program: one
+// listed station's power (each power column the job's own schema declares,
+// in a table that holds a listed station) set negative, then to a text that
+// is no number; the job saved, closed and opened again with File > Open each
+// time. The job opens on its channel; the station is named (call sign, field,
+// value, why), left out of the station table, and no contour is drawn for it
+// (the request names it, the scan leaves it out); the other stations stay; no
+// error trap shows.
+TEST_F(FirstFMJob, AnEditedPowerInTheJobCostsItsStationNotTheJob)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        BuildTypedJob(*w, {QStringLiteral("Sebring"), QStringLiteral("N27:29:44.2"), QStringLiteral("W081:26:27.2"), 298}));
+    const QString job = Globals().gJobFilePath;
+    const int channel = frmDispJobControl::Instance()->DispChannel1->channel();
+    const auto calls = [] {
+        QStringList c;
+        FrmDispGridOnly* table = stationgrid::gFMGrid().data();
+        const QAbstractItemModel* m = table ? table->DataGrid1->model() : nullptr;
+        for (int col = 0; m && col < m->columnCount(); ++col)
+            if (m->headerData(col, Qt::Horizontal).toString() == QLatin1String("Callsign"))
+                for (int r = 0; r < m->rowCount(); ++r)
+                    c << m->data(m->index(r, col)).toString().trimmed();
+        return c;
+    };
+    ASSERT_TRUE(WaitFor([&] { return modStationList::Current().NewDataCurrent && !calls().isEmpty(); }, 60000));
+    const QStringList before = calls();
+    QAction* save = w->menuItem(QStringLiteral("mnuFileSaveJob"));
+    ASSERT_NE(save, nullptr);
+
+    int walked = 0;
+    for (const integration::PowerColumn& c : integration::PowerColumnsOf(Globals().gJobDBPath)) {
+        // The first station of the table that the station table lists.
+        qint64 key = 0;
+        QString call;
+        {
+            db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+            if (!d.ColumnExists(c.table, QStringLiteral("application_id")))
+                continue;
+            db::Statement st = d.Prepare(
+                QStringLiteral("SELECT t.application_id, TRIM(l.fac_callsign) FROM %1 t JOIN tempdisplay l ON "
+                               "l.application_id = t.application_id WHERE TRIM(l.fac_callsign) <> '' ORDER BY t.rowid")
+                    .arg(c.table));
+            while (st.Step()) {
+                if (before.count(st.GetText(1)) == 1) {
+                    key = st.GetInt64(0);
+                    call = st.GetText(1);
+                    break;
+                }
+            }
+            if (key == 0)
+                continue;  // no station of this table is shown in the table
+        }
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE((c.table + QLatin1Char('.') + c.column + QLatin1Char(' ') + QLatin1String(bad.shown) +
+                          QStringLiteral(" in ") + call)
+                             .toStdString());
+            const QString where = QStringLiteral("application_id = %1").arg(key);
+            QVariant kept;
+            {
+                // Another program's connection to the open job's working file.
+                db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+                kept = other.QueryValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c.column, c.table, where))
+                           .value_or(QVariant());
+                ASSERT_EQ(other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where),
+                                        bad.value),
+                          1);
+            }
+            ++walked;
+            boxes->Clear();
+            save->trigger();
+            Settle(300);
+            w->RunItem(QStringLiteral("CloseJob"));
+            Settle(300);
+            ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+            dialogs->Queue(job);
+            w->menuItem(QStringLiteral("mnuFileOpenJob"))->trigger();
+            ASSERT_TRUE(WaitFor([] { return !Globals().gJobDBPath.isEmpty(); }, 60000)) << Asked().join(" | ").toStdString();
+            WaitFor([&] { return modStationList::Current().NewDataCurrent && !calls().isEmpty(); }, 60000);
+            Settle(500);
+            // The contour request for the station, and the scan's reader.
+            FMContourInfo contour;
+            EXPECT_FALSE(GCI_ContourInfoByKey(ReadStationRecord(static_cast<std::int32_t>(key), Globals().gJobDBPath),
+                                              contour, true));
+            FMContourInfo scanned;
+            EXPECT_FALSE(GCI_ContourInfoByKeyForAutoScan(static_cast<std::int32_t>(key), Globals().gJobDBPath,
+                                                         Datum::NAD83, scanned, true));
+            QCoreApplication::processEvents();
+            const QString said = Asked().join(QStringLiteral(" | "));
+            EXPECT_TRUE(testutil::NoErrorTrap(said));
+            EXPECT_FALSE(said.contains(QLatin1String("Invalid or Damaged Jobfile"))) << said.toStdString();
+            ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+            EXPECT_EQ(frmDispJobControl::Instance()->DispChannel1->channel(), channel);
+            EXPECT_TRUE(modStationList::Current().NewDataCurrent);
+            const QString named = call + QStringLiteral(": ") + c.column + QLatin1Char(' ') + QLatin1String(bad.shown) +
+                                  QLatin1Char(' ') + QLatin1String(bad.why);
+            EXPECT_TRUE(said.contains(named)) << named.toStdString() << " | " << said.toStdString();
+            // ... and by the contour request, with the same field and why.
+            EXPECT_TRUE(said.contains(QStringLiteral("No contour is drawn for this station")) &&
+                        said.contains(call + QStringLiteral(": ") + c.column + QLatin1Char(' ')))
+                << said.toStdString();
+            const QStringList now = calls();
+            EXPECT_EQ(now.count(call), before.count(call) - 1) << now.join(" ").toStdString();
+            EXPECT_EQ(now.size(), before.size() - 1) << now.join(" ").toStdString();
+            db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+            other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where), kept);
+        }
+    }
+    EXPECT_GE(walked, 6) << "the job's fm_data power columns were not all walked";
+}
+

@@ -8,6 +8,7 @@
 #include "app/contours/TVContourFile.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/contours/tv/frmTVContour.h"
+#include "app/contours/tv/TVManager.h"
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/contours/tv/frmTVEditContour.h"
@@ -48,6 +49,8 @@
 #include "platform/ui/VbColor.h"
 #include "tests/app/shell/ProgramTestState.h"
 #include "tests/integration/ProgramFixture.h"
+#include "tests/integration/StoredPowerColumns.h"
+#include "tests/testmain/ErrorTrapSeen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -736,11 +739,28 @@ TEST_F(FirstTVJob, SaveChangesAskedAsANewJobIsBuiltStaysUpUntilAnswered)
     EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT TChan FROM information")).value_or(QVariant()).toInt(), channel + 1);
 }
 
-// A station database with a row the job check refuses (WLED-TV's ERP 'NaN'):
+
+namespace {
+
+// The call signs of the job's station table as it shows them.
+QStringList StationTableCalls()
+{
+    QStringList calls;
+    FrmDispGridOnly* table = stationgrid::gTVGrid().data();
+    if (!table)
+        return calls;
+    for (int r = 0; r < table->Adodc1->rowCount(); ++r)
+        calls << table->Adodc1->value(r, QStringLiteral("Callsign")).toString().trimmed();
+    return calls;
+}
+
+}  // namespace
+
+// A station database with a power no study can use (WLED-TV's ERP 'NaN'):
 // Tools > Select Database takes it but names the row, and Build This Job on
-// that station stops with the reason and writes no job file that could not
-// be opened.
-TEST_F(FirstTVJob, ADatabaseRowTheJobCheckRefusesIsNamedAndBuildsNoJob)
+// that station builds and opens the job in its service, the station named
+// and left out of its table, no error trap shown.
+TEST_F(FirstTVJob, ADatabaseRowWithAPowerNoStudyCanUseIsNamedAndTheJobOpens)
 {
     frmMain* w = StartWithShippedTV();
     if (!w)
@@ -775,28 +795,16 @@ TEST_F(FirstTVJob, ADatabaseRowTheJobCheckRefusesIsNamedAndBuildsNoJob)
     boxes->Clear();
     const QString job = path("jobs/WLED.tvj");
     FinishWizard(*wizard, job);
-    EXPECT_FALSE(QFileInfo::exists(job));
-    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
-    const QStringList said = Asked();
-    ASSERT_FALSE(said.isEmpty());
-    EXPECT_TRUE(said.join(" | ").contains(QStringLiteral("'NaN' is not a number"))) << said.join(" | ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(job));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    WaitFor([] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }, 60000);
+    const QString said = Asked().join(QStringLiteral(" | "));
+    EXPECT_TRUE(testutil::NoErrorTrap(said));
+    EXPECT_TRUE(said.contains(QStringLiteral("WLED-TV: effective_erp 'NaN' is not a number of kW"))) << said.toStdString();
+    const QStringList calls = StationTableCalls();
+    EXPECT_FALSE(calls.contains(QStringLiteral("WLED-TV"))) << calls.join(" ").toStdString();
+    EXPECT_FALSE(calls.isEmpty());
 }
-
-namespace {
-
-// The call signs of the job's station table as it shows them.
-QStringList StationTableCalls()
-{
-    QStringList calls;
-    FrmDispGridOnly* table = stationgrid::gTVGrid().data();
-    if (!table)
-        return calls;
-    for (int r = 0; r < table->Adodc1->rowCount(); ++r)
-        calls << table->Adodc1->value(r, QStringLiteral("Callsign")).toString().trimmed();
-    return calls;
-}
-
-}  // namespace
 
 // WEIQ's job (channel 30, a full-power digital station) open, its working
 // database edited by another program: WEIQ's channel set to Null, then 0,
@@ -871,6 +879,112 @@ TEST_F(FirstTVJob, AnEditedChannelInTheJobCostsItsRowNotTheJob)
         EXPECT_FALSE(calls.contains(QStringLiteral("WEIQ"))) << calls.join(" ").toStdString();
         EXPECT_EQ(calls.size(), listed - 1) << calls.join(" ").toStdString();
     }
+}
+
+// WEIQ's job open, its working database edited by another program: one
+// station's power (each power column the job's own schema declares) set
+// negative, then to a text that is no number; the job saved, closed and
+// opened again with File > Open each time. The job opens in its saved
+// service; the station is named (call sign, field, value, why) and left out
+// of the station table and of the stations the TV contours are drawn for; the
+// other stations stay; no error trap shows.
+TEST_F(FirstTVJob, AnEditedPowerInTheJobCostsItsStationNotTheJob)
+{
+    frmMain* w = StartWithShippedTV();
+    if (!w)
+        GTEST_SKIP() << "no shipped TV database";
+    modMapping::InitDrawOrder(QStringLiteral("TV"));
+    frmNewJob* wizard = StationWizard(*w, QStringLiteral("WEIQ"), QStringLiteral("WEIQ"));
+    ASSERT_NE(wizard, nullptr);
+    const QString job = path("jobs/WEIQ.tvj");
+    FinishWizard(*wizard, job);
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    ASSERT_TRUE(WaitFor([] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }, 60000));
+    const QStringList before = StationTableCalls();
+    QAction* save = w->menuItem(QStringLiteral("mnuFileSaveJob"));
+    ASSERT_NE(save, nullptr);
+
+    // A station the table shows once, other than the job's own, and its key.
+    qint64 key = 0;
+    QString call;
+    {
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral(
+            "SELECT application_id FROM tempdisplay WHERE TRIM(fac_callsign) = ?1 AND application_id <> 1406915"));
+        for (const QString& shown : before) {
+            if (shown.isEmpty() || before.count(shown) != 1)
+                continue;
+            st.Reset();
+            st.Bind(1, shown);
+            if (st.Step()) {
+                key = st.GetInt64(0);
+                call = shown;
+                break;
+            }
+        }
+    }
+    ASSERT_GT(key, 0) << before.join(" ").toStdString();
+    const std::vector<integration::PowerColumn> columns = integration::PowerColumnsOf(Globals().gJobDBPath);
+    int walked = 0;
+    for (const integration::PowerColumn& c : columns) {
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE((c.table + QLatin1Char('.') + c.column + QLatin1Char(' ') + QLatin1String(bad.shown)).toStdString());
+            // Another program's connection to the open job's working file; a
+            // table without the station's key has its first row changed.
+            QVariant kept;
+            const bool ofStation = c.table == QLatin1String("tv_eng_data");
+            const QString where = ofStation ? QStringLiteral("application_id = %1").arg(key)
+                                            : QStringLiteral("rowid = (SELECT min(rowid) FROM %1)").arg(c.table);
+            {
+                db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+                kept = other.QueryValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c.column, c.table, where))
+                           .value_or(QVariant());
+                if (other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where),
+                                  bad.value) == 0)
+                    continue;  // the job holds no row of this table
+            }
+            ++walked;
+            boxes->Clear();
+            save->trigger();
+            Settle(300);
+            w->RunItem(QStringLiteral("CloseJob"));
+            Settle(300);
+            ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+            dialogs->Queue(job);
+            w->menuItem(QStringLiteral("mnuFileOpenJob"))->trigger();
+            ASSERT_TRUE(WaitFor([] { return !Globals().gJobDBPath.isEmpty(); }, 60000)) << Asked().join(" | ").toStdString();
+            WaitFor([] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }, 60000);
+            Settle(500);
+            const QString said = Asked().join(QStringLiteral(" | "));
+            EXPECT_TRUE(testutil::NoErrorTrap(said));
+            EXPECT_FALSE(said.contains(QLatin1String("Invalid or Damaged Jobfile"))) << said.toStdString();
+            EXPECT_EQ(JobChan(), 30);
+            ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+            EXPECT_EQ(frmDispJobControl::Instance()->Cbo_TVService->currentText(), QStringLiteral("Digital TV"));
+            EXPECT_TRUE(modStationList::Current().NewDataCurrent);
+            const QStringList calls = StationTableCalls();
+            std::vector<std::int32_t> contoured;
+            for (const TVAffectedStation& s : tvmgr::JobStations(Globals().gJobDBPath))
+                contoured.push_back(s.applicationId);
+            const bool drawnFor = std::find(contoured.begin(), contoured.end(), key) != contoured.end();
+            if (ofStation) {
+                const QString named = call + QStringLiteral(": ") + c.column + QLatin1Char(' ') +
+                                      QLatin1String(bad.shown) + QLatin1Char(' ') + QLatin1String(bad.why);
+                EXPECT_TRUE(said.contains(named)) << named.toStdString() << " | " << said.toStdString();
+                EXPECT_EQ(calls.count(call), before.count(call) - 1) << calls.join(" ").toStdString();
+                EXPECT_EQ(calls.size(), before.size() - 1) << calls.join(" ").toStdString();
+                EXPECT_FALSE(drawnFor);
+            } else {
+                // A power no list reads: the job and its list as they were.
+                EXPECT_EQ(calls.size(), before.size()) << said.toStdString();
+                EXPECT_TRUE(drawnFor);
+            }
+            EXPECT_TRUE(calls.contains(QStringLiteral("WEIQ")));
+            db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+            other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where), kept);
+        }
+    }
+    EXPECT_GE(walked, 2) << "no power column of the job's schema was walked";
 }
 
 // The TV station database's working copy cut to half its length while the

@@ -221,6 +221,11 @@ bool frmFM_DU::TakeStation(bool protectedSlot, int applicationId)
         ShowStations();
         ShowPairContours();
         return true;
+    } catch (const StudyError& e) {
+        // A value of the station's row no study can use: named, the study
+        // left on the stations it had.
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly | vbExclamation, windowTitle());
+        return false;
     } catch (const std::exception& e) {
         Trap("Change:1", e);
         return false;

@@ -318,6 +318,11 @@ bool frmTV6Int::TakeStation(int applicationId)
         TV6Data() = copy;
         Init();
         return true;
+    } catch (const StudyError& e) {
+        // A value of the station's row no study can use: named, the study
+        // left on the stations it had.
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly | vbExclamation, windowTitle());
+        return false;
     } catch (const std::exception& e) {
         Trap("Change:1", e);
         return false;

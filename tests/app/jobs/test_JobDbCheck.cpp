@@ -239,9 +239,11 @@ TEST_F(JobsTest, ABadInformationFieldIsRefusedByName)
 }
 
 // A station power no study can use (a negative ERP, a text that is not a
-// number, an infinite one) refuses the job by table, column and station, in
-// FM, TV and AM jobs alike; no power (Null, blank) and 0 kW are read.
-TEST_F(JobsTest, AStationPowerNoStudyCanUseIsRefusedByName)
+// number, an infinite one) costs that station, not the job: the job check
+// takes the job saying nothing (the lists and contours set the station aside),
+// and the station database's check names it by table, column and station, in
+// FM, TV and AM alike. A bad value of the job's own record still refuses it.
+TEST_F(JobsTest, AStationPowerNoStudyCanUseLeavesTheJobToItsReaders)
 {
     enum class Kind { FM, TV, AM };
     const auto make = [&](Kind kind, const QString& file) {
@@ -301,8 +303,10 @@ TEST_F(JobsTest, AStationPowerNoStudyCanUseIsRefusedByName)
         msg->Clear();
         if (kind == Kind::AM)
             return AMJobInformationProblem(file);
-        EXPECT_FALSE(kind == Kind::FM ? ValidJobFile(file) : ValidTVJobFile(file));
-        return shown().join(QStringLiteral(" | "));
+        const bool taken = kind == Kind::FM ? ValidJobFile(file) : ValidTVJobFile(file);
+        const QString said = shown().join(QStringLiteral(" | "));
+        EXPECT_EQ(taken, said.isEmpty()) << said.toStdString();
+        return said;
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -313,8 +317,17 @@ TEST_F(JobsTest, AStationPowerNoStudyCanUseIsRefusedByName)
             db::Database d(file, db::OpenMode::ReadWrite);
             ASSERT_EQ(d.Execute(QString::fromLatin1(c.update), c.value), 1);
         }
-        EXPECT_EQ(refusal(c.kind, file),
-                  "Invalid or Damaged Jobfile!\r\n" + file + "\r\n" + QLatin1String(c.says));
+        const bool ofTheRecord = QString::fromLatin1(c.says).startsWith(QLatin1String("information."));
+        if (ofTheRecord) {
+            EXPECT_EQ(refusal(c.kind, file),
+                      "Invalid or Damaged Jobfile!\r\n" + file + "\r\n" + QLatin1String(c.says));
+            continue;
+        }
+        EXPECT_EQ(refusal(c.kind, file), QString());
+        db::Database d(file, db::OpenMode::ReadOnly);
+        const int mode = c.kind == Kind::FM ? ModeFM : c.kind == Kind::TV ? ModeTV : ModeAM;
+        const QString says = QString::fromLatin1(c.says);
+        EXPECT_EQ(StationPowerProblems(d, mode, 5), QStringList{says.left(says.size() - 1)});
     }
 
     // The sound jobs, and no power, a blank one and 0 kW, are read.

@@ -111,7 +111,7 @@ TEST_F(NewTVJobTest, RefusedInputAndBoxBounds)
     EXPECT_EQ(zero.E1, zero.E2);
 }
 
-// The rows a chosen database holds that the job check refuses are named, at
+// The rows of a chosen database whose power no study can use are named, at
 // most five: five are all named, plainly; a sixth makes it "the first 5".
 TEST_F(NewTVJobTest, FiveRefusedRowsAreAllNamedAndASixthMakesThemTheFirstFive)
 {
@@ -136,9 +136,9 @@ TEST_F(NewTVJobTest, FiveRefusedRowsAreAllNamedAndASixthMakesThemTheFirstFive)
         ASSERT_TRUE(ValidTVDFile(DbState().gTVWorkDBPath, path("db/WHNT.tvd")));
         ASSERT_EQ(msg->asked().size(), 1u);
         const QString text = msg->asked()[0].text;
-        EXPECT_EQ(text.contains("These station rows hold values the job check refuses (the first 5):"), c.saysFirst)
+        EXPECT_EQ(text.contains("These station rows hold a power no study can use (the first 5):"), c.saysFirst)
             << text.toStdString();
-        EXPECT_EQ(text.contains("These station rows hold values the job check refuses:"), !c.saysFirst)
+        EXPECT_EQ(text.contains("These station rows hold a power no study can use:"), !c.saysFirst)
             << text.toStdString();
         for (int app = 2001; app <= 2005; ++app)
             EXPECT_TRUE(text.contains(QString("(station application_id %1)").arg(app))) << app;
@@ -146,11 +146,11 @@ TEST_F(NewTVJobTest, FiveRefusedRowsAreAllNamedAndASixthMakesThemTheFirstFive)
     }
 }
 
-// A station row whose power the job check refuses: the station database is
-// taken with the row named, and a job whose box holds the row is not built
-// (no job file), while one whose box leaves it out is; both say it through the
-// one check the job open uses.
-TEST_F(NewTVJobTest, ARowTheJobCheckRefusesIsNamedWhenChosenAndStopsTheBuild)
+// A station row whose power no study can use: the station database is
+// taken with the row named, and a job whose box holds the row is built and
+// opens (the row costs its station where the job's lists read it, not the
+// job), as one whose box leaves it out does.
+TEST_F(NewTVJobTest, ARowWithAPowerNoStudyCanUseIsNamedWhenChosenAndTheJobIsBuilt)
 {
     {
         db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadWrite);
@@ -163,20 +163,20 @@ TEST_F(NewTVJobTest, ARowTheJobCheckRefusesIsNamedWhenChosenAndStopsTheBuild)
     EXPECT_TRUE(named.contains(QDir::toNativeSeparators(path("db/WHNT.tvd")))) << named.toStdString();
     EXPECT_TRUE(named.contains("tv_eng_data.effective_erp: 'NaN' is not a number (station application_id 1002)"))
         << named.toStdString();
+    EXPECT_TRUE(named.contains("leaves it out of its station list, contours and studies")) << named.toStdString();
 
-    msg->Clear();
-    EXPECT_FALSE(MakeNewTVJob(100, 40.0, 100.0, "7", path("jobs"), "tv.tdb", false, wizard));
-    EXPECT_FALSE(QFileInfo::exists(path("jobs/tv.tdb")));
-    EXPECT_FALSE(QFileInfo::exists(path("jobs/tv.tdb.part")));
-    ASSERT_EQ(msg->asked().size(), 1u);
-    EXPECT_TRUE(msg->asked()[0].text.startsWith("The job was not built")) << msg->asked()[0].text.toStdString();
-    EXPECT_TRUE(msg->asked()[0].text.contains("tv_eng_data.effective_erp: 'NaN' is not a number (station "
-                                              "application_id 1002)."))
-        << msg->asked()[0].text.toStdString();
-
-    // A site whose box leaves the row out builds as before.
-    msg->Clear();
-    EXPECT_TRUE(MakeNewTVJob(30, 38.2, 100.0, "7", path("jobs"), "south.tdb", false, wizard));
-    EXPECT_TRUE(msg->asked().empty());
-    EXPECT_TRUE(ValidTVJobFile(path("jobs/south.tdb")));
+    for (const auto& [lat, file] : {std::pair{40.0, "tv.tdb"}, std::pair{38.2, "south.tdb"}}) {
+        SCOPED_TRACE(file);
+        msg->Clear();
+        EXPECT_TRUE(MakeNewTVJob(100, lat, 100.0, "7", path("jobs"), file, false, wizard));
+        EXPECT_TRUE(msg->asked().empty()) << msg->asked()[0].text.toStdString();
+        EXPECT_TRUE(ValidTVJobFile(path("jobs/") + QLatin1String(file)));
+        if (lat == 40.0) {
+            // The row is in the job as the database holds it, for its lists to name.
+            db::Database job(path("jobs/tv.tdb"), db::OpenMode::ReadOnly);
+            EXPECT_EQ(job.QueryValue("SELECT effective_erp FROM tv_eng_data WHERE application_id = 1002")
+                          .value_or(QVariant()),
+                      QVariant(QStringLiteral("NaN")));
+        }
+    }
 }

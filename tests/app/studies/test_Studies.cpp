@@ -1,7 +1,9 @@
 #include "app/studies/modTV6Int.h"
+#include "app/studies/StudyLoaders.h"
 
 #include "app/core/Polygon.h"
 #include "app/terrain/modPropagation.h"
+#include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/ShownName.h"
 
@@ -381,4 +383,56 @@ TEST(StudyTexts, WindowFormats)
     EXPECT_EQ(AreaText(1234.567), QStringLiteral("1,234.57 km^2"));
     EXPECT_EQ(AreaText(12.5), QStringLiteral("12.5 km^2"));
     EXPECT_EQ(ProgressText(100, 100, 10), QStringLiteral("Working...  9.8% Completed."));
+}
+
+// A station's power no study can use (negative, a text that is no number)
+// refuses the station when a study takes it, naming the station, the field
+// and the value; no power is 0 kW and the greatest of the three is the ERP.
+TEST(StudyLoaders, APowerNoStudyCanUseRefusesTheStationByName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* table;
+        const char* column;
+        QVariant value;
+        const char* named;   // empty: the station is taken
+    };
+    const Case cases[] = {
+        {"fm_data", "horiz_erp", -2.5, "WFMA: horiz_erp '-2.5' is a negative power (kW)"},
+        {"fm_data", "max_horiz_erp", QStringLiteral("NaN"), "WFMA: max_horiz_erp 'NaN' is not a number of kW"},
+        {"fm_data", "vert_erp", QStringLiteral("1e999"), "WFMA: vert_erp 'inf' is not a number of kW"},
+        {"tv6x_data", "effective_erp", -100, "WTVS: effective_erp '-100' is a negative power (kW)"},
+        {"fm_data", "vert_erp", QVariant(), ""},
+        {"tv6x_data", "effective_erp", QStringLiteral(" "), ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const QString file = dir.filePath(QStringLiteral("job%1.db").arg(n++));
+        {
+            db::Database d(file, db::OpenMode::ReadWriteCreate);
+            d.Exec("CREATE TABLE fm_data (application_id int, fac_callsign text, lat float, lon float, "
+                   "station_channel int, antenna_id int, ant_rotation float, max_horiz_erp float, horiz_erp float, "
+                   "vert_erp float, rcamsl_horiz_mtr float);"
+                   "INSERT INTO fm_data VALUES (7, 'WFMA', 576000, 1440000, 210, 0, 0, 3, 6, 1.5, 300);"
+                   "CREATE TABLE tv6_data (application_id int, fac_callsign text, lat float, lon float, antenna_id int);"
+                   "INSERT INTO tv6_data VALUES (9, 'WTVS', 576000, 1441000, 0);"
+                   "CREATE TABLE tv6x_data (application_id int, ant_rotation float, rcamsl_horiz_mtr float, "
+                   "effective_erp float);"
+                   "INSERT INTO tv6x_data VALUES (9, 0, 400, 45)");
+            d.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1").arg(QLatin1String(c.table), QLatin1String(c.column)), c.value);
+        }
+        const bool tv = QLatin1String(c.table) == QLatin1String("tv6x_data");
+        TV6Int_Type study;
+        study.FM.application_id = 7;
+        study.TV.application_id = 9;
+        try {
+            GetInfoByKey(tv ? 1 : 0, file, study);
+            EXPECT_STREQ(c.named, "") << "taken";
+            EXPECT_FLOAT_EQ(tv ? study.TV.ERP : study.FM.ERP, tv ? 0.0f : 6.0f);
+        } catch (const StudyError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), QLatin1String(c.named));
+        }
+    }
 }

@@ -26,6 +26,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/ProgramTestState.h"
+#include "tests/testmain/ErrorTrapSeen.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -399,10 +400,10 @@ TEST_F(DatabaseInProgram, BuildThisJobOnAStationWithoutEngineeringDataBuildsNoth
     }
 }
 
-// A TV job whose scan radius holds a station row the job check refuses is
-// not built, and the user is told so once, in the box that names the row
-// (no bare "Error Building Job!" after it).
-TEST_F(DatabaseInProgram, ATVBuildTheJobCheckRefusesIsToldInOneBoxNamingTheRow)
+// A TV job whose scan radius holds a station row with a power no study can
+// use is built and opened, no error trap shown (the job's lists name the
+// station and leave it out).
+TEST_F(DatabaseInProgram, ATVBuildOverAPowerNoStudyCanUseOpensNamingTheStation)
 {
     const QString file = r.filePath("work/_36tvds/tv.fdb");
     {
@@ -443,13 +444,17 @@ TEST_F(DatabaseInProgram, ATVBuildTheJobCheckRefusesIsToldInOneBoxNamingTheRow)
     wizard->btnBuildJob_Click();
     QCoreApplication::processEvents();
 
-    EXPECT_FALSE(QFileInfo::exists(job));
-    EXPECT_TRUE(g.gJobDBPath.isEmpty());
-    const QStringList t = shown();
-    ASSERT_EQ(t.size(), 1) << t.join(" | ").toStdString();
-    EXPECT_TRUE(t[0].startsWith("The job was not built")) << t[0].toStdString();
-    EXPECT_TRUE(t[0].contains("tv_eng_data.effective_erp: 'NaN' is not a number (station application_id 1002)"))
-        << t[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(job));
+    ASSERT_FALSE(g.gJobDBPath.isEmpty());
+    const QString said = shown().join(" | ");
+    EXPECT_TRUE(testutil::NoErrorTrap(said));
+    EXPECT_FALSE(said.contains("The job was not built")) << said.toStdString();
+    {
+        // The row is in the job as the database holds it, for the job's lists to name.
+        db::Database d(g.gJobDBPath, db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.QueryValue("SELECT effective_erp FROM tv_eng_data WHERE application_id = 1002").value_or(QVariant()),
+                  QVariant(QStringLiteral("NaN")));
+    }
     if (frmNewJob* left = frmNewJob::Loaded())
         left->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
