@@ -89,7 +89,9 @@ void MakeNewAMJob(const NewJob& job, const QString& jobDb)
                         "(SELECT facility_id FROM src.application WHERE fac_frequency BETWEEN %1 AND %2))")
                         .arg(Num(job.freq_kHz - W), Num(job.freq_kHz + W));
             if (job.scanRange_km > 0) {
-                const Bounds b = GetBounds(job.scanRange_km, job.scanRange_km, job.lat, job.lon);
+                // The station database keeps its sites in NAD 27: the square is laid out there.
+                const GeoPlace centre27 = job.site.ToNad27();
+                const Bounds b = GetBounds(job.scanRange_km, job.scanRange_km, centre27.Lat(), centre27.Lon());
                 cond << QStringLiteral("%1 BETWEEN %2 AND %3 AND %4 BETWEEN %5 AND %6")
                             .arg(site->lat, Num(b.south), Num(b.north), site->lon, Num(b.west), Num(b.east));
             }
@@ -137,7 +139,8 @@ void MakeNewAMJob(const NewJob& job, const QString& jobDb)
                       QDate::currentDate().toString(Qt::ISODate), QUuid::createUuid().toString(QUuid::WithBraces),
                       job.comments.isEmpty() ? QStringLiteral("No Comments") : job.comments,
                       QStringLiteral("|%1|%2").arg(job.sourcePath, job.sourceVersion), static_cast<double>(job.freq_kHz),
-                      job.lat, job.lon, static_cast<int>(std::lround(job.scanRange_km)));
+                      job.site.ToNad83().Lat(), job.site.ToNad83().Lon(),
+                      static_cast<int>(std::lround(job.scanRange_km)));
             tx.Commit();
         }
         d.Exec(QStringLiteral("DETACH DATABASE src"));

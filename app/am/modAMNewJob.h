@@ -3,6 +3,8 @@
 // proposal at the job site may affect.
 #pragma once
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 
 #include <vector>
@@ -18,7 +20,7 @@ struct NewJob {
     QString sourcePath;    // the packed database it came from (Information.Source)
     QString sourceVersion;
     float scanRange_km = 0;  // side of the square; 0 = no distance limit
-    double lat = 0, lon = 0; // job site, degrees, east positive
+    GeoPlace site;           // the job's site, written as its NAD 83 TLat, TLon
     int opHours = 0;
     int channelSpan = 0;     // 10 kHz channels each side
     float freq_kHz = 0;

@@ -55,8 +55,7 @@ bool MakeAMJobDb(const AMJobRequest& r, const JobFileNames& names, QString& comm
     job.sourcePath = DbState().gAMDBPath;
     job.sourceVersion = QString::number(static_cast<double>(DbState().gAMDBVersion));
     job.scanRange_km = static_cast<float>(r.scanRange_km);
-    job.lat = r.lat;
-    job.lon = r.lon;
+    job.site = r.centre;
     job.opHours = r.opHours;
     job.channelSpan = r.channelSpan;
     job.freq_kHz = static_cast<float>(r.freq_kHz);

@@ -1302,8 +1302,7 @@ bool frmNewJob::BuildJobData(int mode, const AMJobDbMaker& makeAM, const JobFile
     const double lonW = -s.Centre.Lon();
     if (am) {
         AMJobRequest r;
-        r.lat = s.Centre.Lat();
-        r.lon = s.Centre.Lon();
+        r.centre = s.Centre;
         r.freq_kHz = DispAMFreq1->value();
         r.channelSpan = tbxUserChans->text().trimmed().toInt();
         QStringList hours;

@@ -65,7 +65,7 @@ struct NewJobHost {
 // the wizard's comment text; the maker may rewrite it. True when the database
 // was made.
 struct AMJobRequest {
-    double lat = 0, lon = 0;
+    GeoPlace centre;   // NAD 83
     int freq_kHz = 0;
     int channelSpan = 0;
     int opHours = 0;

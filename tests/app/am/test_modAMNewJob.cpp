@@ -77,8 +77,7 @@ TEST(modAMNewJob, CopiesTheStationsOfTheSquare)
     job.sourcePath = "/db/2025.amd";
     job.sourceVersion = "3";
     job.scanRange_km = 200;
-    job.lat = 40;
-    job.lon = -100;
+    job.site = GeoPlace::Nad83(40, -100);
     job.opHours = kUnlimited | kDaytime;
     job.channelSpan = 3;
     job.freq_kHz = 1000;
@@ -135,8 +134,7 @@ TEST(modAMNewJob, HoursAndDirectionalCodesAreTheJobs)
     NewJob job;
     job.stationDb = src;
     job.scanRange_km = 200;
-    job.lat = 40;
-    job.lon = -100;
+    job.site = GeoPlace::Nad83(40, -100);
     job.opHours = kUnlimited | kDaytime | kNighttime | kCritical;
     job.freq_kHz = 1000;
     const QString jobDb = dir.filePath("job.tdb");
@@ -178,4 +176,38 @@ TEST(modAMNewJob, AffectedStationsByRelationAndRange)
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].Facility_ID, -1);
     EXPECT_FALSE(none[0].Include);
+}
+
+// The square of a new job is laid out where the station database keeps its sites, NAD 27, about the
+// job's NAD 83 site: at the NADCON grid's own example (NAD 27 46.0656290, -120.0669370; NAD 83
+// 46.0654821, -120.0680908, 89 m apart in longitude) a station 25 m inside the square's east edge is
+// taken, one 25 m outside its west edge is not; the job's TLat, TLon are the NAD 83 site.
+TEST(modAMNewJob, TheSquareIsLaidOutInTheStationDatabasesDatum)
+{
+    const double lat27 = 46.0656290, lon27 = -120.0669370, lat83 = 46.0654821, lon83 = -120.0680908;
+    QTemporaryDir dir;
+    const QString src = StationDb(dir, {{1, 0, 0, 1000, "B", "U", "L"}, {2, 0, 0, 1000, "B", "U", "L"}});
+    const double scan_km = 60;
+    const Bounds edges = GetBounds(scan_km, scan_km, lat27, lon27);
+    const double lon25m = 0.025 / (GeoCalc::Instance().KmPerDegLon(lat27));
+    {
+        Database d(src, OpenMode::ReadWrite);
+        d.Execute("UPDATE am_ant_sys SET dLat = ?1, dLon = ?2 WHERE ant_sys_id = 1", lat27, edges.east - lon25m);
+        d.Execute("UPDATE am_ant_sys SET dLat = ?1, dLon = ?2 WHERE ant_sys_id = 2", lat27, edges.west - lon25m);
+    }
+    NewJob job;
+    job.stationDb = src;
+    job.scanRange_km = static_cast<float>(scan_km);
+    job.site = GeoPlace::Nad83(lat83, lon83);
+    job.opHours = kUnlimited;
+    job.freq_kHz = 1000;
+    const QString jobDb = dir.filePath("edges.tdb");
+    MakeNewAMJob(job, jobDb);
+    EXPECT_EQ(Count(jobDb, "SELECT COUNT(*) FROM am_ant_sys WHERE ant_sys_id = 1"), 1) << "inside the east edge";
+    EXPECT_EQ(Count(jobDb, "SELECT COUNT(*) FROM am_ant_sys WHERE ant_sys_id = 2"), 0) << "outside the west edge";
+    Database d(jobDb, OpenMode::ReadOnly);
+    Statement st = d.Prepare("SELECT TLat, TLon FROM Information");
+    ASSERT_TRUE(st.Step());
+    EXPECT_NEAR(st.GetDouble(0), lat83, 1e-9);
+    EXPECT_NEAR(st.GetDouble(1), lon83, 1e-9);
 }

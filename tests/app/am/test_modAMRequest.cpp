@@ -459,8 +459,7 @@ TEST_F(AMRequestTest, ShippedStationsGiveContoursOrAreRefusedByName)
     modAMNewJob::NewJob n;
     n.stationDb = stations;
     n.scanRange_km = 400;
-    n.lat = 41.0;      // between Omaha and Grand Island, Nebraska
-    n.lon = -97.0;
+    n.site = GeoPlace::Nad83(41.0, -97.0);   // between Omaha and Grand Island, Nebraska
     n.opHours = modAMNewJob::kDaytime | modAMNewJob::kNighttime | modAMNewJob::kUnlimited;
     n.channelSpan = 20;  // 590 to 790 kHz around 690 kHz
     n.freq_kHz = 690;

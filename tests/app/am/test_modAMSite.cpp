@@ -105,8 +105,7 @@ TEST(modAMSite, ANewJobAroundKxspFromTheShippedDatabase)
     job.stationDb = Shipped(dir);
     const int kKxspDay = Kxsp(job.stationDb, "D"), kKxspNight = Kxsp(job.stationDb, "N");
     job.scanRange_km = 100;
-    job.lat = kKxspLat;
-    job.lon = kKxspLon;
+    job.site = GeoPlace::Nad27(kKxspLat, kKxspLon);
     job.opHours = modAMNewJob::kDaytime | modAMNewJob::kNighttime;
     job.channelSpan = 3;
     job.freq_kHz = 590;

@@ -953,8 +953,9 @@ TEST_F(NewJobTest, AMBuildPacksTheMadeDatabaseIntoAnAMJobAndOpensIt)
         dialogs->Queue(path("jobs/") + c.name);
         w->btnBuildJob_Click();
         ASSERT_EQ(asked.size(), 1u) << c.name;
-        EXPECT_NEAR(asked[0].lat, c.nad27 ? lat83 : 40.5, 1e-9) << c.name;
-        EXPECT_NEAR(asked[0].lon, c.nad27 ? lon83 : -75.25, 1e-9) << c.name;   // east positive, not negated
+        EXPECT_EQ(asked[0].centre.GetDatum(), Datum::NAD83) << c.name;
+        EXPECT_NEAR(asked[0].centre.Lat(), c.nad27 ? lat83 : 40.5, 1e-9) << c.name;
+        EXPECT_NEAR(asked[0].centre.Lon(), c.nad27 ? lon83 : -75.25, 1e-9) << c.name;   // east positive, not negated
         EXPECT_EQ(asked[0].freq_kHz, 1010);
         EXPECT_EQ(asked[0].channelSpan, 2);
         EXPECT_EQ(asked[0].opHours, 2 + 8 + 32);
