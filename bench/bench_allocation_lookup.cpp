@@ -37,7 +37,7 @@ std::vector<FMStation_Type> MakeStations(std::size_t n)
     std::vector<FMStation_Type> v(n);
     for (auto& s : v) {
         const int k = kind(rng);
-        s.lat = lat(rng);
+        s.site = GeoPlace::Nad83(lat(rng), s.site.Lon());
         s.station_class_num = static_cast<std::int16_t>(cls(rng));
         s.chan_adj = static_cast<std::int16_t>(rel(rng));
         s.comm_state = k == 1 ? "PR" : "TX";

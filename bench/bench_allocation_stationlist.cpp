@@ -96,8 +96,7 @@ void BuildList(benchmark::State& state)
     proposed.station_channel = 250;
     proposed.station_class_num = 9;  // C2
     proposed.intl_class_num = 7;     // B
-    proposed.lat = kSiteLat;
-    proposed.lon = kSiteLon;
+    proposed.site = GeoPlace::Nad83(kSiteLat, kSiteLon);
     proposed.border_code = " ";
     modStationList::JobView view;
     view.JobChan = 250;
@@ -147,10 +146,7 @@ FMStation_Type FixedStation()
     // copy, -Wrestrict, when these short literals are assigned.)
     s.application_id = 1234;
     s.fac_callsign = std::string("K1234");
-    s.lat = kSiteLat;
-    s.lon = kSiteLon;
-    s.lat27 = kSiteLat;
-    s.lon27 = kSiteLon;
+    s.site = StationSite::WithNad27(GeoPlace::Nad83(kSiteLat, kSiteLon));  // as the list's sites: shifted once
     s.comm_city = std::string("Town");
     s.comm_state = std::string("KS");
     s.station_channel = 250;

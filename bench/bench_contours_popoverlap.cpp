@@ -59,7 +59,7 @@ void BM_PopulationInContour(benchmark::State& state)
     SetPopulationSource(std::make_shared<PointCensus>());
     const FMContourInfo c = Wobbly(41.824, -71.4128);
     for (auto _ : state) {
-        ::Contour shape = BuildContourShape(c, c.Lat, c.Lon);
+        ::Contour shape = BuildContourShape(c, c.Site.Lat(), c.Site.Lon());
         benchmark::DoNotOptimize(CensusBlockPopulation(shape.MyPolygon));
         benchmark::DoNotOptimize(ContourAreaKm2(c));
     }

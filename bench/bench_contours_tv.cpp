@@ -90,8 +90,7 @@ TVContourInfo Wled()
 {
     TVContourInfo r;
     r.ID = MakeContourID(QStringLiteral("WLED-TV"), 1510493);
-    r.Lat = kLat;
-    r.Lon = kLon;
+    r.Site = GeoPlace::Nad83(kLat, kLon);
     r.Ant_AMSL = 744.2f;
     r.ant = QStringLiteral("Omni");
     r.mERP = 108;

@@ -29,8 +29,7 @@ std::vector<contourexport::ContourShape> Group()
     for (int i = 0; i < 20; ++i) {
         FMContourInfo r;
         r.ID = MakeContourID(QStringLiteral("W%1FM").arg(i), i + 1);
-        r.Lat = 40.0 + 0.1 * i;
-        r.Lon = -97.0 - 0.1 * i;
+        r.Site = GeoPlace::Nad83(40.0 + 0.1 * i, -97.0 - 0.1 * i);
         r.Visible = ContourVisible::kShown;
         for (int b = 0; b < 360; ++b)
             r.Dist_to_Cont[b] = static_cast<float>(30.0 + 10.0 * std::sin(b * 0.05 + i));

@@ -95,8 +95,7 @@ void BuildJob()
         FMContourInfo r;
         r.ID = MakeContourID(QStringLiteral("W%1FM").arg(i), i + 1);
         const auto site = At(km(rng), km(rng));
-        r.Lat = site.lat;
-        r.Lon = site.lon;
+        r.Site = GeoPlace::Nad83(site.lat, site.lon);
         r.Visible = ContourVisible::kShown;
         r.Color = 255;
         r.dBu = 60;

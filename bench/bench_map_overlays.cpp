@@ -63,8 +63,7 @@ void BM_ContourLayer50x360(benchmark::State& state)
     for (int i = 0; i < 50; ++i) {
         FMContourInfo c;
         c.ID = MakeContourID(QStringLiteral("W%1").arg(i), i + 1);
-        c.Lat = kLat + 0.02 * (i % 10) - 0.1;
-        c.Lon = kLon + 0.03 * (i / 10) - 0.075;
+        c.Site = GeoPlace::Nad83(kLat + 0.02 * (i % 10) - 0.1, kLon + 0.03 * (i / 10) - 0.075);
         c.Color = 255 << (8 * (i % 3));
         c.numRads = 360;
         c.Visible = -1;

@@ -126,8 +126,7 @@ void BM_PrintMapJob(benchmark::State& state)
     for (int i = 0; i < 20; ++i) {
         FMContourInfo c;
         c.ID = MakeContourID(QStringLiteral("K%1").arg(1000 + i), i + 1);
-        c.Lat = kLat + 0.5 * u(rng);
-        c.Lon = kLon + 0.6 * u(rng);
+        c.Site = GeoPlace::Nad83(kLat + 0.5 * u(rng), kLon + 0.6 * u(rng));
         c.Color = 255 << (8 * (i % 3));
         c.numRads = 360;
         c.Visible = -1;

@@ -14,8 +14,7 @@ namespace {
 FMContourInfo Station(double lat, double lon, float erp, float amsl, std::int16_t chan, int curve, float dBu)
 {
     FMContourInfo r;
-    r.Lat = lat;
-    r.Lon = lon;
+    r.Site = GeoPlace::Nad83(lat, lon);
     r.mERP = erp;
     r.Ant_AMSL = amsl;
     r.Chan = chan;

@@ -40,10 +40,10 @@ void PutFMField(const FMStation_Type& s, int field, Sink& sink)
     switch (field) {
     case kApplicationId: sink.Int(s.application_id); break;
     case kFacCallsign: sink.Text(s.fac_callsign); break;
-    case kLat: sink.Double(s.lat); break;
-    case kLon: sink.Double(s.lon); break;
-    case kLat27: sink.Double(s.lat27); break;
-    case kLon27: sink.Double(s.lon27); break;
+    case kLat: sink.Double(s.site.Lat()); break;
+    case kLon: sink.Double(s.site.Lon()); break;
+    case kLat27: sink.Double(s.site.Nad27().Lat()); break;
+    case kLon27: sink.Double(s.site.Nad27().Lon()); break;
     case kCommCity: sink.Text(s.comm_city); break;
     case kCommState: sink.Text(s.comm_state); break;
     case kBorderCode: sink.Text(s.border_code); break;

@@ -117,9 +117,10 @@ struct EncodeSink {
 
 }  // namespace
 
-FMRowWriter::PositionTexts FMRowWriter::TextsOf(double lat, double lon, double lat27, double lon27)
+FMRowWriter::PositionTexts FMRowWriter::TextsOf(const StationSite& site)
 {
-    return {LatText(lat), LonText(lon), LatText(lat27), LonText(lon27)};
+    const GeoPlace nad27 = site.Nad27();
+    return {LatText(site.Lat()), LonText(site.Lon()), LatText(nad27.Lat()), LonText(nad27.Lon())};
 }
 
 template <class Sink>
@@ -167,7 +168,7 @@ bool FMRowWriter::Write(const FMStation_Type& s)
         return false;
     insert_->Reset();
     BindSink sink{*insert_, {}};
-    positions_ = TextsOf(s.lat, s.lon, s.lat27, s.lon27);
+    positions_ = TextsOf(s.site);
     putValues(s, sink, positions_);
     insert_->Execute();
     return true;
@@ -179,7 +180,7 @@ bool FMRowWriter::Encode(const FMStation_Type& s, std::string& image, const Posi
         return false;
     EncodeSink sink{image, {}};
     if (!texts) {
-        positions_ = TextsOf(s.lat, s.lon, s.lat27, s.lon27);
+        positions_ = TextsOf(s.site);
         texts = &positions_;
     }
     putValues(s, sink, *texts);

@@ -31,7 +31,7 @@ class FMRowWriter {
 public:
     // The texts of a row's latdms, londms, lat27dms and lon27dms columns.
     using PositionTexts = std::array<std::string, 4>;
-    static PositionTexts TextsOf(double lat, double lon, double lat27, double lon27);
+    static PositionTexts TextsOf(const StationSite& site);
 
     // Throws db::DbError when the table does not exist.
     FMRowWriter(db::Database& database, const QString& table);

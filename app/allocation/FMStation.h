@@ -3,14 +3,45 @@
 // station of the job included; the argument type of the separation lookup.
 // Coordinates are decimal degrees (west and south negative), distances km.
 
+#include "platform/tools/Nad83Place.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
+// A station's site: one place, held in NAD 83; whoever needs it in NAD 27 asks
+// it (Nad27), and it shifts that same place. The list writes both datums'
+// columns of every row, thousands in a build, so the list's own sites are made
+// WithNad27: the shift made once, from the place as it was given, and kept
+// beside it. Nobody shifts bare figures by hand.
+class StationSite {
+public:
+    StationSite() = default;
+    // Implicit: a station's site is given as a place of whatever datum it comes in.
+    StationSite(const GeoPlace& place) : nad83_(place), nad27_() {}  // NOLINT(google-explicit-constructor)
+    static StationSite WithNad27(const GeoPlace& place)
+    {
+        StationSite s(place);
+        s.nad27_ = place.ToNad27();
+        return s;
+    }
+
+    double Lat() const { return nad83_.Lat(); }  // NAD 83
+    double Lon() const { return nad83_.Lon(); }
+    const Nad83Place& Nad83() const { return nad83_; }
+    GeoPlace Nad27() const { return nad27_ ? *nad27_ : nad83_.ToNad27(); }
+    operator const GeoPlace&() const { return nad83_.Place(); }  // NOLINT(google-explicit-constructor)
+
+    // The place is the site; its kept NAD 27 form is only its shift.
+    friend bool operator==(const StationSite& a, const StationSite& b) { return a.nad83_ == b.nad83_; }
+
+private:
+    Nad83Place nad83_;
+    std::optional<GeoPlace> nad27_ = GeoPlace::Nad27(0, 0);  // a site never set: 0, 0 in both
+};
+
 struct FMStation_Type {
-    double lon = 0;          // NAD-83
-    double lat = 0;          // NAD-83
-    double lon27 = 0;
-    double lat27 = 0;
+    StationSite site;
     std::int16_t station_channel = 0;   // FM channel; 0 for TV channel 6 and AM stations
     std::int16_t chan_adj = -1;         // relation to the proposed channel: 0..4, 5 TV6, -1 none
     std::int16_t station_class_num = -1;  // FM class number, -1 none

@@ -252,8 +252,8 @@ private:
     void keep(const std::optional<RowStore::ImageAt>& at, const FMStation_Type& s, bool states)
     {
         FMKeptRows::Row r;
-        r.extra.lat = s.lat;
-        r.extra.lon = s.lon;
+        r.extra.lat = s.site.Lat();
+        r.extra.lon = s.site.Lon();
         r.extra.radius207 = s.radius_207;
         r.extra.radius215 = s.radius_215;
         r.extra.states = states;

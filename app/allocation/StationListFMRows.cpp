@@ -121,23 +121,15 @@ const FMListPlace& FMListPlaces::Set(FMStation_Type& s, const GeoPlace& site)
     if (!k.known || k.datum != site.GetDatum() || k.lat != latBits || k.lon != lonBits) {
         k.known = false;
         FMListPlace p;
-        const GeoPlace p83 = site.ToNad83();  // a missing grid throws: nothing is kept
-        const GeoPlace p27 = site.ToNad27();
-        p.lat = p83.Lat();
-        p.lon = p83.Lon();
-        p.lat27 = p27.Lat();
-        p.lon27 = p27.Lon();
-        p.texts = stationlist::FMRowWriter::TextsOf(p.lat, p.lon, p.lat27, p.lon27);
+        p.site = StationSite::WithNad27(site);  // a missing grid throws: nothing is kept
+        p.texts = stationlist::FMRowWriter::TextsOf(p.site);
         k.place = std::move(p);
         k.datum = site.GetDatum();
         k.lat = latBits;
         k.lon = lonBits;
         k.known = true;
     }
-    s.lat = k.place.lat;
-    s.lon = k.place.lon;
-    s.lat27 = k.place.lat27;
-    s.lon27 = k.place.lon27;
+    s.site = k.place.site;
     return k.place;
 }
 

@@ -73,10 +73,7 @@ private:
 // shift and the texts are a large part of a row's work, so they are kept
 // (per thread) for the positions of recent builds.
 struct FMListPlace {
-    double lat = 0;  // NAD 83
-    double lon = 0;
-    double lat27 = 0;
-    double lon27 = 0;
+    StationSite site;
     stationlist::FMRowWriter::PositionTexts texts;
 };
 
@@ -215,7 +212,7 @@ public:
     source::Measure MeasureAt(double lat, double lon) const;
 
 private:
-    void Measure(FMStation_Type& s) const { SetMeasure(s, MeasureAt(s.lat, s.lon)); }
+    void Measure(FMStation_Type& s) const { SetMeasure(s, MeasureAt(s.site.Lat(), s.site.Lon())); }
     // The separation to the proposed station: 73.207, or 73.215 (`rule215`).
     double Separation(const FMStation_Type& s, bool rule215) const;
 

@@ -421,7 +421,8 @@ struct AppenderSink {
     void Channel(int channel) { row.Set(*column, ChannelText(channel)); }
     void Position(int which)
     {
-        const double v[] = {s.lat, s.lon, s.lat27, s.lon27};
+        const GeoPlace nad27 = s.site.Nad27();
+        const double v[] = {s.site.Lat(), s.site.Lon(), nad27.Lat(), nad27.Lon()};
         row.SetText(*column, which % 2 == 0 ? LatText(v[which]) : LonText(v[which]));
     }
     void Null() {}  // the row starts with every column Null
@@ -450,10 +451,11 @@ void DBRecToFMStation(const db::Cursor& rec, FMStation_Type& s, bool reduceRadii
     s.party_name = party.isNull() ? std::string() : party.toString().toStdString();
     s.application_id = ReqI32(rec, QStringLiteral("application_id"));
     s.fac_callsign = ReqText(rec, QStringLiteral("fac_callsign"));
-    s.lat = ReqDouble(rec, QStringLiteral("lat"));
-    s.lon = ReqDouble(rec, QStringLiteral("lon"));
-    s.lat27 = ReqDouble(rec, QStringLiteral("lat27"));
-    s.lon27 = ReqDouble(rec, QStringLiteral("lon27"));
+    const double lat = ReqDouble(rec, QStringLiteral("lat"));
+    const double lon = ReqDouble(rec, QStringLiteral("lon"));
+    s.site = GeoPlace::Nad83(lat, lon);       // its NAD 27 form is taken from the place;
+    ReqDouble(rec, QStringLiteral("lat27"));  // the row's NAD 27 columns are still required
+    ReqDouble(rec, QStringLiteral("lon27"));
     s.comm_city = ReqText(rec, QStringLiteral("comm_city"));
     s.comm_state = ReqText(rec, QStringLiteral("comm_state"));
     s.border_code = ReqText(rec, QStringLiteral("border_code"));

@@ -367,7 +367,7 @@ std::int16_t LookupMinSep(const SepTables& t, const FMStation_Type& proposed, co
             const int oi = other.intl_class_num;
             if (oi == -1)
                 return 0;
-            const bool canada = other.lat > 37.0;
+            const bool canada = other.site.Lat() > 37.0;
             const int ip = proposed.intl_class_num != -1 ? proposed.intl_class_num : BorderRow(cp, canada);
             if (r == -1 || ip == -1)
                 return 0;

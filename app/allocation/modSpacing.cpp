@@ -14,7 +14,8 @@ std::vector<Clearance> Clearances(const FMStation_Type& proposed, std::vector<FM
         o.chan_adj = stationlist::ChannelRelation(proposed.station_channel, o.station_channel);
         Clearance c;
         double north = 0, west = 0;
-        c.distanceKm = GeoCalc::Instance().LatLonToKm(proposed.lat, proposed.lon, o.lat, o.lon, north, west);
+        c.distanceKm = GeoCalc::Instance().LatLonToKm(proposed.site.Lat(), proposed.site.Lon(), o.site.Lat(), o.site.Lon(),
+                                                      north, west);
         c.sep207 = modMinSep::LookupMinSep(proposed, o, 0);
         c.clearance207 = c.distanceKm - c.sep207;
         if (o.station_channel >= 221) {

@@ -293,9 +293,7 @@ void ChangeStationData()
         fm.station_class_num = ClassStrToNum(g_view.JobClass);
         fm.intl_class_num = ClassStrToNum(g_view.JobIClass);
         step = 4;
-        const GeoPlace centre = g_view.jobCentre.ToNad83();
-        fm.lat = centre.Lat();
-        fm.lon = centre.Lon();
+        fm.site = g_view.jobCentre;
         step = 5;
         fm.border_code = " ";
         step = 6;
@@ -337,8 +335,8 @@ BuildOutcome NewData(db::Database& job)
                 g_state.gJobFMStation.station_class_num = ClassStrToNum(g_view.JobClass);
                 g_state.gJobFMStation.intl_class_num = ClassStrToNum(g_view.JobIClass);
                 FMBuildOptions o;
-                o.originLat = g_state.gJobFMStation.lat;
-                o.originLon = g_state.gJobFMStation.lon;
+                o.originLat = g_state.gJobFMStation.site.Lat();
+                o.originLon = g_state.gJobFMStation.site.Lon();
                 BuildFMList(job, g_state.gJobFMStation, g_view, detail::WhereClause(mode), o, progress);
             }
         } catch (...) {

@@ -110,8 +110,8 @@ void frmEditAnt::LoadContourPattern()
         MapCenterLat = map->joblat;
         MapCenterLon = map->joblon;
     } else {
-        MapCenterLat = c.Lat;
-        MapCenterLon = c.Lon;
+        MapCenterLat = c.Site.Lat();
+        MapCenterLon = c.Site.Lon();
     }
     JobLat_ = MapCenterLat;
     JobLon_ = MapCenterLon;

@@ -211,7 +211,7 @@ void frmEditAnt::pbAntP_MouseMove(double x, double y)
         const FMContourInfo& site = s.gContourIndex >= 1 && s.gContourIndex <= int(s.gContours.size())
                                         ? s.gContours[std::size_t(s.gContourIndex - 1)]
                                         : contourmgr::gPatternContour();
-        const antmap::ReadOut r = antmap::MouseReadOut(pbAntP->frame, x, y, site.Lat, site.Lon, model.Field(),
+        const antmap::ReadOut r = antmap::MouseReadOut(pbAntP->frame, x, y, site.Site.Lat(), site.Site.Lon(), model.Field(),
                                                        model.Antenna_Rotation);
         MouseLat = r.mouseLat;
         MouseLon = r.mouseLon;
@@ -403,8 +403,8 @@ void frmEditAnt::runDesigner()
     const FMContourInfo otherRec = group[std::size_t(overlapRecord_[std::size_t(pick)])];
     FMContourInfo& rec = contourmgr::gPatternContour();
     Contour edited, other;
-    edited.Create(rec.numRads, rec.Dist_to_Cont, rec.Lon, rec.Lat, JobLon_, JobLat_);
-    other.Create(otherRec.numRads, otherRec.Dist_to_Cont, otherRec.Lon, otherRec.Lat, JobLon_, JobLat_);
+    edited.Create(rec.numRads, rec.Dist_to_Cont, rec.Site.Lon(), rec.Site.Lat(), JobLon_, JobLat_);
+    other.Create(otherRec.numRads, otherRec.Dist_to_Cont, otherRec.Site.Lon(), otherRec.Site.Lat(), JobLon_, JobLat_);
     const PlanePoint site = edited.CenterXY();
     if (FlgAdjustClearOf) {
         std::vector<Polygon> pieces;

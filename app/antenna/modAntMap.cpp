@@ -64,7 +64,7 @@ Outline ContourOutline(const FMContourInfo& rec, const MapFrame& frame)
     const GeoCalc& geo = GeoCalc::Instance();
     if (name.startsWith(QLatin1Char('*')) && !HiddenCode(rec.Visible)) {
         double x = 0, y = 0;
-        frame.Project(float(rec.Lat), float(rec.Lon), x, y);
+        frame.Project(float(rec.Site.Lat()), float(rec.Site.Lon()), x, y);
         if (frame.InView(x, y)) {
             out.dot = std::array<double, 2>{x, y};
             out.dotRadiusKm = frame.kmPerMM / 2;
@@ -75,7 +75,7 @@ Outline ContourOutline(const FMContourInfo& rec, const MapFrame& frame)
         return out;
     auto point = [&](int b, double& x, double& y) {
         double lat = 0, lon = 0;
-        geo.DestinationPoint(rec.Lat, rec.Lon, lat, lon, rec.Dist_to_Cont[std::size_t(b)], b);
+        geo.DestinationPoint(rec.Site.Lat(), rec.Site.Lon(), lat, lon, rec.Dist_to_Cont[std::size_t(b)], b);
         frame.Project(lat, lon, x, y);
     };
     auto add = [&](double x1, double y1, double x2, double y2) {
@@ -130,7 +130,7 @@ QString NearContourTip(std::span<const FMContourInfo> contours, double lat, doub
         if (HiddenCode(c.Visible) || c.numRads <= 0)
             continue;
         double d = 0, b = 0;
-        geo.RangeBearing(float(c.Lat), lon, lat, float(c.Lon), d, b);
+        geo.RangeBearing(float(c.Site.Lat()), lon, lat, float(c.Site.Lon()), d, b);
         // Distances are held per degree whatever the radial count, so the
         // edge is looked up on the nearest whole degree.
         int r = int(std::nearbyint(b));
@@ -180,7 +180,7 @@ bool InsideAt(int bearing, const FMContourInfo& rec, const Contour& other, doubl
 {
     const GeoCalc& geo = GeoCalc::Instance();
     double lat = 0, lon = 0;
-    geo.DestinationPoint(rec.Lat, rec.Lon, lat, lon, t, bearing);
+    geo.DestinationPoint(rec.Site.Lat(), rec.Site.Lon(), lat, lon, t, bearing);
     double y = 0, x = 0;
     geo.LatLonToKm(zeroLat, zeroLon, lat, lon, y, x);
     return other.ContainsPoint(float(x), float(y));

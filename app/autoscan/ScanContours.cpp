@@ -104,8 +104,7 @@ void ContourScanRun::Start(ContourSearch& s, int firstChannel, int lastChannel, 
     s.firstChan = firstChannel;
     s.lastChan = lastChannel;
     Status(QStringLiteral("Initializing"));
-    s.proposed.lat = lat;
-    s.proposed.lon = lon;
+    s.proposed.site = GeoPlace::Nad83(lat, lon);
     s.proposed.station_class_num = cls;
     s.proposed.intl_class_num = intlCls;
 }

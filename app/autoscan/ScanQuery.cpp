@@ -256,8 +256,7 @@ void ReadStationRow(const StationValues& v, int proposedChannel, FMStation_Type&
     if (chan < -32768 || chan > 32767)
         throw ErrObject(6, "Overflow (station_channel)", "autoscan");
     s.station_channel = static_cast<std::int16_t>(std::nearbyint(chan));
-    s.lat = jobcoords::LatDegrees(Number(v[3], "lat"));
-    s.lon = jobcoords::LonDegrees(Number(v[4], "lon"));
+    s.site = GeoPlace::Nad83(jobcoords::LatDegrees(Number(v[3], "lat")), jobcoords::LonDegrees(Number(v[4], "lon")));
     s.chan_adj = Relation(proposedChannel, s.station_channel);
     s.station_class_num = ClassStrToNum(v[5].isNull() ? QString() : v[5].toString().trimmed());
     s.intl_class_num = ClassStrToNum(v[6].isNull() ? QString() : v[6].toString().trimmed());

@@ -16,7 +16,7 @@ namespace {
 double DistanceTo(const SepScanInput& in, FMStation_Type& s)
 {
     double north = 0, west = 0;
-    s.target_distance = FlatEarth().LatLonToKm(in.lat, in.lon, s.lat, s.lon, north, west);
+    s.target_distance = FlatEarth().LatLonToKm(in.lat, in.lon, s.site.Lat(), s.site.Lon(), north, west);
     s.offset_up = north;
     s.offset_right = west;
     return s.target_distance;
@@ -35,8 +35,7 @@ bool TV6Applies(const SepScanInput& in, int channel)
 FMStation_Type ProposedOn(const SepScanInput& in, int channel)
 {
     FMStation_Type proposed;
-    proposed.lat = in.lat;
-    proposed.lon = in.lon;
+    proposed.site = GeoPlace::Nad83(in.lat, in.lon);
     proposed.station_channel = static_cast<std::int16_t>(channel);
     proposed.station_class_num = in.cls;
     proposed.intl_class_num = in.intlCls;
@@ -136,8 +135,7 @@ float FindMinClearance(db::Database& job, SepStations& stations, const SepScanIn
             t.service = "TV";
             if (tv.IsNull(0) || tv.IsNull(1))
                 throw ErrObject(94, "Invalid use of Null (tv6_data lat/lon)", "autoscan");
-            t.lat = jobcoords::LatDegrees(tv.GetDouble(0));
-            t.lon = jobcoords::LonDegrees(tv.GetDouble(1));
+            t.site = GeoPlace::Nad83(jobcoords::LatDegrees(tv.GetDouble(0)), jobcoords::LonDegrees(tv.GetDouble(1)));
             t.zone_index = tv.IsNull(2) || tv.GetText(2).trimmed() != QLatin1String("1") ? 1 : 0;
             DistanceTo(in, t);
             t.radius_207 = modMinSep::LookupMinSep(tables, proposed, t, false, in.czAsC0);

@@ -38,7 +38,7 @@ std::string What(const std::exception_ptr& e)
 void LocalDistance(const FMStation_Type& site, FMStation_Type& st)
 {
     double north = 0, west = 0;
-    st.target_distance = FlatEarth().LatLonToKm(site.lat, site.lon, st.lat, st.lon, north, west);
+    st.target_distance = FlatEarth().LatLonToKm(site.site.Lat(), site.site.Lon(), st.site.Lat(), st.site.Lon(), north, west);
     st.offset_up = north;
     st.offset_right = west;
 }
@@ -80,13 +80,14 @@ std::vector<LINEAffectedStation_Type> LINEFindShortStationsForChannelNCE(Contour
         if (row.station_class_num == minsep::kNoClass)
             row.station_class_num = minsep::A;
         double dist = 0, bearing = 0;
-        FlatEarth().RangeBearing(row.lat, s.proposed.lon, s.proposed.lat, row.lon, dist, bearing);
+        FlatEarth().RangeBearing(row.site.Lat(), s.proposed.site.Lon(), s.proposed.site.Lat(), row.site.Lon(), dist,
+                                 bearing);
         const int sep = modMinSep::NCESearchDistance(s.proposed.station_class_num, row.station_class_num, row.chan_adj);
         if (!(sep > 0 && dist - sep < 0))
             continue;
         LINEAffectedStation_Type a;
-        a.lat = row.lat;
-        a.lon = row.lon;
+        a.lat = row.site.Lat();
+        a.lon = row.site.Lon();
         a.application_id = row.application_id;
         a.station_channel = row.station_channel;
         a.station_class = row.station_class_num;
@@ -94,7 +95,7 @@ std::vector<LINEAffectedStation_Type> LINEFindShortStationsForChannelNCE(Contour
         a.bearing = static_cast<float>(bearing);
         a.distance = dist;
         if (row.border_code == "A")
-            a.borderTag = row.lat >= 40.0 ? "AC" : "AM";
+            a.borderTag = row.site.Lat() >= 40.0 ? "AC" : "AM";
         else
             a.borderTag = row.border_code;
         LINEAddAffectedID(list, a);
@@ -180,8 +181,8 @@ void FindForChannel(ContourSearch& s, std::int16_t cls, int channel, Member m)
         row.target_clearance_207 = row.target_distance - row.radius_207;
         if (row.radius_207 > 0 && row.target_clearance_207 < 0) {
             AffectedStation_Type a;
-            a.lat = row.lat;
-            a.lon = row.lon;
+            a.lat = row.site.Lat();
+            a.lon = row.site.Lon();
             a.application_id = row.application_id;
             a.station_channel = row.station_channel;
             a.station_class = row.station_class_num;
@@ -254,8 +255,7 @@ float SmallestClearance(ContourSearch& s, int channel, int mode, bool rule215, b
         while (tv.Step()) {
             FMStation_Type t;
             t.service = "TV";
-            t.lat = jobcoords::LatDegrees(tv.GetDouble(0));
-            t.lon = jobcoords::LonDegrees(tv.GetDouble(1));
+            t.site = GeoPlace::Nad83(jobcoords::LatDegrees(tv.GetDouble(0)), jobcoords::LonDegrees(tv.GetDouble(1)));
             t.zone_index = tv.IsNull(2) || tv.GetText(2).trimmed() != QLatin1String("1") ? 1 : 0;
             LocalDistance(s.proposed, t);
             const double sep = modMinSep::LookupMinSep(modMinSep::Tables(), s.proposed, t, rule215, s.czAsC0);

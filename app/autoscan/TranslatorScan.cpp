@@ -28,7 +28,7 @@ namespace {
 double Distance(const FMStation_Type& site, FMStation_Type& st)
 {
     double north = 0, west = 0;
-    st.target_distance = FlatEarth().LatLonToKm(site.lat, site.lon, st.lat, st.lon, north, west);
+    st.target_distance = FlatEarth().LatLonToKm(site.site.Lat(), site.site.Lon(), st.site.Lat(), st.site.Lon(), north, west);
     return st.target_distance;
 }
 
@@ -95,8 +95,8 @@ void FindShortStationsForChannel(ContourSearch& s, int channel)
         if (!(search > 0 && Distance(s.proposed, row) < search))
             return;
         AffectedStation_Type a;
-        a.lat = row.lat;
-        a.lon = row.lon;
+        a.lat = row.site.Lat();
+        a.lon = row.site.Lon();
         a.application_id = row.application_id;
         a.station_channel = row.station_channel;
         a.station_class = row.station_class_num;

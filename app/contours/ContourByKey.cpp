@@ -111,7 +111,7 @@ float HaatRun(const FMContourInfo& rec)
         h.NumPoints = points;
     }
     const ContourTerrain& t = ContourEngine().terrain;
-    return t.hatNRadsSilent ? t.hatNRadsSilent(rec.Lat, rec.Lon, rec.Tres, 8, work) : -9999.0f;
+    return t.hatNRadsSilent ? t.hatNRadsSilent(rec.Site.Lat(), rec.Site.Lon(), rec.Tres, 8, work) : -9999.0f;
 }
 
 // The contour ID's name by the Con_ID settings; status is the station's
@@ -152,8 +152,7 @@ void TvChannel6(const StationRecord& station, FMContourInfo& rec)
         throw ErrObject(3021, "No current record", "modContour");
     const std::int32_t key = station.Key;
     rec.Tres = TresSetting();
-    rec.Lon = -Num(row.Lon) / 14400.0;
-    rec.Lat = Num(row.Lat) / 14400.0;
+    rec.Site = GeoPlace::Nad83(Num(row.Lat) / 14400.0, -Num(row.Lon) / 14400.0);
     rec.Station_Rule = 70;
     rec.Radial_HAT[0] = kRadialsNotComputed;
     const QString callSign = Text(row.CallSign).trimmed();
@@ -215,9 +214,7 @@ void FmCommonFields(const StationRecord& station, const QString& callSign, const
 {
     const FmStationRow& row = station.Fm;
     rec.Tres = TresSetting();
-    const GeoPlace site = GeoPlace(jobcoords::LatDegrees(Num(row.Lat)), jobcoords::LonDegrees(Num(row.Lon)), sites).ToNad83();
-    rec.Lon = site.Lon();
-    rec.Lat = site.Lat();
+    rec.Site = GeoPlace(jobcoords::LatDegrees(Num(row.Lat)), jobcoords::LonDegrees(Num(row.Lon)), sites);
     rec.Radial_HAT[0] = kRadialsNotComputed;
     for (HATRadInfo& h : rec.HAT_RadInfo)
         h.Valid = 0;
@@ -552,8 +549,7 @@ bool Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
             // neither has it.
             auto terrainRun = [&] {
                 FMContourInfo probe;
-                probe.Lat = s.StaLat;
-                probe.Lon = s.StaLon;
+                probe.Site = GeoPlace::Nad83(s.StaLat, s.StaLon);
                 probe.Tres = 3;
                 float t = HaatRun(probe);
                 if (t < -999) {

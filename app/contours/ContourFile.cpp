@@ -80,8 +80,8 @@ void GetRadInfo(Reader& r, HATRadInfo& h)
 void PutRecord(Writer& w, const FMContourInfo& c)
 {
     w.Text16(c.ID);
-    w.F64(c.Lon);
-    w.F64(c.Lat);
+    w.F64(c.Site.Lon());
+    w.F64(c.Site.Lat());
     w.F32(c.Site_HAT);
     w.F32(c.Ant_HAAT);
     w.F32(c.Ant_AMSL);
@@ -152,9 +152,10 @@ std::int16_t NeedCount(std::int16_t n)
 void GetRecordHead(Reader& r, FMContourInfo& c)
 {
     c.ID = r.Text16();
-    c.Lon = r.F64();
-    c.Lat = r.F64();
-    NeedSite(c.Lat, c.Lon);
+    const double lon = r.F64();  // the file's order: longitude, then latitude (NAD 83)
+    const double lat = r.F64();
+    NeedSite(lat, lon);
+    c.Site = GeoPlace::Nad83(lat, lon);
     c.Site_HAT = r.F32();
     c.Ant_HAAT = r.F32();
     c.Ant_AMSL = r.F32();
@@ -346,8 +347,7 @@ FMContourInfo ReadAMCFile(const AMContourInfo& am)
 {
     FMContourInfo c;
     c.ID = am.ID;
-    c.Lon = am.Lon;
-    c.Lat = am.Lat;
+    c.Site = GeoPlace::Nad83(am.Lat, am.Lon);
     c.Color = am.Color;
     c.dBu = modPropagation::mV_to_dB(am.mVm);
     c.Adjacency = am.Descript;

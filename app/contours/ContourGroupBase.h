@@ -1,6 +1,6 @@
 // What every service's contour group is, whatever its record type: a named,
 // ordered list (one tab of a contour manager, one contour file of the job)
-// owning copies of its records. Records of one site (equal Lat and Lon) stand
+// owning copies of its records. Records of one site (the same place) stand
 // together, in the order they arrived. Indices are 1-based.
 #pragma once
 
@@ -59,7 +59,7 @@ protected:
             return 0;
         for (int i = Count(); i >= 1; --i) {
             const Record& r = records_[static_cast<std::size_t>(i - 1)];
-            if (r.Lat == record.Lat && r.Lon == record.Lon) {
+            if (SameSite(r, record)) {
                 records_.insert(records_.begin() + i, record);
                 besideSite = true;
                 return i + 1;
@@ -70,6 +70,15 @@ protected:
     }
 
 private:
+    // The FM and TV records hold their site as a place; the AM record keeps its figures.
+    static bool SameSite(const Record& a, const Record& b)
+    {
+        if constexpr (requires { a.Site; })
+            return a.Site == b.Site;
+        else
+            return a.Lat == b.Lat && a.Lon == b.Lon;
+    }
+
     std::vector<Record> records_;
 };
 

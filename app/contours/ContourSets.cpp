@@ -200,8 +200,7 @@ bool GCI_loadJobCenter(FMContourInfo& r, const JobCentreInput& answers, int kind
         r.Tres = tres == 0 ? 1 : tres;
         r.StnClass = JobClass().trimmed();
         r.ID = MakeContourID(QStringLiteral("*") + NextPropID(kind), kJobCentreKey);
-        r.Lat = JobLat();
-        r.Lon = JobLon();
+        r.Site = GeoPlace::Nad83(JobLat(), JobLon());
         r.Chan = static_cast<std::int16_t>(ContourJobChan());
         r.numRads = std::min<std::int16_t>(RoundInt(ContourSettingNumber(QStringLiteral("Con_NumRads"), QString())), 360);
         r.Visible = ContourVisible::kShown;

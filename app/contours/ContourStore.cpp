@@ -79,9 +79,8 @@ void UpdateOldJobContours(const QString& contourFile, bool fromNad27)
         if (ContourVisible::IsFixedDistance(r.Visible))
             continue;
         if (fromNad27) {
-            const GeoPlace site = GeoPlace::Nad27(r.Lat, r.Lon).ToNad83();
-            r.Lon = site.Lon();
-            r.Lat = site.Lat();
+            // An old job's file holds NAD 27 figures, which the reader took as the file's NAD 83.
+            r.Site = GeoPlace::Nad27(r.Site.Lat(), r.Site.Lon());
         }
         Proc_DistToContour(true, r);
     }
@@ -121,8 +120,7 @@ FMContourInfo ContourTranslatorHost::ToRecord(const ModInHouseTools::TranslatorC
 {
     FMContourInfo r;
     r.ID = MakeContourID(c.name, c.applicationId);
-    r.Lat = c.lat;
-    r.Lon = c.lon;
+    r.Site = GeoPlace::Nad83(c.lat, c.lon);
     r.StnClass = c.stationClass;
     r.dBu = c.dBu;
     r.Chan = c.chan;

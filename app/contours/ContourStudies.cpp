@@ -33,8 +33,7 @@ FMContourInfo StudyRecord(const TV6StudyStation& st, std::int16_t chan, int curv
     FMContourInfo r;
     r.Adjacency = adjacency;
     r.ID = st.ID;
-    r.Lat = st.Lat;
-    r.Lon = st.Lon;
+    r.Site = GeoPlace::Nad83(st.Lat, st.Lon);
     // A station without an antenna radiates its ERP on every bearing.
     r.ant = st.AntennaId == 0 ? QStringLiteral("Omni") : QString::number(st.AntennaId);
     r.Ant_AMSL = st.AMSL;
@@ -204,8 +203,7 @@ std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6Sh
             z.APat.fill(1.0f);
             z.Curve = 1;
             z.dBu = 1.0f;
-            z.Lat = study.FM.Lat;
-            z.Lon = study.FM.Lon;
+            z.Site = GeoPlace::Nad83(study.FM.Lat, study.FM.Lon);
             z.numRads = 360;
             z.Station_Rule = 70;
             z.Tres = study.Tres;
@@ -265,7 +263,7 @@ void GetContourInfoForAutoscan(std::int32_t key, const QString& dbPath, double z
                 continue;
             distances[i] = work[i].Dist_to_Cont;
             auto c = std::make_shared<Contour>();
-            c->Create(work[i].numRads, work[i].Dist_to_Cont, work[i].Lon, work[i].Lat, zeroLon, zeroLat);
+            c->Create(work[i].numRads, work[i].Dist_to_Cont, work[i].Site.Lon(), work[i].Site.Lat(), zeroLon, zeroLat);
             contours[i] = std::move(c);
         }
     } catch (...) {
@@ -304,8 +302,7 @@ bool DrawMouseCenterContour(MouseContourInput& in, double mouseLat, double mouse
         if (!contour || !erp || !antHeight)
             return false;
         FMContourInfo r;
-        r.Lat = mouseLat;
-        r.Lon = mouseLon;
+        r.Site = GeoPlace::Nad83(mouseLat, mouseLon);
         r.ant = QStringLiteral("Omni");
         r.APat.fill(1.0f);
         r.Chan = 250;
@@ -328,12 +325,12 @@ bool DrawMouseCenterContour(MouseContourInput& in, double mouseLat, double mouse
                 h.Valid = -1;
                 h.NumPoints = points;
             }
-            r.Site_HAT = t.hatNRadsSilent ? t.hatNRadsSilent(r.Lat, r.Lon, r.Tres, 8, work) : -9999.0f;
+            r.Site_HAT = t.hatNRadsSilent ? t.hatNRadsSilent(r.Site.Lat(), r.Site.Lon(), r.Tres, 8, work) : -9999.0f;
             if (r.Site_HAT == -9999.0f)
                 return false;
             r.Ant_AMSL = r.Site_HAT + height;
         } else {
-            const float ground = t.bestDataHeight ? t.bestDataHeight(r.Lon, r.Lat) : -9999.0f;
+            const float ground = t.bestDataHeight ? t.bestDataHeight(r.Site.Lon(), r.Site.Lat()) : -9999.0f;
             if (ground == -9999.0f)
                 return false;
             r.Ant_AMSL = ground + height;

@@ -41,7 +41,7 @@ public:
     const Entry* Find(const FMContourInfo& r) const
     {
         for (const Entry& e : entries_)
-            if (e.lat == r.Lat && e.lon == r.Lon && e.numRadsIn == r.numRads && e.tresIn == r.Tres &&
+            if (e.lat == r.Site.Lat() && e.lon == r.Site.Lon() && e.numRadsIn == r.numRads && e.tresIn == r.Tres &&
                 e.radialsIn == r.Radial_HAT)
                 return &e;
         return nullptr;
@@ -107,9 +107,9 @@ bool ComputeRecord(FMContourInfo& r, bool terrainFlag, int kind, RadialsOfReques
             numRads = e->numRads;
             tres = e->tres;
         } else {
-            ok = s.terrain.calcRadials && s.terrain.calcRadials(r.Lat, r.Lon, numRads, radials, tres);
+            ok = s.terrain.calcRadials && s.terrain.calcRadials(r.Site.Lat(), r.Site.Lon(), numRads, radials, tres);
             if (ok)
-                known.Keep({r.Lat, r.Lon, r.numRads, r.Tres, r.Radial_HAT, numRads, tres, radials});
+                known.Keep({r.Site.Lat(), r.Site.Lon(), r.numRads, r.Tres, r.Radial_HAT, numRads, tres, radials});
         }
         if (ok) {
             r.Radial_HAT = radials;
@@ -207,7 +207,7 @@ ConcurrentContours::ConcurrentContours(std::vector<FMContourInfo>& records, bool
             bool joined = false;
             for (std::size_t g = 0; g < groups_.size() && !joined; ++g) {
                 const FMContourInfo& l = records_[leaders[g]];
-                if (l.Lat == r.Lat && l.Lon == r.Lon && l.numRads == r.numRads && l.Tres == r.Tres &&
+                if (l.Site == r.Site && l.numRads == r.numRads && l.Tres == r.Tres &&
                     l.Radial_HAT == r.Radial_HAT) {
                     groups_[g]->records.push_back(i);
                     joined = true;
@@ -222,7 +222,7 @@ ConcurrentContours::ConcurrentContours(std::vector<FMContourInfo>& records, bool
         auto g = std::make_unique<Group>();
         g->records.push_back(i);
         if (terrainFlag_)
-            g->radials = prepare(r.Lat, r.Lon, r.Tres);
+            g->radials = prepare(r.Site.Lat(), r.Site.Lon(), r.Tres);
         groups_.push_back(std::move(g));
     }
 }
@@ -355,7 +355,7 @@ void UpdateContourStation(FMContourInfo& old, FMContourInfo& target)
         target.Dist_to_Cont = {};
         const ContourEngineState& s = ContourEngine();
         if (s.terrain.calcRadials)
-            s.terrain.calcRadials(target.Lat, target.Lon, target.numRads, target.Radial_HAT, target.Tres);
+            s.terrain.calcRadials(target.Site.Lat(), target.Site.Lon(), target.numRads, target.Radial_HAT, target.Tres);
         if (target.numRads > 7 && s.terrain.calcDistToContour)
             s.terrain.calcDistToContour(ErpPerDegree(target), target.Curve, target.dBu, target.Chan, target.Ant_AMSL,
                                         target.Radial_HAT, target.Dist_to_Cont);

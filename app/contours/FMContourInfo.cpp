@@ -52,7 +52,7 @@ QString ContourName(const QString& id)
 
 bool CompareContourStationType(const FMContourInfo& a, const FMContourInfo& b)
 {
-    return a.ID == b.ID && a.Lon == b.Lon && a.Lat == b.Lat && a.Site_HAT == b.Site_HAT && a.Ant_HAAT == b.Ant_HAAT &&
+    return a.ID == b.ID && a.Site == b.Site && a.Site_HAT == b.Site_HAT && a.Ant_HAAT == b.Ant_HAAT &&
            a.Ant_AMSL == b.Ant_AMSL && a.ant == b.ant && a.APat == b.APat && a.mERP == b.mERP && a.Curve == b.Curve &&
            a.dBu == b.dBu && a.Chan == b.Chan && a.StnClass == b.StnClass && a.numRads == b.numRads &&
            a.Tres == b.Tres;

@@ -5,8 +5,9 @@
 // values: groups, files and callers copy them.
 //
 // The field order and types are the file order of the contour files
-// (ContourFile.h) and must not change. Units: degrees (longitude west
-// negative), metres, kW, dBu, km.
+// (ContourFile.h) and must not change; the site is stored as its NAD 83
+// longitude, then latitude. Units: degrees (longitude west negative), metres,
+// kW, dBu, km.
 //
 // The contour identifier (ContourID) is a 30-character text: a display name
 // right-aligned in 23 characters followed by the key in the form "#000000"
@@ -15,6 +16,7 @@
 
 #include "app/core/ValueRange.h"
 #include "app/terrain/HATRadInfo.h"
+#include "platform/tools/Nad83Place.h"
 
 #include <QString>
 
@@ -59,8 +61,7 @@ inline constexpr float kDuplicateMark = -999.0f;
 
 struct FMContourInfo {
     QString ID;
-    double Lon = 0;          // degrees, west negative
-    double Lat = 0;
+    Nad83Place Site;         // the site, held in NAD 83 (the file's figures)
     float Site_HAT = 0;      // m AMSL, average terrain around the site
     float Ant_HAAT = 0;      // m
     float Ant_AMSL = 0;      // m

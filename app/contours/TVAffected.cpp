@@ -34,7 +34,7 @@ int TVServiceOfStation(const QString& vsdService)
 bool ContoursDiff(const TVContourInfo& a, const TVContourInfo& b)
 {
     return a.ant == b.ant && a.Ant_AMSL == b.Ant_AMSL && a.ant_rot == b.ant_rot && a.APat == b.APat &&
-           a.Chan == b.Chan && a.Curve == b.Curve && a.dBu == b.dBu && a.Lat == b.Lat && a.Lon == b.Lon &&
+           a.Chan == b.Chan && a.Curve == b.Curve && a.dBu == b.dBu && a.Site == b.Site &&
            a.mERP == b.mERP && a.Tres == b.Tres;
 }
 
@@ -94,8 +94,7 @@ TVAffectedResult RunTVAffected(const TVAffectedRun& run, const std::function<boo
 
         TVContourInfo s;
         s.ID = MakeContourID(QLatin1Char('*') + st.callsign.trimmed(), st.applicationId);
-        s.Lon = st.lon;
-        s.Lat = st.lat;
+        s.Site = GeoPlace::Nad83(st.lat, st.lon);
         s.mERP = st.erpKw;
         s.Chan = static_cast<std::int16_t>(st.chan);
         s.Tres = p.Tres;
@@ -113,8 +112,7 @@ TVAffectedResult RunTVAffected(const TVAffectedRun& run, const std::function<boo
         s.Color = 0xFF0000;
         TVContourInfo q;
         q.ID = MakeContourID(p.ID.left(23), kTVJobSiteKey);
-        q.Lon = p.Lon;
-        q.Lat = p.Lat;
+        q.Site = p.Site;
         q.mERP = p.mERP;
         q.Chan = p.Chan;
         q.Tres = p.Tres;
@@ -144,8 +142,10 @@ TVAffectedResult RunTVAffected(const TVAffectedRun& run, const std::function<boo
             if (handled[si].filed && handled[pi].filed)
                 return;
             Contour cs, cp;
-            cs.Create(360, handled[si].record.Dist_to_Cont, handled[si].record.Lon, handled[si].record.Lat, p.Lon, p.Lat);
-            cp.Create(360, handled[pi].record.Dist_to_Cont, handled[pi].record.Lon, handled[pi].record.Lat, p.Lon, p.Lat);
+            cs.Create(360, handled[si].record.Dist_to_Cont, handled[si].record.Site.Lon(), handled[si].record.Site.Lat(),
+                      p.Site.Lon(), p.Site.Lat());
+            cp.Create(360, handled[pi].record.Dist_to_Cont, handled[pi].record.Site.Lon(), handled[pi].record.Site.Lat(),
+                      p.Site.Lon(), p.Site.Lat());
             std::vector<Polygon> pieces;
             if (cs.IntersectionWithContour(cp, pieces) < 1)
                 return;

@@ -368,7 +368,7 @@ void Proc_DistToContour(bool radials, TVContourInfo& r)
     valuerange::Require(qvxFCCCurves02::modData::kTVChannels, w.Chan,
                         ContourName(w.ID) + QStringLiteral(": the channel"));
     if (radials) {
-        if (!t.calcRadials || !t.calcRadials(w.Lat, w.Lon, w.numRads, w.Radial_HAT, w.Tres))
+        if (!t.calcRadials || !t.calcRadials(w.Site.Lat(), w.Site.Lon(), w.numRads, w.Radial_HAT, w.Tres))
             throw std::runtime_error("No terrain for the radials of " + ContourName(w.ID).toStdString());
     }
     const std::array<float, 360> erp = TVErpPerRadial(w, w.ElevPatUsed);
@@ -390,8 +390,7 @@ std::optional<TVContourInfo> GCITV_JobCenter()
         return std::nullopt;
     TVContourInfo r;
     r.ID = MakeContourID(QLatin1Char('*') + NextTVPropID(), kTVProposalKey);
-    r.Lat = JobLat();
-    r.Lon = JobLon();
+    r.Site = GeoPlace::Nad83(JobLat(), JobLon());
     r.Chan = static_cast<std::int16_t>(ContourJobChan());
     // The heights as the site elevation dialog settles them: another is refused by name.
     valuerange::Require(modPropagation::kSiteElevation_m, in->siteAmsl, QStringLiteral("The proposed site elevation (m)"));
@@ -429,9 +428,7 @@ std::optional<TVContourInfo> GCITV_ContourInfoByKey(std::int32_t key, QString* w
     }
     TVContourInfo r;
     // A contour, like the job and the map it is drawn on, is centred in NAD 83.
-    const GeoPlace site = biasedsite::OfTVDatabase(Real(st, "biased_lat"), Real(st, "biased_long")).ToNad83();
-    r.Lat = site.Lat();
-    r.Lon = site.Lon();
+    r.Site = biasedsite::OfTVDatabase(Real(st, "biased_lat"), Real(st, "biased_long"));
     const double antId = Real(st, "antenna_id");
     r.ant = antId > 0 ? QString::number(static_cast<qint64>(antId)) : QStringLiteral("Omni");
     r.Ant_AMSL = static_cast<float>(Real(st, "rcamsl_horiz_mtr"));
@@ -570,7 +567,7 @@ TVContourRecords GetTVContourInfo(std::int32_t key)
             TerrainSettings(*r);
             r->Color = TVRgb(255, 255, 255);
             const ContourTerrain& t = s.terrain;
-            if (!t.calcRadials || !t.calcRadials(r->Lat, r->Lon, r->numRads, r->Radial_HAT, r->Tres))
+            if (!t.calcRadials || !t.calcRadials(r->Site.Lat(), r->Site.Lon(), r->numRads, r->Radial_HAT, r->Tres))
                 Tell(QStringLiteral("The terrain around the job centre could not be read."));
             return {*r};
         } else {
@@ -597,8 +594,7 @@ TVContourRecords GetTVContourInfo(std::int32_t key)
             TerrainSettings(*station);
             for (TVContourInfo& r : list) {
                 r.ID = station->ID;
-                r.Lon = station->Lon;
-                r.Lat = station->Lat;
+                r.Site = station->Site;
                 r.Site_AMSL = station->Site_AMSL;
                 r.Ant_AMSL = station->Ant_AMSL;
                 r.mERP = station->mERP;

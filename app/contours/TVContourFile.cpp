@@ -38,8 +38,8 @@ double TVFinite(double v, const char* what)
 void PutRecord(ByteWriter& w, const TVContourInfo& c)
 {
     w.Text16(c.ID);
-    w.F64(c.Lon);
-    w.F64(c.Lat);
+    w.F64(c.Site.Lon());
+    w.F64(c.Site.Lat());
     w.F32(c.Site_AMSL);
     w.F32(c.Ant_AMSL);
     w.Text16(c.ant);
@@ -64,9 +64,10 @@ TVContourInfo GetTVRecord(ByteReader& r)
 {
     TVContourInfo c;
     c.ID = r.Text16();
-    c.Lon = TVFinite(r.F64(), "site longitude");
-    c.Lat = TVFinite(r.F64(), "site latitude");
-    if (std::abs(c.Lat) > 90 || std::abs(c.Lon) > 360)
+    const double lon = TVFinite(r.F64(), "site longitude");  // the file's order, NAD 83
+    const double lat = TVFinite(r.F64(), "site latitude");
+    c.Site = GeoPlace::Nad83(lat, lon);
+    if (std::abs(lat) > 90 || std::abs(lon) > 360)
         throw TVContourFileError("the site is off the globe");
     c.Site_AMSL = static_cast<float>(TVFinite(r.F32(), "site elevation"));
     c.Ant_AMSL = static_cast<float>(TVFinite(r.F32(), "antenna height"));

@@ -5,12 +5,14 @@
 // lobe ERP, channel, curve, level), the average terrain along each of 360
 // one-degree radials and the distance from the site to the contour on each.
 // Records are plain values: groups, files and callers copy them. The field
-// order is the file order of TVContourFile.h.
+// order is the file order of TVContourFile.h; the site is stored as its NAD 83
+// longitude, then latitude.
 //
 // Units: degrees (east positive), metres AMSL, kW, dBu, km.
 #pragma once
 
 #include "app/contours/ContourGroupBase.h"
+#include "platform/tools/Nad83Place.h"
 
 #include <QString>
 
@@ -36,8 +38,7 @@ inline constexpr float kSiteGroundToReadAgain = -999.0f;
 
 struct TVContourInfo {
     QString ID;                  // MakeContourID(name, key)
-    double Lon = 0;              // degrees, east positive
-    double Lat = 0;
+    Nad83Place Site;             // the site, held in NAD 83 (the file's figures)
     float Site_AMSL = 0;         // ground at the site, m AMSL
     float Ant_AMSL = 0;          // radiation centre, m AMSL
     QString ant;                 // pattern id, or "Omni"

@@ -382,8 +382,7 @@ FMContourInfo FirstCrossingContour(const LevelGrid& grid, const QString& station
 {
     FMContourInfo r;
     r.ID = MakeContourID(QStringLiteral("*") + stationId.trimmed(), kUserContourKey);
-    r.Lat = siteLat;
-    r.Lon = siteLon;
+    r.Site = GeoPlace::Nad83(siteLat, siteLon);
     r.ant = QStringLiteral("User");
     r.Adjacency = QStringLiteral("User");
     r.StnClass = QStringLiteral("First Crossing");

@@ -28,7 +28,7 @@ QStringList ContourDetailLines(const FMContourInfo& c)
     lines << QStringLiteral("'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Avg Terrain AMSL', 'Radials Used', "
                             "'Antenna', 'Antenna AMSL', 'Curve', 'dBu'");
     lines << exporttext::CsvCell(name.trimmed()) + QStringLiteral(", ") + key + QStringLiteral(", ")
-                 + exporttext::NumberText(c.Lat) + QStringLiteral(", ") + exporttext::NumberText(c.Lon)
+                 + exporttext::NumberText(c.Site.Lat()) + QStringLiteral(", ") + exporttext::NumberText(c.Site.Lon())
                  + QStringLiteral(", ") + exporttext::SingleText(c.Site_HAT) + QStringLiteral(", ")
                  + QString::number(c.numRads) + QStringLiteral(", ") + exporttext::CsvCell(c.ant) + QStringLiteral(", ")
                  + exporttext::SingleText(c.Ant_AMSL) + QStringLiteral(", ")
@@ -111,8 +111,8 @@ QStringList ContourSummaryLines(const std::vector<SummaryGroup>& groups, const S
                 QString::number(c.Color),
                 c.Curve == 1 ? QStringLiteral("F(50:10)") : QStringLiteral("F(50:50)"),
                 SingleText(c.dBu),
-                modMapping::fDDtoDMS(c.Lat),
-                modMapping::fDDtoDMS(c.Lon),
+                modMapping::fDDtoDMS(c.Site.Lat()),
+                modMapping::fDDtoDMS(c.Site.Lon()),
                 SingleText(c.mERP),
                 SingleText(c.Site_HAT),
                 CsvCell(GetStationRuleText(c.Station_Rule)),
@@ -156,8 +156,8 @@ QStringList RadialDetailLines(const FMContourInfo& c, int numPoints, const QStri
     QStringList lines;
     lines << QStringLiteral("'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Avg Terrain AMSL', 'Radials Used', "
                             "'Max Elevation', 'Min Elevation', 'Average Elevation', 'Data Source'");
-    lines << exporttext::CsvCell(name.trimmed()) + sep + key + sep + exporttext::NumberText(c.Lat) + sep
-                 + exporttext::NumberText(c.Lon) + sep + exporttext::SingleText(c.Site_HAT) + sep
+    lines << exporttext::CsvCell(name.trimmed()) + sep + key + sep + exporttext::NumberText(c.Site.Lat()) + sep
+                 + exporttext::NumberText(c.Site.Lon()) + sep + exporttext::SingleText(c.Site_HAT) + sep
                  + QString::number(used) + sep + exporttext::SingleText(maxH) + sep + exporttext::SingleText(minH)
                  + sep + exporttext::SingleText(sum / static_cast<float>(r)) + sep + sourceName;
     lines << QStringLiteral("'Bearing', 'km from Site', 'Elevation', 'Radial Used', 'Max Elevation', "

@@ -35,7 +35,7 @@ ContourShape FromFM(const FMContourInfo& r)
 {
     ContourShape c;
     c.id = r.ID;
-    c.site = GeoPlace::Nad83(r.Lat, r.Lon);
+    c.site = r.Site.Place();
     c.dist = r.Dist_to_Cont;
     c.color = r.Color;
     c.description = r.Adjacency;
@@ -43,12 +43,12 @@ ContourShape FromFM(const FMContourInfo& r)
     return c;
 }
 
-ContourShape FromTV(const QString& id, double lat, double lon, const std::array<float, 360>& dist,
+ContourShape FromTV(const QString& id, const GeoPlace& site, const std::array<float, 360>& dist,
                     std::int32_t color, int adjacencyCode)
 {
     ContourShape c;
     c.id = id;
-    c.site = GeoPlace::Nad83(lat, lon);
+    c.site = site;
     c.dist = dist;
     c.color = color;
     c.description = QString::number(adjacencyCode);

@@ -40,7 +40,7 @@ struct ContourShape {
 };
 
 ContourShape FromFM(const FMContourInfo& r);
-ContourShape FromTV(const QString& id, double lat, double lon, const std::array<float, 360>& dist,
+ContourShape FromTV(const QString& id, const GeoPlace& site, const std::array<float, 360>& dist,
                     std::int32_t color, int adjacencyCode);
 
 // The 361-point ring (last == first) by the given earth model.

@@ -86,14 +86,15 @@ bool ExportRadialPointHeights(const QString& path, const FMContourInfo& contour)
     const QString listingPath = work.filePath(QStringLiteral("radials.txt"));
     std::int16_t count = 360;
     std::array<float, 360> averages{};
-    modPropagation::CalcRadials(contour.Lat, contour.Lon, count, averages, static_cast<std::int16_t>(contour.Tres), listingPath);
+    modPropagation::CalcRadials(contour.Site.Lat(), contour.Site.Lon(), count, averages,
+                                static_cast<std::int16_t>(contour.Tres), listingPath);
     QFile f(listingPath);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("The terrain listing was not written: " + listingPath.toStdString());
     const QString listing = QString::fromLatin1(f.readAll()).remove(QLatin1Char('\r'));
     const QString source = QString::fromStdString(modBinDB::GetDBDefn(static_cast<std::int16_t>(contour.Tres)).DBName.trimmed()).trimmed();
     QByteArray bytes;
-    for (const QString& l : ReportLines(listing, source, contour.Lat, contour.Lon))
+    for (const QString& l : ReportLines(listing, source, contour.Site.Lat(), contour.Site.Lon()))
         bytes += l.toLatin1() + "\r\n";
     FileTools::WriteFileAtomic(path, bytes);
     MsgBox(QStringLiteral("Done!"), vbOKOnly);

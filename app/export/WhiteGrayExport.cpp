@@ -125,7 +125,7 @@ void ExportCurrentContourWGPop(const QString& path, const FMContourInfo& contour
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
     Contour shape;
-    shape.Create(360, contour.Dist_to_Cont, contour.Lon, contour.Lat, jobLon, jobLat);
+    shape.Create(360, contour.Dist_to_Cont, contour.Site.Lon(), contour.Site.Lat(), jobLon, jobLat);
     const modWhiteGray::WGPopCounts counts = modWhiteGray::GetWGPopCounts(analysisPath, shape.MyPolygon);
     const std::int64_t total =
         std::accumulate(counts.population.begin(), counts.population.end(), std::int64_t{0});
@@ -152,7 +152,7 @@ void ExportCurrentContourWGPop(const QString& path, const FMContourInfo& contour
     SplitContourID(contour.ID, name, key);
     QByteArray bytes;
     for (const QString& l :
-         ReportLines(name.trimmed(), contour.dBu, contour.Lat, contour.Lon, level, counts.population, counts.servers,
+         ReportLines(name.trimmed(), contour.dBu, contour.Site.Lat(), contour.Site.Lon(), level, counts.population, counts.servers,
                      extent))
         bytes += l.toLocal8Bit() + "\r\n";
     FileTools::WriteFileAtomic(path, bytes);

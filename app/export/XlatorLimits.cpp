@@ -47,7 +47,7 @@ QStringList XlatorLimitLines(const FMContourInfo& c)
     QStringList lines;
     lines << QStringLiteral("'ID', 'Key', 'Site Latitude (NAD 83)', 'Site Longitude (NAD 83)', 'Avg Terrain AMSL', 'Radials Used', "
                             "'Antenna', 'Antenna AMSL'");
-    lines << QStringList{exporttext::CsvCell(name.trimmed()), key, Plain(c.Lat), Plain(c.Lon), Plain(c.Site_HAT),
+    lines << QStringList{exporttext::CsvCell(name.trimmed()), key, Plain(c.Site.Lat()), Plain(c.Site.Lon()), Plain(c.Site_HAT),
                          QString::number(c.numRads), exporttext::CsvCell(c.ant), Plain(c.Ant_AMSL)}
                  .join(QStringLiteral(", "));
     lines << QStringLiteral("'Bearing', 'Ant Gain (Field)', 'HAT (meters)', 'HAAT (meters)', 'erp (kW)', "

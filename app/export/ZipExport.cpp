@@ -42,7 +42,7 @@ bool ExportCurrentContourZips(const QString& path, const FMContourInfo& contour,
     if (path.trimmed().isEmpty())
         return false;
     Contour shape;
-    shape.Create(360, contour.Dist_to_Cont, contour.Lon, contour.Lat, jobLon, jobLat);
+    shape.Create(360, contour.Dist_to_Cont, contour.Site.Lon(), contour.Site.Lat(), jobLon, jobLat);
     const auto zips = modWhiteGray::GetZipsInPoly(zipDbPath, shape.MyPolygon);
     if (!zips) {
         MsgBox(QStringLiteral("Zip Code Database Missing!"), vbOKOnly);
@@ -51,7 +51,7 @@ bool ExportCurrentContourZips(const QString& path, const FMContourInfo& contour,
     QString name, key;
     SplitContourID(contour.ID, name, key);
     QByteArray bytes;
-    for (const QString& l : ReportLines(name.trimmed(), contour.dBu, contour.Lat, contour.Lon, *zips))
+    for (const QString& l : ReportLines(name.trimmed(), contour.dBu, contour.Site.Lat(), contour.Site.Lon(), *zips))
         bytes += l.toLatin1() + "\r\n";
     FileTools::WriteFileAtomic(path, bytes);
     return true;

@@ -83,9 +83,7 @@ FMContourInfo RecordFromRow(db::Database& d, const db::Statement& q, const QStri
 {
     FMContourInfo r;
     // The job's contour group, like the map it is drawn on, holds NAD 83.
-    const GeoPlace site = biasedsite::OfTVDatabase(Number(q, 1, "biased_lat"), Number(q, 2, "biased_long")).ToNad83();
-    r.Lon = site.Lon();
-    r.Lat = site.Lat();
+    r.Site = biasedsite::OfTVDatabase(Number(q, 1, "biased_lat"), Number(q, 2, "biased_long"));
     // A non-directional station has no antenna id: its pattern is 1 all round.
     r.ant = q.IsNull(0) ? QStringLiteral("Omni") : QString::number(static_cast<qint64>(q.GetDouble(0)));
     r.ant_rot = static_cast<std::int16_t>(std::lround(Number(q, 8, "ant_rotation")));
@@ -312,7 +310,7 @@ std::optional<Contour> RunContourSteps(FMContourInfo& r)
     const ContourTerrain& t = ContourEngine().terrain;
     std::int16_t tres = r.Tres;
     if (t.calcRadials)
-        t.calcRadials(r.Lat, r.Lon, r.numRads, r.Radial_HAT, tres);
+        t.calcRadials(r.Site.Lat(), r.Site.Lon(), r.numRads, r.Radial_HAT, tres);
     const std::array<float, 360> erp = ErpPerDegree(r);
     if (t.calcDistToContour)
         t.calcDistToContour(erp, r.Curve, r.dBu, r.Chan, r.Ant_AMSL, r.Radial_HAT, r.Dist_to_Cont);
@@ -321,7 +319,7 @@ std::optional<Contour> RunContourSteps(FMContourInfo& r)
     std::optional<Contour> shape;
     if (r.Dist_to_Cont[1] != -9999.0f) {
         shape.emplace();
-        shape->Create(r.numRads, r.Dist_to_Cont, r.Lon, r.Lat, r.Lon, r.Lat);
+        shape->Create(r.numRads, r.Dist_to_Cont, r.Site.Lon(), r.Site.Lat(), r.Site.Lon(), r.Site.Lat());
     }
     r.Color = 255;
     return shape;

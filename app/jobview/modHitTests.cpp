@@ -204,8 +204,8 @@ void MouseNearStation(double mLat, double mLon)
         if (first && MapState().ShiftState == 1 && jobview::Map().snapTo &&
             mode != ModeTV) {
             const auto& st = modStationList::Current();
-            const double oLat = mode == ModeAM ? st.gJobAMStation.site.ToNad83().Lat() : st.gJobFMStation.lat;
-            const double oLon = mode == ModeAM ? st.gJobAMStation.site.ToNad83().Lon() : st.gJobFMStation.lon;
+            const double oLat = mode == ModeAM ? st.gJobAMStation.site.ToNad83().Lat() : st.gJobFMStation.site.Lat();
+            const double oLon = mode == ModeAM ? st.gJobAMStation.site.ToNad83().Lon() : st.gJobFMStation.site.Lon();
             double north = 0, west = 0;
             GeoCalc::Instance().LatLonToKm(oLat, oLon, first->first, first->second, north, west);
             jobview::Map().snapTo(west, north);

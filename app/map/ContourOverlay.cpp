@@ -258,8 +258,8 @@ Outline FromFM(const FMContourInfo& r)
     Outline c;
     c.kind = Kind::FM;
     c.id = r.ID;
-    c.lat = r.Lat;
-    c.lon = r.Lon;
+    c.lat = r.Site.Lat();
+    c.lon = r.Site.Lon();
     c.color = r.Color;
     c.numRads = r.numRads;
     c.dist = [&r](int a) { return static_cast<double>(r.Dist_to_Cont[static_cast<std::size_t>(a)]); };
@@ -272,8 +272,8 @@ Outline FromTV(const TVContourInfo& r)
     Outline c;
     c.kind = Kind::TV;
     c.id = r.ID;
-    c.lat = r.Lat;
-    c.lon = r.Lon;
+    c.lat = r.Site.Lat();
+    c.lon = r.Site.Lon();
     c.color = r.Color;
     c.dist = [&r](int a) { return static_cast<double>(r.Dist_to_Cont[static_cast<std::size_t>(a)]); };
     return c;

@@ -1027,7 +1027,7 @@ bool PrintASRReport(const QString& path, bool filter)
             for (const FMContourInfo& r : ContourEngine().gContours)
                 if (r.Dist_to_Cont[1] != -9999.0f) {
                     shown.emplace_back();
-                    shown.back().Create(r.numRads, r.Dist_to_Cont, r.Lon, r.Lat, r.Lon, r.Lat);
+                    shown.back().Create(r.numRads, r.Dist_to_Cont, r.Site.Lon(), r.Site.Lat(), r.Site.Lon(), r.Site.Lat());
                 }
         q.insideContour = [&shown](double lat, double lon) {
             for (const Contour& c : shown)

@@ -333,7 +333,7 @@ exportdata::Source ContourExportSource()
         if (!editor)
             return std::nullopt;
         const TVContourInfo& r = editor->WorkContour();
-        return contourexport::FromTV(r.ID, r.Lat, r.Lon, r.Dist_to_Cont, r.Color, 0);
+        return contourexport::FromTV(r.ID, r.Site, r.Dist_to_Cont, r.Color, 0);
     };
     fm.amContour = []() -> std::optional<contourexport::ContourShape> {
         const frmEditContourAM* editor = frmEditContourAM::Instance();

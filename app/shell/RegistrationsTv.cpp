@@ -50,8 +50,8 @@ std::vector<hittests::ContourHitRecord> ContoursForHitTests(int mode)
             hittests::ContourHitRecord h;
             h.namePart = ContourName(held[i].ID);
             h.suffix = QString::number(i + 1);
-            h.lat = held[i].Lat;
-            h.lon = held[i].Lon;
+            h.lat = held[i].Site.Lat();
+            h.lon = held[i].Site.Lon();
             h.radials.assign(held[i].Dist_to_Cont.begin(), held[i].Dist_to_Cont.end());
             out.push_back(std::move(h));
         }
@@ -60,8 +60,8 @@ std::vector<hittests::ContourHitRecord> ContoursForHitTests(int mode)
             hittests::ContourHitRecord h;
             h.namePart = ContourName(r.ID);
             h.suffix = r.Adjacency;
-            h.lat = r.Lat;
-            h.lon = r.Lon;
+            h.lat = r.Site.Lat();
+            h.lon = r.Site.Lon();
             h.counts = r.Visible != ContourVisible::kHidden && r.Visible != ContourVisible::kFixedHidden;
             h.radials.assign(r.Dist_to_Cont.begin(), r.Dist_to_Cont.end());
             out.push_back(std::move(h));

@@ -42,7 +42,7 @@ float StationFieldAt(const FMContourInfo& st, double lat, double lon, std::int16
                      Model& model, const GeoCalc& geo)
 {
     double dist = 0, bearing = 0;
-    geo.RangeBearing(st.Lat, lon, lat, st.Lon, dist, bearing);
+    geo.RangeBearing(st.Site.Lat(), lon, lat, st.Site.Lon(), dist, bearing);
     const int az = Wrap360(RoundEven(bearing));
     const int rot = Wrap360(st.ant_rot);
     double relB = bearing - rot;
@@ -114,8 +114,7 @@ FMContourInfo Record(double lat, double lon, float amsl, const std::array<float,
                      std::int32_t antennaId, float erp, int curve, float dBu, std::int16_t chan, std::int16_t tres)
 {
     FMContourInfo r;
-    r.Lat = lat;
-    r.Lon = lon;
+    r.Site = GeoPlace::Nad83(lat, lon);
     r.Ant_AMSL = amsl;
     r.APat = pattern;
     r.ant_rot = static_cast<std::int16_t>(Wrap360(RoundEven(rot)));
@@ -136,7 +135,7 @@ void DistToContour(FMContourInfo& r, bool computeRadials, const StudyInputs& in,
     // The height the curves are read from: one past the study's is refused by name.
     valuerange::Require(kStationAmsl_m, r.Ant_AMSL, who + QStringLiteral(": the antenna AMSL (m)"));
     if (computeRadials) {
-        if (!in.radials || !in.radials(r.Lat, r.Lon, r.Tres, std::span<float>(r.Radial_HAT)))
+        if (!in.radials || !in.radials(r.Site.Lat(), r.Site.Lon(), r.Tres, std::span<float>(r.Radial_HAT)))
             throw StudyError(("The terrain around " + who + " could not be read; the study cannot be made.")
                                  .toStdString());
     }
@@ -150,7 +149,7 @@ void DistToContour(FMContourInfo& r, bool computeRadials, const StudyInputs& in,
 Contour MakeContour(const FMContourInfo& r, const StudyInputs& in, const GeoCalc& geo)
 {
     Contour c;
-    c.Create(360, std::span<const float>(r.Dist_to_Cont), r.Lon, r.Lat, in.originLon, in.originLat, geo);
+    c.Create(360, std::span<const float>(r.Dist_to_Cont), r.Site.Lon(), r.Site.Lat(), in.originLon, in.originLat, geo);
     return c;
 }
 
@@ -359,7 +358,7 @@ GridResult RunStudyGrid(const StudyPlan& plan, const StudyInputs& in, StudyProgr
                         mark = true;
                     } else {
                         double dist = 0, bp = 0;
-                        geo.RangeBearing(plan.unwanted.Lat, lon, lat, plan.unwanted.Lon, dist, bp);
+                        geo.RangeBearing(plan.unwanted.Site.Lat(), lon, lat, plan.unwanted.Site.Lon(), dist, bp);
                         mark = !IsInZone(D, plan.refBearing, bp);
                     }
                 }

@@ -31,8 +31,7 @@ FMContourInfo SampleRecord(int seed)
 {
     FMContourInfo r;
     r.ID = QStringLiteral("WAAA_250C1|%1").arg(1000 + seed);
-    r.Lon = -100.25 - seed;
-    r.Lat = 40.5 + seed;
+    r.Site = GeoPlace::Nad83(40.5 + seed, -100.25 - seed);
     r.ant = QStringLiteral("Omni");
     r.APat.fill(1.0f);
     r.mERP = 50;
@@ -82,7 +81,7 @@ ORBALYX_FUZZ_TARGET({"contours",
                                                     : std::make_unique<DrawSurface>(image);
                              s->Scale(100, 100, -100, -100);
                              for (const FMContourInfo& r : records)
-                                 MapOverlays::DrawContour(*s, r, records.front().Lat, records.front().Lon, 1.0);
+                                 MapOverlays::DrawContour(*s, r, records.front().Site.Lat(), records.front().Site.Lon(), 1.0);
                              s->End();
                          }
                      },

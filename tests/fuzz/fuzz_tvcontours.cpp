@@ -17,8 +17,7 @@ TVContourInfo TVSampleRecord(int seed)
 {
     TVContourInfo r;
     r.ID = MakeContourID(QStringLiteral("WAAA-TV"), 1000 + seed);
-    r.Lon = -72.5 - seed;
-    r.Lat = 44.25 + seed;
+    r.Site = GeoPlace::Nad83(44.25 + seed, -72.5 - seed);
     r.ant = seed % 2 ? QStringLiteral("Omni") : QStringLiteral("93311");
     r.APat.fill(0.5f);
     r.mERP = 100;
@@ -53,7 +52,7 @@ ORBALYX_FUZZ_TARGET({"tvcontours",
                          DrawSurface s(image);
                          s.Scale(100, 100, -100, -100);
                          for (const TVContourInfo& r : *records)
-                             MapOverlays::DrawTVContour(s, r, records->front().Lat, records->front().Lon, 1.0);
+                             MapOverlays::DrawTVContour(s, r, records->front().Site.Lat(), records->front().Site.Lon(), 1.0);
                          s.End();
                      },
                      TVContourSeeds, 1500});

@@ -875,7 +875,7 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
     EXPECT_LT(*longest, 60.0f);
     EXPECT_GT(*longest - *shortest, 1.0f) << *shortest << " to " << *longest;
     // Centred on the place typed, in NAD 83 as it was typed (within 0.1 m).
-    EXPECT_LT(std::hypot((prot->Lat - lat) * 111132.0, (prot->Lon - lon) * 111320.0 * std::cos(lat * M_PI / 180)), 0.1);
+    EXPECT_LT(std::hypot((prot->Site.Lat() - lat) * 111132.0, (prot->Site.Lon() - lon) * 111320.0 * std::cos(lat * M_PI / 180)), 0.1);
 
     // With "Signal Contours" ticked the map draws it where it reaches.
     ShowSignalContours(*panel);

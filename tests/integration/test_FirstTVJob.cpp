@@ -319,7 +319,7 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     // NAD 27 site through the shipped grids. Before, the contour stood on the
     // NAD 27 figures taken for NAD 83, 38 m west of the station.
     const GeoPlace site83 = WledNad27Site().ToNad83();
-    EXPECT_LT(MetresApart(held[0].Lat, held[0].Lon, site83), 0.1) << held[0].Lat << " " << held[0].Lon;
+    EXPECT_LT(MetresApart(held[0].Site.Lat(), held[0].Site.Lon(), site83), 0.1) << held[0].Site.Lat() << " " << held[0].Site.Lon();
     // Its details as the user exports them: Edit on the manager, the
     // editor's Export, "Contour details" named in the program's own save
     // dialog. The file gives the same place.
@@ -410,7 +410,7 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     Archiver().Unpack(Globals().gJobFilePath, unpacked);
     const auto kept = GetTVContoursFromFile(QDir(unpacked).filePath(ctr));
     ASSERT_TRUE(kept && kept->size() == 1u);
-    EXPECT_LT(MetresApart(kept->front().Lat, kept->front().Lon, site83), 0.1);
+    EXPECT_LT(MetresApart(kept->front().Site.Lat(), kept->front().Site.Lon(), site83), 0.1);
     w.RunItem("CloseJob");
 }
 
@@ -498,7 +498,7 @@ TEST_F(FirstTVJob, EachStationsContourIsCentredOnItsNad83Place)
             EXPECT_GT(MetresApart(site27.Lat(), site27.Lon(), site83), 10.0);
             const std::optional<TVContourInfo> r = GCITV_ContourInfoByKey(st.GetInt(0));
             ASSERT_TRUE(r);
-            EXPECT_LT(fromPublished(c, r->Lat, r->Lon), 0.1) << r->Lat << " " << r->Lon;
+            EXPECT_LT(fromPublished(c, r->Site.Lat(), r->Site.Lon()), 0.1) << r->Site.Lat() << " " << r->Site.Lon();
         }
         EXPECT_TRUE(seen) << "no record at the licensed site";
     }
@@ -585,14 +585,13 @@ TEST_F(FirstTVJob, TheMapDrawsWledsContourOnItsNad83Site)
     // or south alone), well past the read-out's 0.1 m; at the site itself the
     // rounding may happen to be small.
     const double latStep = std::ldexp(1.0, -18), lonStep = std::ldexp(1.0, -17);
-    const double worstLat = (std::floor(r->Lat / latStep) + 0.5) * latStep;
-    const double worstLon = (std::floor(r->Lon / lonStep) + 0.5) * lonStep;
+    const double worstLat = (std::floor(r->Site.Lat() / latStep) + 0.5) * latStep;
+    const double worstLon = (std::floor(r->Site.Lon() / lonStep) + 0.5) * lonStep;
     ASSERT_GT(MetresApart(static_cast<float>(worstLat), static_cast<float>(worstLon),
                           GeoPlace::Nad83(worstLat, worstLon)),
               0.35)
         << "the fixture should lie where single precision rounds worst";
-    TVContourEngine().gTVContours.back().Lat = worstLat;
-    TVContourEngine().gTVContours.back().Lon = worstLon;
+    TVContourEngine().gTVContours.back().Site = GeoPlace::Nad83(worstLat, worstLon);
     const std::optional<GeoPlace> drawnWorst = drawnCentre();
     ASSERT_TRUE(drawnWorst);
     EXPECT_LT(MetresApart(worstLat, worstLon, *drawnWorst), 0.1) << drawnWorst->Lat() << " " << drawnWorst->Lon();

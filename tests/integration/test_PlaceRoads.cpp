@@ -263,7 +263,7 @@ void MapCentreRoads(frmMain& w, std::vector<Reading>& out, const std::function<v
             return;
         }
         const FMContourInfo& c = ContourEngine().gContours.back();
-        out.push_back({road, GeoPlace::Nad83(c.Lat, c.Lon)});
+        out.push_back({road, c.Site.Place()});
         return;
     }
     case ModeTV: {
@@ -288,7 +288,7 @@ void MapCentreRoads(frmMain& w, std::vector<Reading>& out, const std::function<v
             return;
         }
         const TVContourInfo& c = TVContourEngine().gTVContours.back();
-        out.push_back({road, GeoPlace::Nad83(c.Lat, c.Lon)});
+        out.push_back({road, c.Site.Place()});
         return;
     }
     case ModeAM: {
@@ -421,7 +421,7 @@ void StationContourRoad(frmMain& w, const Station& s, std::vector<Reading>& out,
             return;
         }
         const GeoPlace site27 = GeoPlace::Nad27(st.GetDouble(0) - 90.0, 180.0 - st.GetDouble(1));
-        out.push_back({road, GeoPlace::Nad83(c.Lat, c.Lon)});
+        out.push_back({road, c.Site.Place()});
         pairs.push_back({road, *site27.In(Datum::NAD83)});
         return;
     }
@@ -457,7 +457,7 @@ void StationContourRoad(frmMain& w, const Station& s, std::vector<Reading>& out,
     EXPECT_LE(std::fabs(job83->Lat() - shifted.Lat()), kFmGridDeg / 2 + 1e-9) << call.toStdString();
     EXPECT_LE(std::fabs(job83->Lon() - shifted.Lon()), kFmGridDeg / 2 + 1e-9) << call.toStdString();
     EXPECT_GT(MetresApart(shifted, GeoPlace::Nad83(db27->Lat(), db27->Lon())), 10.0) << call.toStdString();
-    out.push_back({road, GeoPlace::Nad83(c.Lat, c.Lon)});
+    out.push_back({road, c.Site.Place()});
     pairs.push_back({road, *job83});
 
     // The station editor on the same row: the table's pop-up "What If...",

@@ -35,8 +35,7 @@ CensusReportData AMCensusReportData(const AMContourInfo& r)
     d.censusLine = CensusLineInUse(false);
     FMContourInfo shape;
     shape.ID = r.ID;
-    shape.Lat = r.Lat;
-    shape.Lon = r.Lon;
+    shape.Site = GeoPlace::Nad83(r.Lat, r.Lon);
     shape.Dist_to_Cont = h.dist;
     d.counts = {CountCensus(shape, r.Lat, r.Lon)};
     FillCensusCaptions(d);

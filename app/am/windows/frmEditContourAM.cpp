@@ -50,8 +50,7 @@ FMContourInfo AsShape(const AMContourInfo& r)
 {
     FMContourInfo f;
     f.ID = r.ID;
-    f.Lat = r.Lat;
-    f.Lon = r.Lon;
+    f.Site = GeoPlace::Nad83(r.Lat, r.Lon);
     for (std::size_t i = 0; i < 360; ++i)
         f.Dist_to_Cont[i] = static_cast<float>(r.Dist_to_Cont[i]);
     return f;

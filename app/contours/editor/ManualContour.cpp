@@ -62,8 +62,7 @@ std::optional<FMContourInfo> ManualContourModel::MakeRecord(const QString& id, c
     r.ant = QStringLiteral("User");
     r.StnClass = curveLabel;
     r.Color = color;
-    r.Lat = lat;
-    r.Lon = lon;
+    r.Site = GeoPlace::Nad83(lat, lon);
     r.numRads = 360;
     r.Station_Rule = -1;
     r.Visible = ContourVisible::kFixedShown;

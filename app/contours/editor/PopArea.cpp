@@ -8,11 +8,11 @@
 Contour BuildContourShape(const FMContourInfo& c, double originLat, double originLon)
 {
     Contour shape;
-    shape.Create(c.numRads, c.Dist_to_Cont, c.Lon, c.Lat, originLon, originLat);
+    shape.Create(c.numRads, c.Dist_to_Cont, c.Site.Lon(), c.Site.Lat(), originLon, originLat);
     return shape;
 }
 
-double ContourAreaKm2(const FMContourInfo& c) { return BuildContourShape(c, c.Lat, c.Lon).Area(); }
+double ContourAreaKm2(const FMContourInfo& c) { return BuildContourShape(c, c.Site.Lat(), c.Site.Lon()).Area(); }
 
 std::optional<long long> CensusBlockPopulation(Polygon& shape)
 {
@@ -49,7 +49,7 @@ QString PopCountText(bool spreadOn, std::optional<long long> spread, bool blocks
 
 QString ContourPopCountText(const FMContourInfo& c, bool spreadOn, bool blocksOn)
 {
-    ::Contour shape = BuildContourShape(c, c.Lat, c.Lon);
+    ::Contour shape = BuildContourShape(c, c.Site.Lat(), c.Site.Lon());
     return PopCountText(spreadOn, spreadOn ? SpreadPopulation(shape.MyPolygon) : std::nullopt, blocksOn,
                         blocksOn ? CensusBlockPopulation(shape.MyPolygon) : std::nullopt);
 }

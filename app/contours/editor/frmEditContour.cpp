@@ -143,7 +143,7 @@ int RadialsItemIndex(int numRads)
 ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials)
 {
     ContourReportData d;
-    FillReportHeader(d, c.ID, c.Lat, c.Lon);
+    FillReportHeader(d, c.ID, c.Site.Lat(), c.Site.Lon());
     d.chan = c.Chan;
     d.stationClass = c.StnClass;
     d.dBu = c.dBu;
@@ -156,7 +156,7 @@ ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials)
     d.showSpreadPop = SpreadCensusOn();
     d.showBlockPop = BlockCensusOn();
     if (d.showBlockPop || d.showSpreadPop) {
-        ::Contour shape = BuildContourShape(c, c.Lat, c.Lon);
+        ::Contour shape = BuildContourShape(c, c.Site.Lat(), c.Site.Lon());
         if (d.showBlockPop)
             d.blockPop = CensusBlockPopulation(shape.MyPolygon);
         if (d.showSpreadPop)
@@ -193,9 +193,9 @@ CensusReportData CensusReportDataOf(const FMContourInfo& c, int numRadials, Cens
     d.header = ReportDataOf(c, numRadials);
     d.censusLine = CensusLineInUse(true);
     if (kind == CensusReportKind::CoverageSummary || kind == CensusReportKind::CoverageDetail)
-        d.counts = CountCoverageCensus(c, c.Lat, c.Lon);
+        d.counts = CountCoverageCensus(c, c.Site.Lat(), c.Site.Lon());
     else
-        d.counts = {CountCensus(c, c.Lat, c.Lon)};
+        d.counts = {CountCensus(c, c.Site.Lat(), c.Site.Lon())};
     FillCensusCaptions(d);
     return d;
 }
@@ -868,7 +868,7 @@ void frmEditContour::cbxOverlap_Click(int index)
         const bool blocks = BlockCensusOn();
         const bool spread = SpreadCensusOn();
         const FMContourInfo& w = Work();
-        ShowOverlapFigures(MeasureOverlap(w, list[static_cast<std::size_t>(i)], w.Lat, w.Lon, blocks, spread), spread,
+        ShowOverlapFigures(MeasureOverlap(w, list[static_cast<std::size_t>(i)], w.Site.Lat(), w.Site.Lon(), blocks, spread), spread,
                            blocks, lblOLArea, lblOLPopCount);
     } catch (...) {
         Trap("cbxOverlap_Click");
@@ -885,7 +885,7 @@ bool frmEditContour::PrintRadialReport(ReportDocument& doc)
     FMContourInfo& w = Work();
     if (w.Radial_HAT[0] <= kRadialsNotComputed) {
         std::int16_t count = 360;
-        if (!modPropagation::CalcRadials(w.Lat, w.Lon, count, w.Radial_HAT, w.Tres) ||
+        if (!modPropagation::CalcRadials(w.Site.Lat(), w.Site.Lon(), count, w.Radial_HAT, w.Tres) ||
             w.Radial_HAT[0] <= kRadialsNotComputed) {
             MsgBox(QStringLiteral("Terrain Error!"), vbOKOnly, QStringLiteral("Calculation Problem,"));
             doc.Abort();

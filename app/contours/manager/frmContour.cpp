@@ -120,7 +120,7 @@ void frmContour::OpenEditor()
 std::pair<double, double> frmContour::CurrentRecordSite() const
 {
     const FMContourInfo& c = ContourEngine().gContours[static_cast<std::size_t>(ContourEngine().gContourIndex - 1)];
-    return {c.Lat, c.Lon};
+    return {c.Site.Lat(), c.Site.Lon()};
 }
 
 void frmContour::cmdOptions_Click() { OpenOptions("frmOptionsContour", "The FM contour options"); }

@@ -64,7 +64,7 @@ CensusCounts CountCensus(const FMContourInfo& contour, double originLat, double 
     if (!source)
         return out;
     ::Contour shape;
-    shape.Create(contour.numRads, contour.Dist_to_Cont, contour.Lon, contour.Lat, originLon, originLat);
+    shape.Create(contour.numRads, contour.Dist_to_Cont, contour.Site.Lon(), contour.Site.Lat(), originLon, originLat);
     if (const RasterGrid* grid = source->SpreadGrid(); grid && grid->IsOpen())
         out.spread = shape.CalcPop(*grid);
     // An empty list is a census without this table: not a count of nobody.

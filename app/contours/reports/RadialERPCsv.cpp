@@ -35,8 +35,8 @@ QString RadialERPTable(const FMContourInfo& c)
                   crlf;
     const QStringList values = {name,
                                 key,
-                                QString::number(c.Lat, 'g', 15),
-                                QString::number(c.Lon, 'g', 15),
+                                QString::number(c.Site.Lat(), 'g', 15),
+                                QString::number(c.Site.Lon(), 'g', 15),
                                 QString::number(c.Site_HAT),
                                 QString::number(c.numRads),
                                 c.ant,

@@ -26,7 +26,7 @@ QString SiteLine(const TVContourInfo& r)
     SplitContourID(r.ID, name, key);
     if (name.contains(QLatin1Char(',')))
         name = QLatin1Char('"') + name + QLatin1Char('"');
-    return name + kSep + key + kSep + Plain(r.Lat, 15) + kSep + Plain(r.Lon, 15) + kSep + Plain(r.Site_AMSL, 7) + kSep +
+    return name + kSep + key + kSep + Plain(r.Site.Lat(), 15) + kSep + Plain(r.Site.Lon(), 15) + kSep + Plain(r.Site_AMSL, 7) + kSep +
            QString::number(r.numRads) + kSep + r.ant + kSep + Plain(r.Ant_AMSL, 7) + kSep;
 }
 

@@ -82,8 +82,7 @@ FMContourInfo ForAntennaEditor(const TVContourInfo& r)
 {
     FMContourInfo c;
     c.ID = r.ID;
-    c.Lon = r.Lon;
-    c.Lat = r.Lat;
+    c.Site = r.Site;
     c.Ant_AMSL = r.Ant_AMSL;
     c.ant = r.ant;
     c.ant_rot = r.ant_rot;

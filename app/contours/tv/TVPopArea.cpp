@@ -60,7 +60,7 @@ QString PopCountText(const TVContourInfo& r, bool spreadOn, bool blocksOn)
     if (!blocksOn || AllBlockPopulation())
         return ContourPopCountText(AsShapeRecord(r), spreadOn, blocksOn);
     // A sum of chosen categories, marked apart from the whole population.
-    ::Contour shape = BuildContourShape(AsShapeRecord(r), r.Lat, r.Lon);
+    ::Contour shape = BuildContourShape(AsShapeRecord(r), r.Site.Lat(), r.Site.Lon());
     const std::optional<long long> spread = spreadOn ? SpreadPopulation(shape.MyPolygon) : std::nullopt;
     const std::optional<long long> chosen = SelectedCategoryPopulation(shape.MyPolygon);
     const QString b = QStringLiteral("**[") + (chosen ? FormatCount(*chosen) : QStringLiteral("n/a")) +
@@ -84,7 +84,7 @@ std::vector<Choice> OverlapChoices(const std::vector<TVContourInfo>& list, const
 
 OverlapFigures Overlap(const TVContourInfo& edited, const TVContourInfo& other, bool countBlocks, bool countSpread)
 {
-    return MeasureOverlap(AsShapeRecord(edited), AsShapeRecord(other), edited.Lat, edited.Lon, countBlocks,
+    return MeasureOverlap(AsShapeRecord(edited), AsShapeRecord(other), edited.Site.Lat(), edited.Site.Lon(), countBlocks,
                           countSpread);
 }
 

@@ -61,10 +61,10 @@ CensusReportData TVCensusReportDataOf(const TVContourInfo& r, CensusReportKind k
         for (float level : kCoverageLevels) {
             copy.dBu = level;
             Proc_DistToContour(false, copy);
-            d.counts.push_back(CountCensus(tvpop::AsShapeRecord(copy), r.Lat, r.Lon));
+            d.counts.push_back(CountCensus(tvpop::AsShapeRecord(copy), r.Site.Lat(), r.Site.Lon()));
         }
     } else {
-        d.counts = {CountCensus(tvpop::AsShapeRecord(r), r.Lat, r.Lon)};
+        d.counts = {CountCensus(tvpop::AsShapeRecord(r), r.Site.Lat(), r.Site.Lon())};
     }
     FillCensusCaptions(d);
     return d;

@@ -357,7 +357,7 @@ void frmTVContour::MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo
 std::pair<double, double> frmTVContour::CurrentRecordSite() const
 {
     const TVContourInfo& r = TVContourEngine().gTVContours[static_cast<std::size_t>(TVContourIndex() - 1)];
-    return {r.Lat, r.Lon};
+    return {r.Site.Lat(), r.Site.Lon()};
 }
 
 void frmTVContour::PasteRows() { tvmgr::PasteRows(copied_); }

@@ -135,7 +135,7 @@ std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QSt
         return std::nullopt;
     }
     Contour c;
-    c.Create(rec.numRads, rec.Dist_to_Cont, rec.Lon, rec.Lat, centreLon, centreLat);
+    c.Create(rec.numRads, rec.Dist_to_Cont, rec.Site.Lon(), rec.Site.Lat(), centreLon, centreLat);
     QString name, key;
     SplitContourID(rec.ID, name, key);
     StudyContour out;

@@ -47,8 +47,8 @@ bool PrintGrid(Target& t, bool landscape, const QString& description)
         h.jobFile = Globals().gJobFilePath;
         h.masterDb = MapState().SourceMasterDB;
         h.comments = MapState().JobComments;
-        h.siteLat = fm.lat;
-        h.siteLon = fm.lon;
+        h.siteLat = fm.site.Lat();
+        h.siteLon = fm.site.Lon();
         h.channel = fm.station_channel;
         h.classNumber = fm.station_class_num;
         h.datum = storedflags::ReadText(storedflags::kDatumNAD83);

@@ -70,8 +70,8 @@ TEST_F(CloseUpFMTest, WithTheCentreOnTheSiteItAgreesWithTheJobList)
 {
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
     auto& v = modStationList::View();
-    v.gCntrLat = modStationList::Current().gJobFMStation.lat;
-    v.gCntrLon = modStationList::Current().gJobFMStation.lon;
+    v.gCntrLat = modStationList::Current().gJobFMStation.site.Lat();
+    v.gCntrLon = modStationList::Current().gJobFMStation.site.Lon();
     ASSERT_EQ(modCloseUp::NewCloseupData(job), BuildOutcome::Complete);
     const auto list = Rows();
     const auto close = Rows(QStringLiteral("TempCloseUpDisplay"));

@@ -118,7 +118,7 @@ TEST_F(InitTest, MissingFileMakesOnlyItsTableUnavailable)
     FMStation_Type can = Dom(A, CoChannel);
     can.border_code = "A";
     can.intl_class_num = A;
-    can.lat = 45.0;
+    can.site = GeoPlace::Nad83(45.0, can.site.Lon());
     EXPECT_THROW(modMinSep::LookupMinSep(Prop(A), can, 0), modMinSep::MinSepUnavailable);
     // No incomplete copy is written for the next start to pick up.
     EXPECT_FALSE(fs::exists(user / "MS207CAN.DAT"));

@@ -45,7 +45,7 @@ protected:
         s.chan_adj = static_cast<std::int16_t>(relation);
         s.comm_state = state;
         s.border_code = " ";
-        s.lat = 32.0;
+        s.site = GeoPlace::Nad83(32.0, s.site.Lon());
         return s;
     }
     static FMStation_Type Foreign(int intlCls, int relation, double lat)
@@ -56,7 +56,7 @@ protected:
         s.intl_class_num = static_cast<std::int16_t>(intlCls);
         s.station_class_num = static_cast<std::int16_t>(intlCls);
         s.chan_adj = static_cast<std::int16_t>(relation);
-        s.lat = lat;
+        s.site = GeoPlace::Nad83(lat, s.site.Lon());
         return s;
     }
     static FMStation_Type TVSix(const std::string& service, int zone)

@@ -180,6 +180,15 @@ TEST_F(FMListTest, EachSiteIsListedInBothDatumsAsPublished)
         EXPECT_NEAR(r.at("lat27").toDouble(), p.at27.lat + (lat83 - p.at83.lat), kLat015m);
         EXPECT_NEAR(r.at("lon27").toDouble(), p.at27.lon + (lon83 - p.at83.lon), kLon015m);
         EXPECT_NEAR(r.at("target_distance").toDouble(), Fcc73208Km(kSiteLat, kSiteLon, lat83, lon83), 1e-6);
+        // Read back as a station, its site gives the same NAD 27 place.
+        db::Cursor c(job, QStringLiteral("SELECT * FROM tempdisplay WHERE fac_callsign = 'KP%1';").arg(app));
+        ASSERT_EQ(c.RecordCount(), 1);
+        c.MoveFirst();
+        FMStation_Type st;
+        stationlist::DBRecToFMStation(c, st, false);
+        EXPECT_EQ(st.site.Nad27().GetDatum(), Datum::NAD27);
+        EXPECT_NEAR(st.site.Nad27().Lat(), r.at("lat27").toDouble(), 1e-9);
+        EXPECT_NEAR(st.site.Nad27().Lon(), r.at("lon27").toDouble(), 1e-9);
     }
 }
 
@@ -744,7 +753,7 @@ TEST_F(FMListTest, ChangeStationDataSetsTheProposedRecordAndNeighbours)
     EXPECT_EQ(st.gJobFMStation.station_class_num, -1);
     EXPECT_EQ(st.gJobFMStation.intl_class_num, -1);
     EXPECT_EQ(st.gJobFMStation.border_code, " ");
-    EXPECT_DOUBLE_EQ(st.gJobFMStation.lat, static_cast<double>(static_cast<float>(kSiteLat)));
+    EXPECT_DOUBLE_EQ(st.gJobFMStation.site.Lat(), static_cast<double>(static_cast<float>(kSiteLat)));
     EXPECT_TRUE(settingDuring);
     EXPECT_FALSE(st.SettingStation);
     EXPECT_EQ(shownClass, QStringLiteral("A"));

@@ -521,10 +521,7 @@ TEST_F(RecordCopyTest, StraightWriterStoresTheRowsTheAppenderStores)
         FMStation_Type& s = records[i];
         s.application_id = 100000000 + static_cast<int>(i);
         s.fac_callsign = "KAA" + std::to_string(i);
-        s.lat = 39.5 + 0.1 * static_cast<double>(i);
-        s.lon = -95.25 - 0.1 * static_cast<double>(i);
-        s.lat27 = s.lat - 1e-4;
-        s.lon27 = s.lon + 2e-4;
+        s.site = GeoPlace::Nad83(39.5 + 0.1 * static_cast<double>(i), -95.25 - 0.1 * static_cast<double>(i));
         s.comm_city = "Town";
         s.comm_state = "KS";
         s.station_channel = static_cast<std::int16_t>(221 + i);

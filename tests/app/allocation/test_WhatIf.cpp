@@ -371,8 +371,7 @@ TEST_F(JobDb, WhatIfStationClearancesMatchTheRuleDistances)
         f.application_id = static_cast<std::int32_t>(st.GetInt64(0));
         f.station_channel = static_cast<std::int16_t>(st.GetInt(1));
         f.station_class_num = minsep::ClassNumber(st.GetText(2).toStdString());
-        f.lat = st.GetDouble(3) / 14400;
-        f.lon = -st.GetDouble(4) / 14400;  // positive west in the table
+        f.site = GeoPlace::Nad83(st.GetDouble(3) / 14400, -st.GetDouble(4) / 14400);  // positive west in the table
         f.service = f.application_id >= kFirstUserId ? "ED" : st.GetText(5).toStdString();
         f.border_code = " ";
         if (f.application_id == id) proposed = f;

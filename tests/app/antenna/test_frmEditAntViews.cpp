@@ -35,8 +35,7 @@ FMContourInfo Station()
 {
     FMContourInfo c;
     c.ID = MakeContourID(QStringLiteral("*KAAA*"), 1001);
-    c.Lat = 40;
-    c.Lon = -100;
+    c.Site = GeoPlace::Nad83(40, -100);
     c.ant = QStringLiteral("Omni");
     c.APat.fill(1.0f);
     c.mERP = 6;
@@ -222,8 +221,7 @@ FMContourInfo Ring(const QString& name, double lat, double lon, float km)
 {
     FMContourInfo c = Station();
     c.ID = MakeContourID(name, 2002);
-    c.Lat = lat;
-    c.Lon = lon;
+    c.Site = GeoPlace::Nad83(lat, lon);
     c.Dist_to_Cont.fill(km);
     c.Adjacency = QStringLiteral("Interfering");
     return c;
@@ -232,7 +230,7 @@ FMContourInfo Ring(const QString& name, double lat, double lon, float km)
 bool InsideRing(const FMContourInfo& ring, double lat, double lon)
 {
     double d = 0, b = 0;
-    GeoCalc::Instance().RangeBearing(ring.Lat, lon, lat, ring.Lon, d, b);
+    GeoCalc::Instance().RangeBearing(ring.Site.Lat(), lon, lat, ring.Site.Lon(), d, b);
     return d < ring.Dist_to_Cont[0];
 }
 
@@ -299,7 +297,7 @@ TEST_F(frmEditAntDesigner, ExcludeKeepsEveryBearingClearInOneUndoStep)
     for (int i = 0; i < 360; ++i) {
         EXPECT_LE(w.model.Field()[i], before[i]) << i;  // nothing raised
         double plat = 0, plon = 0;
-        GeoCalc::Instance().DestinationPoint(rec.Lat, rec.Lon, plat, plon, rec.Dist_to_Cont[i] + 0.5 - 0.01, i);
+        GeoCalc::Instance().DestinationPoint(rec.Site.Lat(), rec.Site.Lon(), plat, plon, rec.Dist_to_Cont[i] + 0.5 - 0.01, i);
         EXPECT_FALSE(InsideRing(other, plat, plon)) << i;
     }
     EXPECT_FLOAT_EQ(w.model.Field()[270], 1.0f);  // far side untouched

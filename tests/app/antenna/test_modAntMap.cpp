@@ -15,8 +15,7 @@ FMContourInfo Circle(const QString& name, double lat, double lon, float km, std:
 {
     FMContourInfo c;
     c.ID = MakeContourID(name, 1234);
-    c.Lat = lat;
-    c.Lon = lon;
+    c.Site = GeoPlace::Nad83(lat, lon);
     c.numRads = numRads;
     c.Visible = -1;
     c.Adjacency = QStringLiteral("Protected");

@@ -27,8 +27,7 @@ protected:
     {
         ContourSearch s;
         s.job = &job;
-        s.proposed.lat = kSiteLat;
-        s.proposed.lon = kSiteLon;
+        s.proposed.site = GeoPlace::Nad83(kSiteLat, kSiteLon);
         s.proposed.station_class_num = static_cast<std::int16_t>(cls);
         s.log = [this](const std::string& t) { logged.push_back(t); };
         PrepareScanTable(job);
@@ -79,7 +78,7 @@ TEST_F(ShortStationsTest, LineMethodFindsTagsAndMarksChannels)
     AddFM(2, "XMEX", 207, "C", Place(130, 180, 39.9, kSiteLon), "LIC", "A", "C"); // south: "AM"
     AddFM(3, QString(QChar(0x00A4)) + "KHID", 212, "Q9", Place(50, 90));          // hidden, no class: read as A
     ContourSearch s = Search();
-    s.proposed.lat = 39.9;
+    s.proposed.site = GeoPlace::Nad83(39.9, s.proposed.site.Lon());
     ChannelStatus st = NewStatusTable();
     st[220] = kInProtected;
     const auto list = LINEFindShortStationsNCE(s, 12, st);

@@ -56,8 +56,7 @@ protected:
         r.dBu = dBu;
         r.Ant_AMSL = 450;
         r.Visible = -1;
-        r.Lat = lat;
-        r.Lon = lon;
+        r.Site = GeoPlace::Nad83(lat, lon);
         r.numRads = 360;
         r.Tres = 2;
         r.Adjacency = QString::fromLatin1(adjacency);

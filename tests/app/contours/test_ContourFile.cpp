@@ -2,6 +2,8 @@
 
 #include "app/contours/ContourFile.h"
 #include "app/contours/DistToContour.h"
+#include "app/contours/TVContourFile.h"
+#include "platform/tools/DatumShift.h"
 
 #include <QFile>
 
@@ -38,8 +40,7 @@ FMContourInfo Sample(int seed)
 {
     FMContourInfo r;
     r.ID = MakeContourID(QStringLiteral("WAAA_250C1"), 1000 + seed);
-    r.Lon = -100.25 - seed;
-    r.Lat = 40.5 + seed;
+    r.Site = GeoPlace::Nad83(40.5 + seed, -100.25 - seed);
     r.Site_HAT = 123.5f;
     r.Ant_HAAT = 150;
     r.Ant_AMSL = 273.5f;
@@ -94,8 +95,8 @@ FMContourInfo ClassAOmni()
 void PutByHand(Bytes& o, const FMContourInfo& r)
 {
     o.text(r.ID.toLatin1().constData());
-    o.put(r.Lon);
-    o.put(r.Lat);
+    o.put(r.Site.Lon());
+    o.put(r.Site.Lat());
     o.put(r.Site_HAT);
     o.put(r.Ant_HAAT);
     o.put(r.Ant_AMSL);
@@ -301,8 +302,8 @@ TEST_F(ContourFileTest, AmTransferFileByHandBecomesFixedDistanceRecords)
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(recs[i].id);
         EXPECT_EQ(back[i].ID, QString::fromLatin1(recs[i].id));
-        EXPECT_DOUBLE_EQ(back[i].Lat, recs[i].lat);
-        EXPECT_DOUBLE_EQ(back[i].Lon, recs[i].lon);
+        EXPECT_DOUBLE_EQ(back[i].Site.Lat(), recs[i].lat);
+        EXPECT_DOUBLE_EQ(back[i].Site.Lon(), recs[i].lon);
         EXPECT_EQ(back[i].Color, recs[i].colour);
         EXPECT_NEAR(back[i].dBu, dBu[i], 0.001);
         EXPECT_EQ(back[i].Adjacency, QString::fromLatin1(recs[i].descript));
@@ -376,9 +377,9 @@ TEST_F(ContourFileTest, NumbersThatAreNoNumbersAreRefused)
         std::function<void(FMContourInfo&)> spoil;
     };
     const FmCase fmCases[] = {
-        {"latitude NaN", [&](FMContourInfo& r) { r.Lat = nan; }},
-        {"longitude infinite", [&](FMContourInfo& r) { r.Lon = -inf; }},
-        {"latitude off the globe", [](FMContourInfo& r) { r.Lat = 1e300; }},
+        {"latitude NaN", [&](FMContourInfo& r) { r.Site = GeoPlace::Nad83(nan, r.Site.Lon()); }},
+        {"longitude infinite", [&](FMContourInfo& r) { r.Site = GeoPlace::Nad83(r.Site.Lat(), -inf); }},
+        {"latitude off the globe", [](FMContourInfo& r) { r.Site = GeoPlace::Nad83(1e300, r.Site.Lon()); }},
         {"distance infinite", [](FMContourInfo& r) { r.Dist_to_Cont[17] = std::numeric_limits<float>::infinity(); }},
         {"distance NaN", [](FMContourInfo& r) { r.Dist_to_Cont[359] = std::numeric_limits<float>::quiet_NaN(); }},
         {"level NaN", [](FMContourInfo& r) { r.dBu = std::numeric_limits<float>::quiet_NaN(); }},
@@ -552,4 +553,47 @@ TEST_F(ContourFileTest, OldJobContoursAreRecomputed)
     ASSERT_EQ(back.size(), 2u);
     EXPECT_NEAR(back[0].Dist_to_Cont[90], 28.3, 0.15);
     EXPECT_FLOAT_EQ(back[1].Dist_to_Cont[90], 1);
+}
+
+// A record given its site in NAD 27 holds it at its NAD 83 place, the datum its file stores,
+// for FM and TV records alike. The pairs are published ones, not our grids' shift: the NADCON
+// grid's own example (data/nadcon/README.md) and the WUFT tower, whose FM record (NAD 27, whole
+// seconds) and TV record (NAD 83, a millionth of a degree) are shipped in data/stations.
+TEST_F(ContourFileTest, ASiteGivenInNad27IsReadBackAtItsPublishedNad83Place)
+{
+    if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
+        DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
+    struct Pair {
+        const char* name;
+        double lat27, lon27, lat83, lon83;
+    };
+    const Pair pairs[] = {
+        {"NADCON example", 46.0656290, -120.0669370, 46.0654821, -120.0680908},
+        {"WUFT tower", 29 + 42 / 60.0 + 34 / 3600.0, -(82 + 23 / 60.0 + 40 / 3600.0), 29.709689, -82.394274},
+    };
+    constexpr double kLat015m = 0.15 / 111000.0, kLon015m = 0.15 / 77000.0;
+    for (const Pair& p : pairs) {
+        FMContourInfo fm = Sample(2);
+        fm.Site = GeoPlace::Nad27(p.lat27, p.lon27);
+        const QString fmPath = tmp.filePath(QStringLiteral("nad27.ctr"));
+        ASSERT_TRUE(PutContoursInFile({fm}, fmPath, false));
+        std::vector<FMContourInfo> fmBack;
+        ASSERT_EQ(GetContoursFromFile(fmBack, fmPath), ContourFileRead::Read);
+        ASSERT_EQ(fmBack.size(), 1u);
+        TVContourInfo tv;
+        tv.ID = MakeContourID(QStringLiteral("WUFT-TV"), 5);
+        tv.Site = GeoPlace::Nad27(p.lat27, p.lon27);
+        const QString tvPath = tmp.filePath(QStringLiteral("nad27tv.ctr"));
+        PutTVContoursInFile({tv}, tvPath, false);
+        const auto tvBack = GetTVContoursFromFile(tvPath);
+        ASSERT_TRUE(tvBack && tvBack->size() == 1u) << p.name;
+        for (const GeoPlace& site : {fmBack[0].Site.Place(), tvBack->front().Site.Place()}) {
+            EXPECT_EQ(site.GetDatum(), Datum::NAD83) << p.name;
+            EXPECT_NEAR(site.Lat(), p.lat83, kLat015m) << p.name;
+            EXPECT_NEAR(site.Lon(), p.lon83, kLon015m) << p.name;
+        }
+        // What was given and what came back are the same contour.
+        EXPECT_TRUE(CompareContourStationType(fmBack[0], fm)) << p.name;
+        EXPECT_EQ(tvBack->front(), tv) << p.name;
+    }
 }

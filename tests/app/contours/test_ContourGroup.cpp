@@ -5,8 +5,7 @@ namespace {
 FMContourInfo At(double lat, double lon, const char* id)
 {
     FMContourInfo r;
-    r.Lat = lat;
-    r.Lon = lon;
+    r.Site = GeoPlace::Nad83(lat, lon);
     r.ID = QString::fromLatin1(id);
     return r;
 }

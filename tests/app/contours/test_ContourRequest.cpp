@@ -931,8 +931,7 @@ TEST_F(RequestTest, RecordsOfOneSiteShareTheirRadialTerrain)
         r.dBu = dBu;
         r.Ant_AMSL = 300;
         r.Visible = -1;
-        r.Lat = lat;
-        r.Lon = lon;
+        r.Site = GeoPlace::Nad83(lat, lon);
         r.numRads = static_cast<std::int16_t>(numRads);
         r.Tres = static_cast<std::int16_t>(tres);
         r.Radial_HAT.fill(held);

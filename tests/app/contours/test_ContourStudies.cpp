@@ -163,7 +163,7 @@ TEST_F(StudiesTest, FMDUPairLines)
         EXPECT_EQ(lines[k].Color, want[k].color) << k;
         EXPECT_EQ(lines[k].ant, QStringLiteral("Omni")) << k;
     }
-    EXPECT_DOUBLE_EQ(lines[1].Lat, 40.5);
+    EXPECT_DOUBLE_EQ(lines[1].Site.Lat(), 40.5);
     for (int az : {0, 90, 180, 270})
         EXPECT_NEAR(lines[0].Dist_to_Cont[static_cast<std::size_t>(az)], 28.3, 0.6) << az;
     // The interfering F(50,10) 40 dBu line reaches much farther than 28 km.

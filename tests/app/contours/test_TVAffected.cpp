@@ -35,8 +35,7 @@ TVAffectedRun StudyOf(std::vector<TVAffectedStation> stations)
 {
     TVAffectedRun run;
     run.proposal.ID = MakeContourID(QStringLiteral("*Prop-1"), -999);
-    run.proposal.Lat = kLat;
-    run.proposal.Lon = kLon;
+    run.proposal.Site = GeoPlace::Nad83(kLat, kLon);
     run.proposal.Chan = 30;
     run.proposal.mERP = 200;
     run.proposal.ant = QStringLiteral("Omni");
@@ -46,7 +45,7 @@ TVAffectedRun StudyOf(std::vector<TVAffectedStation> stations)
     run.stations = std::move(stations);
     // A circle whose radius falls with the level: 2 km per dB below 100 dBu.
     run.compute = [](TVContourInfo& r) {
-        if (r.Lat > 80)
+        if (r.Site.Lat() > 80)
             throw std::runtime_error("no terrain");
         r.Dist_to_Cont.fill(2.0f * (100.0f - r.dBu));
     };

@@ -174,8 +174,7 @@ TVContourInfo At(double lat, double lon, const char* name)
 {
     TVContourInfo r;
     r.ID = MakeContourID(QString::fromLatin1(name), 1);
-    r.Lat = lat;
-    r.Lon = lon;
+    r.Site = GeoPlace::Nad83(lat, lon);
     return r;
 }
 
@@ -267,8 +266,8 @@ TEST_F(TVContourTest, StationRequestBuildsAdjacentComputedContours)
         EXPECT_EQ(ContourName(r.ID), "WAAA-TV");
         // The TV database's NAD 27 site, centred as the job is, in NAD 83.
         const GeoPlace site = GeoPlace::Nad27(44.0, -72.0).ToNad83();
-        EXPECT_NEAR(r.Lat, site.Lat(), 1e-9);
-        EXPECT_NEAR(r.Lon, site.Lon(), 1e-9);
+        EXPECT_NEAR(r.Site.Lat(), site.Lat(), 1e-9);
+        EXPECT_NEAR(r.Site.Lon(), site.Lon(), 1e-9);
         EXPECT_EQ(r.ant, "Omni");
         EXPECT_EQ(r.mERP, 100.0f);
         EXPECT_EQ(r.Tres, 2);

@@ -19,8 +19,7 @@ TVContourInfo Sample(int key, double lat)
 {
     TVContourInfo r;
     r.ID = MakeContourID(QStringLiteral("WLED-TV"), key);
-    r.Lon = -71.737;
-    r.Lat = lat;
+    r.Site = GeoPlace::Nad83(lat, -71.737);
     r.Site_AMSL = 600.5f;
     r.Ant_AMSL = 744.2f;
     r.ant = QStringLiteral("Omni");

@@ -37,8 +37,7 @@ TEST(EditorCensus, PopAreaOfA30KmCircleAtProvidence)
 
     // A manual circle contour: 360 radials of 30 km.
     FMContourInfo c;
-    c.Lat = 41.8240;
-    c.Lon = -71.4128;
+    c.Site = GeoPlace::Nad83(41.8240, -71.4128);
     c.numRads = 360;
     c.Dist_to_Cont.fill(30.0f);
     // pi 30² on the WGS-84 ellipsoid the 73.208 points lie on: at 41.824 N

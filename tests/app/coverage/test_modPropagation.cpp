@@ -458,7 +458,7 @@ TEST(Propagation, FirstCrossingUsesTheStationsFrequency)
     EXPECT_EQ(r.numRads, 360);
     EXPECT_EQ(r.Color, 65280);
     EXPECT_FLOAT_EQ(r.dBu, 60.0f);
-    EXPECT_DOUBLE_EQ(r.Lat, site);
+    EXPECT_DOUBLE_EQ(r.Site.Lat(), site);
     EXPECT_EQ(r.mERP, 0.0f);
     EXPECT_EQ(r.Dist_to_Cont, d);
 }

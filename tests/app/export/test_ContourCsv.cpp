@@ -17,8 +17,7 @@ FMContourInfo Contour(int radials)
 {
     FMContourInfo c;
     c.ID = MakeContourID(QStringLiteral("KNTK \"FM\", Lincoln"), 1234);
-    c.Lat = 40.5826;
-    c.Lon = -96.6211;
+    c.Site = GeoPlace::Nad83(40.5826, -96.6211);
     c.Site_HAT = 400;
     c.numRads = static_cast<std::int16_t>(radials);
     c.ant = QStringLiteral("Omni");
@@ -129,8 +128,7 @@ std::vector<contourcsv::SummaryGroup> SummaryFixture()
     a.StnClass = QStringLiteral("C1");
     a.Color = 255;
     a.dBu = 60;
-    a.Lat = 40.5;
-    a.Lon = -96.25;
+    a.Site = GeoPlace::Nad83(40.5, -96.25);
     a.mERP = 100;
     a.Site_HAT = 300.25f;
     a.Station_Rule = 4;
@@ -146,8 +144,7 @@ std::vector<contourcsv::SummaryGroup> SummaryFixture()
     c.Color = 65280;
     c.Curve = 1;
     c.dBu = 54;
-    c.Lat = -33.5;
-    c.Lon = 151.2;
+    c.Site = GeoPlace::Nad83(-33.5, 151.2);
     c.mERP = 6;
     c.Site_HAT = 20;
     c.Station_Rule = 31;
@@ -162,8 +159,7 @@ std::vector<contourcsv::SummaryGroup> SummaryFixture()
     e.Color = 16711680;
     e.Curve = 2;
     e.dBu = 40;
-    e.Lat = 28.5;
-    e.Lon = -81.25;
+    e.Site = GeoPlace::Nad83(28.5, -81.25);
     e.mERP = 0.5f;
     e.Site_HAT = 10.5f;
     e.Station_Rule = 2;

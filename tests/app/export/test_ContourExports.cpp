@@ -1,3 +1,4 @@
+#include "app/contours/TVContourInfo.h"
 #include "app/export/ContourExports.h"
 #include "app/export/ExportText.h"
 #include "platform/tools/GeoCalc.h"
@@ -30,8 +31,7 @@ ContourShape Fixture(const QString& name = QStringLiteral("WXYZ-FM"))
 {
     FMContourInfo r;
     r.ID = MakeContourID(name, 1234);
-    r.Lat = 33.5;
-    r.Lon = -87.2;
+    r.Site = GeoPlace::Nad83(33.5, -87.2);
     r.Color = 255 | (128 << 8) | (10 << 16);
     r.Adjacency = QStringLiteral("Protected");
     r.Visible = ContourVisible::kShown;
@@ -179,7 +179,7 @@ TEST_F(ContourExportsTest, KmlIsTheTemplateAndParsesWithAnAmpersand)
 
     // A TV contour: its adjacency code as the description.
     std::array<float, 360> dist{};
-    ExportContourToKML(file("tv.kml"), FromTV(MakeContourID(QStringLiteral("KTV"), 7), 40, -100, dist, 0, 3), flat);
+    ExportContourToKML(file("tv.kml"), FromTV(MakeContourID(QStringLiteral("KTV"), 7), GeoPlace::Nad83(40, -100), dist, 0, 3), flat);
     EXPECT_TRUE(ReadAll(file("tv.kml")).contains("      <description>3</description>\r\n"));
 }
 
@@ -202,6 +202,18 @@ TEST_F(ContourExportsTest, ASiteGivenInNad27IsWrittenAtItsPublishedNad83Place)
     const QStringList first = pairs[1].split(QStringLiteral(", "));
     EXPECT_NEAR(first[0].toDouble(), 46.0654821, 5e-7);
     EXPECT_NEAR(first[1].toDouble(), -120.0680908, 5e-7);
+    // A contour record given the NAD 27 site, FM and TV, is written the same.
+    FMContourInfo fm;
+    fm.ID = c.id;
+    fm.Site = GeoPlace::Nad27(46.0656290, -120.0669370);
+    TVContourInfo tv;
+    tv.Site = GeoPlace::Nad27(46.0656290, -120.0669370);
+    for (const ContourShape& shape : {FromFM(fm), FromTV(c.id, tv.Site, c.dist, 0, 0)}) {
+        const QStringList line = LatLonPairLines(shape, flat).value(1).split(QStringLiteral(", "));
+        ASSERT_EQ(line.size(), 2);
+        EXPECT_NEAR(line[0].toDouble(), 46.0654821, 5e-7);
+        EXPECT_NEAR(line[1].toDouble(), -120.0680908, 5e-7);
+    }
 }
 
 TEST_F(ContourExportsTest, SameBytesUnderAGermanLocale)

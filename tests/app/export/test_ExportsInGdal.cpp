@@ -191,7 +191,7 @@ TEST(ExportsInGdal, TvAndAmContoursReadBackWhereTheirStationsAre)
     dist.fill(20.0f);
     dist[static_cast<std::size_t>(tv.longBearing)] = 50.0f;
     contourexport::ContourShape tvShape =
-        contourexport::FromTV(QStringLiteral("WLEDTV"), tv.lat, tv.lon, dist, 255, 0);
+        contourexport::FromTV(QStringLiteral("WLEDTV"), GeoPlace::Nad83(tv.lat, tv.lon), dist, 255, 0);
     AMContourInfo rec;
     rec.ID = QStringLiteral("KFOR");
     rec.Freq = 1240;

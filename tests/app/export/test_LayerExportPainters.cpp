@@ -136,8 +136,7 @@ FMContourInfo Contour(const char* name, double x, double y, float dBu)
     FMContourInfo r;
     r.ID = MakeContourID(QString::fromLatin1(name), 1);
     const ChainPoint site = AtKm(kLat, kLon, x, y);
-    r.Lat = site.lat;
-    r.Lon = site.lon;
+    r.Site = GeoPlace::Nad83(site.lat, site.lon);
     r.Dist_to_Cont.fill(8.0f);
     r.Visible = ContourVisible::kShown;
     r.Color = kRed;

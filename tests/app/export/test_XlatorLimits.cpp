@@ -28,8 +28,7 @@ FMContourInfo XlatorFixture()
 {
     FMContourInfo c;
     c.ID = MakeContourID(QStringLiteral("Smith, Jr"), 42);
-    c.Lat = 33.5;
-    c.Lon = -87.25;
+    c.Site = GeoPlace::Nad83(33.5, -87.25);
     c.Site_HAT = 100;
     c.numRads = 8;
     c.ant = QStringLiteral("Omni");

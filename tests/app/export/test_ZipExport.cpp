@@ -16,8 +16,7 @@ FMContourInfo Circle10km()
 {
     FMContourInfo c;
     c.ID = MakeContourID(QStringLiteral("WPRO"), 12);
-    c.Lat = 41.82;
-    c.Lon = -71.41;
+    c.Site = GeoPlace::Nad83(41.82, -71.41);
     c.dBu = 60.0f;
     c.Dist_to_Cont.fill(10.0f);
     return c;

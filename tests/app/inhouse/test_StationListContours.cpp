@@ -86,8 +86,8 @@ TEST_F(StationListTest, LookupGivesOneRecordPerApplicationWithEngineeringData)
     // The database's NAD 27 site, centred as the job's contours are, in NAD 83.
     const GeoPlace site = GeoPlace::Nad27(40.0, -100.0).ToNad83();
     EXPECT_NE(site.Lon(), -100.0);
-    EXPECT_DOUBLE_EQ(r[0].Lat, site.Lat());
-    EXPECT_DOUBLE_EQ(r[0].Lon, site.Lon());
+    EXPECT_DOUBLE_EQ(r[0].Site.Lat(), site.Lat());
+    EXPECT_DOUBLE_EQ(r[0].Site.Lon(), site.Lon());
     EXPECT_FLOAT_EQ(r[0].mERP, 6.0f);       // the larger of 6 and 3
     EXPECT_FLOAT_EQ(r[0].Ant_AMSL, 310.0f);
     EXPECT_EQ(r[0].ant, QStringLiteral("55"));
@@ -102,7 +102,7 @@ TEST_F(StationListTest, LookupGivesOneRecordPerApplicationWithEngineeringData)
     // The second record: the first of two engineering rows; an empty
     // horizontal value gives the vertical one; no pattern rows: omni.
     EXPECT_EQ(r[1].ID, MakeContourID(QStringLiteral("KABC_CP"), 13));
-    EXPECT_DOUBLE_EQ(r[1].Lat, GeoPlace::Nad27(40.5, -101.0).ToNad83().Lat());
+    EXPECT_DOUBLE_EQ(r[1].Site.Lat(), GeoPlace::Nad27(40.5, -101.0).ToNad83().Lat());
     EXPECT_FLOAT_EQ(r[1].mERP, 3.0f);
     EXPECT_FLOAT_EQ(r[1].Ant_AMSL, 250.0f);
     EXPECT_FLOAT_EQ(r[1].APat[123], 1.0f);
@@ -223,8 +223,8 @@ TEST_F(StationListTest, ShippedCdbsTablesServeTheFacilityList)
     ASSERT_EQ(group->Records().size(), 1u);
     // KCFD's NAD 27 site in the tables, 42.684837 N, 103.414354 W, in NAD 83.
     const GeoPlace site = GeoPlace::Nad27(42.684837, -103.414354).ToNad83();
-    EXPECT_NEAR(group->Records()[0].Lat, site.Lat(), 1e-5);
-    EXPECT_NEAR(group->Records()[0].Lon, site.Lon(), 1e-5);
+    EXPECT_NEAR(group->Records()[0].Site.Lat(), site.Lat(), 1e-5);
+    EXPECT_NEAR(group->Records()[0].Site.Lon(), site.Lon(), 1e-5);
 }
 
 }  // namespace

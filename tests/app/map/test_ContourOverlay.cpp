@@ -37,8 +37,7 @@ protected:
     {
         FMContourInfo c;
         c.ID = MakeContourID(name, 1);
-        c.Lat = kContourLat;
-        c.Lon = kContourLon;
+        c.Site = GeoPlace::Nad83(kContourLat, kContourLon);
         c.Color = colour;
         c.numRads = static_cast<std::int16_t>(numRads);
         c.Visible = -1;
@@ -198,8 +197,12 @@ R Record(const QString& name, std::int32_t colour, double dist_km)
 {
     R r;
     r.ID = MakeContourID(name, 2);
-    r.Lat = kContourLat;
-    r.Lon = kContourLon;
+    if constexpr (std::is_same_v<R, AMContourInfo>) {
+        r.Lat = kContourLat;
+        r.Lon = kContourLon;
+    } else {
+        r.Site = GeoPlace::Nad83(kContourLat, kContourLon);
+    }
     r.Color = colour;
     if constexpr (std::is_same_v<R, AMContourInfo>) {
         r.Dist_to_Cont.fill(dist_km);
@@ -350,8 +353,7 @@ TEST_F(ContourOverlayTest, SiteOffTheGlobeDrawsNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon);
         FMContourInfo r = Circle(QStringLiteral("*WAAA"), 20, 255);
-        r.Lat = c.lat;
-        r.Lon = c.lon;
+        r.Site = GeoPlace::Nad83(c.lat, c.lon);
         AMContourInfo am = Record<AMContourInfo>(QStringLiteral("*KAM"), 255, 20);
         am.Lat = c.lat;
         am.Lon = c.lon;

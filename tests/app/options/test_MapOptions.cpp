@@ -300,13 +300,12 @@ TEST_F(MapOptionsTest, SphericalEarthChosenInFmLeavesA73207ClearanceUnchanged)
         FMStation_Type proposed;
         proposed.station_channel = 250;
         proposed.station_class_num = minsep::C3;
-        proposed.lat = 33.5;
-        proposed.lon = -87.2;
+        proposed.site = GeoPlace::Nad83(33.5, -87.2);
         proposed.service = "FM";
         proposed.border_code = " ";
         std::vector<FMStation_Type> others{proposed};
         others[0].application_id = 2;
-        others[0].lat = 34.9;
+        others[0].site = GeoPlace::Nad83(34.9, others[0].site.Lon());
         const auto c = modSpacing::Clearances(proposed, others);
         EXPECT_EQ(c.at(0).sep207, 153);
         return c.at(0).clearance207;

@@ -35,8 +35,7 @@ FMContourInfo Contour(const QString& name, std::int32_t key, double lat)
 {
     FMContourInfo c;
     c.ID = MakeContourID(name, key);
-    c.Lat = lat;
-    c.Lon = -96.5;
+    c.Site = GeoPlace::Nad83(lat, -96.5);
     c.dBu = 60;
     c.numRads = 360;
     c.ant = QStringLiteral("Omni");
@@ -162,7 +161,7 @@ TEST_F(ExportMenuTest, ContoursGoOutAndComeBackThroughTransferFiles)
     EXPECT_EQ(ContourName(got[0].ID), QStringLiteral("WAAA"));
     EXPECT_EQ(ContourName(got[1].ID), QStringLiteral("WBBB"));
     EXPECT_EQ(ContourName(got[2].ID), QStringLiteral("WCCC"));
-    EXPECT_EQ(got[2].Lat, 42.0);
+    EXPECT_EQ(got[2].Site.Lat(), 42.0);
     EXPECT_EQ(managerShown, 2);
     EXPECT_EQ(QDir(root.filePath("out")).entryList(QDir::Files).size(), 2);
 }

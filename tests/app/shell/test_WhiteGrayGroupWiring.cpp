@@ -94,8 +94,7 @@ TEST_F(WhiteGrayGroupWiring, ACountedContourJoinsWithItsKindAndColour)
     for (const Case& c : cases) {
         FMContourInfo r;
         r.ID = MakeContourID(QStringLiteral("W%1").arg(c.appId), c.appId);
-        r.Lat = 41 + c.appId / 1000.0;   // one site each, kept in arrival order
-        r.Lon = -71;
+        r.Site = GeoPlace::Nad83(41 + c.appId / 1000.0, -71);   // one site each, kept in arrival order
         r.Adjacency = QStringLiteral("Unknown");
         h.addToContourGroup(QStringLiteral("WG_1"), modWhiteGray::GroupRecord(r, fm));
     }

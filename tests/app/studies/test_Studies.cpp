@@ -98,8 +98,7 @@ TEST(TV6Field, PatternNullOnTheNeighbouringDegreeIsNoValue)
 {
     qvxFCCCurves02::Model model;
     FMContourInfo st;
-    st.Lat = 40.0;
-    st.Lon = -100.0;
+    st.Site = GeoPlace::Nad83(40.0, -100.0);
     st.Ant_AMSL = 150;
     st.APat.fill(1.0f);
     st.mERP = 10;

@@ -1931,8 +1931,7 @@ TEST_F(CrawlJudge, TheStudyReadsTheContourGroupsAndTheJobsTablesFromTheModel)
     const std::map<QString, QString> before = crawlstudy::JobModel();
     EXPECT_EQ(crawlstudy::JobModel(), before);
     FMContourInfo record;
-    record.Lat = 41.2565;
-    record.Lon = -95.9345;
+    record.Site = GeoPlace::Nad83(41.2565, -95.9345);
     ASSERT_GT(group->PutInGroup(record), 0);
     {
         db::Database d(path);

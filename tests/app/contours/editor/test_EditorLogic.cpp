@@ -154,7 +154,7 @@ TEST_F(EditorLogicTest, PopulationAreaAndOverlap)
     census->points = {{41.8240, -71.4128}, {41.9140, -71.4128}, {42.0490, -71.4128}, {42.2, -71.4128},
                       {41.8240, -70.9}};
     SetPopulationSource(census);
-    ::Contour shape = BuildContourShape(c30, c30.Lat, c30.Lon);
+    ::Contour shape = BuildContourShape(c30, c30.Site.Lat(), c30.Site.Lon());
     EXPECT_EQ(CensusBlockPopulation(shape.MyPolygon), 3);
 
     const FMContourInfo far = Circle(43.0, -71.4128, 10, QStringLiteral("Far"));

@@ -46,8 +46,7 @@ protected:
     {
         FMContourInfo r;
         r.ID = MakeContourID(QStringLiteral("WAAA"), 1234);
-        r.Lat = 41.824;
-        r.Lon = -71.4128;
+        r.Site = GeoPlace::Nad83(41.824, -71.4128);
         r.ant = QStringLiteral("Omni");
         r.APat.fill(1.0f);
         r.mERP = 6;
@@ -467,9 +466,9 @@ TEST_F(EditorWindowTest, ManualContourRefusesABadNumberInEveryBox)
                 return hemisphere->text() == QLatin1String("S") || hemisphere->text() == QLatin1String("W") ? -1.0 : 1.0;
             };
             if (b == "lat")
-                EXPECT_DOUBLE_EQ(r.Lat, signOf(d.Center->btnLatDir) * v);
+                EXPECT_DOUBLE_EQ(r.Site.Lat(), signOf(d.Center->btnLatDir) * v);
             else if (b == "lon")
-                EXPECT_DOUBLE_EQ(r.Lon, signOf(d.Center->btnLonDir) * v);
+                EXPECT_DOUBLE_EQ(r.Site.Lon(), signOf(d.Center->btnLonDir) * v);
             else
                 EXPECT_FLOAT_EQ(r.dBu, float(v));
         }
@@ -555,8 +554,8 @@ TEST_F(EditorWindowTest, ManualCircleAndFileImport)
     d.cmdApply_Click();
     ASSERT_EQ(ContourEngine().gContourGroup->Count(), 2);
     const FMContourInfo& k = ContourEngine().gContourGroup->Records()[1];
-    EXPECT_DOUBLE_EQ(k.Lat, 35.25);
-    EXPECT_DOUBLE_EQ(k.Lon, -97.5);
+    EXPECT_DOUBLE_EQ(k.Site.Lat(), 35.25);
+    EXPECT_DOUBLE_EQ(k.Site.Lon(), -97.5);
     EXPECT_EQ(k.Color, 255);
     EXPECT_NEAR(k.dBu, 20 * std::log10(500.0), 1e-3);   // 0.5 mV/m
     EXPECT_EQ(k.StnClass, QStringLiteral("AM 0.5 mV/m"));
@@ -892,10 +891,10 @@ TEST_F(EditorWindowTest, RadialStarMarksARadialAndProfileShowsIt)
         h.NumPoints = i < 8 && i != 3 ? 51 : 0;  // radial 3 had no usable terrain
         h.Heights.fill(100.0f + static_cast<float>(i));
         h.AvgHeight = 100.0f + static_cast<float>(i);
-        h.FirstLat = r.Lat;
-        h.FirstLon = r.Lon;
-        h.LastLat = r.Lat + 0.1;
-        h.LastLon = r.Lon;
+        h.FirstLat = r.Site.Lat();
+        h.FirstLon = r.Site.Lon();
+        h.LastLat = r.Site.Lat() + 0.1;
+        h.LastLon = r.Site.Lon();
     }
     ContourEngine().gContours[0] = r;
     const QString tagBefore = gCallerTag;

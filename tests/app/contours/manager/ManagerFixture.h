@@ -29,8 +29,7 @@ inline FMContourInfo Rec(const QString& name, int key, float dBu, std::int16_t v
 {
     FMContourInfo r;
     r.ID = MakeContourID(name, key);
-    r.Lat = lat;
-    r.Lon = -100.0;
+    r.Site = GeoPlace::Nad83(lat, -100.0);
     r.dBu = dBu;
     r.Visible = visible;
     r.Tres = tres;

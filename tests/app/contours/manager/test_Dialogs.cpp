@@ -866,8 +866,8 @@ TEST_F(ManagerTest, MouseContourWindowAddsAContourAtEachClick)
         EXPECT_EQ(c.Curve, 1);
         EXPECT_FLOAT_EQ(c.dBu, 40.0f);
         EXPECT_FLOAT_EQ(c.mERP, 3.0f);
-        EXPECT_DOUBLE_EQ(c.Lat, 41.3);
-        EXPECT_DOUBLE_EQ(c.Lon, -97.1);
+        EXPECT_DOUBLE_EQ(c.Site.Lat(), 41.3);
+        EXPECT_DOUBLE_EQ(c.Site.Lon(), -97.1);
         w.close();
         EXPECT_EQ(frmMouseContour::Instance(), nullptr);
     }

@@ -48,8 +48,7 @@ protected:
     {
         FMContourInfo c;
         c.ID = MakeContourID(QStringLiteral("WAAA"), 1);
-        c.Lat = kLat;
-        c.Lon = kLon;
+        c.Site = GeoPlace::Nad83(kLat, kLon);
         c.numRads = 360;
         c.Dist_to_Cont.fill(km);
         c.dBu = 60;
@@ -64,8 +63,8 @@ protected:
         d.header.jobFileName = QStringLiteral("job.qjf");
         d.header.name = QStringLiteral("WAAA");
         d.header.version = QStringLiteral("1.0.0");
-        d.header.lat = c.Lat;
-        d.header.lon = c.Lon;
+        d.header.lat = c.Site.Lat();
+        d.header.lon = c.Site.Lon();
         d.header.chan = 250;
         d.header.stationClass = QStringLiteral("A");
         d.header.dBu = c.dBu;
@@ -77,8 +76,8 @@ protected:
         d.header.numRadials = 360;
         d.censusLine = CensusSourceLine(census->DataTitle(), true, false);
         d.counts = kind == CensusReportKind::CoverageSummary || kind == CensusReportKind::CoverageDetail
-                       ? CountCoverageCensus(c, c.Lat, c.Lon)
-                       : std::vector<CensusCounts>{CountCensus(c, c.Lat, c.Lon)};
+                       ? CountCoverageCensus(c, c.Site.Lat(), c.Site.Lon())
+                       : std::vector<CensusCounts>{CountCensus(c, c.Site.Lat(), c.Site.Lon())};
         for (int i = 0; i < kP4Categories; ++i)
             d.captions[static_cast<std::size_t>(i)] = P4Caption(i);
         return d;
@@ -170,8 +169,8 @@ TEST_F(CensusReportTest, CountsInsideTheContourThroughTheSource)
     EXPECT_FALSE(none.sums);
     census->withP4 = true;
     FMContourInfo far = Circle(5);
-    far.Lat = NorthOf(kLat, 100);
-    EXPECT_FALSE(CountCensus(far, far.Lat, far.Lon).sums);   // no block inside
+    far.Site = GeoPlace::Nad83(NorthOf(kLat, 100), far.Site.Lon());
+    EXPECT_FALSE(CountCensus(far, far.Site.Lat(), far.Site.Lon()).sums);   // no block inside
     SetPopulationSource(nullptr);
     EXPECT_FALSE(CountCensus(Circle(30), kLat, kLon).sums);
     EXPECT_EQ(P4Caption(5), QStringLiteral("NHLB"));

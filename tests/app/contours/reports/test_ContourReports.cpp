@@ -218,8 +218,7 @@ TEST(ContourReports, RadialErpTable)
 {
     FMContourInfo c;
     c.ID = MakeContourID(QStringLiteral("WAAA, LP"), 1234);
-    c.Lat = 41.5;
-    c.Lon = -71.25;
+    c.Site = GeoPlace::Nad83(41.5, -71.25);
     c.Site_HAT = 20;
     c.Ant_AMSL = 120;
     c.mERP = 6;

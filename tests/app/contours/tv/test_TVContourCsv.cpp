@@ -13,8 +13,7 @@ TVContourInfo Record()
 {
     TVContourInfo r;
     r.ID = MakeContourID(QStringLiteral("WXYZ, LLC"), 1234);
-    r.Lat = 41.5;
-    r.Lon = -86.25;
+    r.Site = GeoPlace::Nad83(41.5, -86.25);
     r.Site_AMSL = 220.5f;
     r.Ant_AMSL = 500;
     r.ant = QStringLiteral("77");

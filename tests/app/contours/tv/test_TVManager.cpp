@@ -58,8 +58,7 @@ TVContourInfo Rec(const char* name, double lat, float dBu, int curve, int tres)
 {
     TVContourInfo r;
     r.ID = MakeContourID(QString::fromLatin1(name), 7);
-    r.Lat = lat;
-    r.Lon = -72;
+    r.Site = GeoPlace::Nad83(lat, -72);
     r.dBu = dBu;
     r.Curve = static_cast<std::int16_t>(curve);
     r.Tres = static_cast<std::int16_t>(tres);
@@ -930,7 +929,7 @@ TEST_F(TVManagerTest, PopAreaTabAreaAndOverlapWithTheOtherContoursOfTheGroup)
                        QStringLiteral("1"));
     auto circle = [](const char* name, double lat, double lon, int chan) {
         TVContourInfo r = Rec(name, lat, 41, 2, 2);
-        r.Lon = lon;
+        r.Site = GeoPlace::Nad83(lat, lon);
         r.Chan = static_cast<std::int16_t>(chan);
         r.numRads = 360;
         r.Dist_to_Cont.fill(30.0f);
@@ -1103,7 +1102,7 @@ TEST_F(TVManagerTest, CensusCountsOfTheContourUnderEditAndItsCoverageContours)
     store->SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-27"));
     const ContourReportData h27 = TVReportDataOf(r);
     double lon27 = 0, lat27 = 0;
-    ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), r.Lon, r.Lat, lon27, lat27));
+    ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), r.Site.Lon(), r.Site.Lat(), lon27, lat27));
     EXPECT_EQ(h27.datum, "NAD-27");
     EXPECT_DOUBLE_EQ(h27.lat, lat27);
     EXPECT_DOUBLE_EQ(h27.lon, lon27);

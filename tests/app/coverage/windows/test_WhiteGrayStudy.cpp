@@ -509,8 +509,8 @@ TEST(WhiteGrayStudySites, AStudyContourIsCentredOnTheStationsNad83Site)
     const GeoPlace site = filed.ToNad83();
     constexpr double kDeg = 3.14159265358979323846 / 180.0;
     const auto apart = [&](const GeoPlace& p) {
-        return std::hypot((got->record.Lat - p.Lat()) * 111132.0,
-                          (got->record.Lon - p.Lon()) * 111320.0 * std::cos(p.Lat() * kDeg));
+        return std::hypot((got->record.Site.Lat() - p.Lat()) * 111132.0,
+                          (got->record.Site.Lon() - p.Lon()) * 111320.0 * std::cos(p.Lat() * kDeg));
     };
     EXPECT_LT(apart(site), 0.1);
     ASSERT_GT(apart(filed), 5.0) << "the fixture's two datums should lie apart";

@@ -41,8 +41,7 @@ FMContourInfo FmRecord(int radials = 8)
     FMContourInfo r;
     r.numRads = static_cast<std::int16_t>(radials);
     r.ID = MakeContourID(QStringLiteral("WFMX-FM"), 1234567);
-    r.Lat = 40.0;
-    r.Lon = -75.0;
+    r.Site = GeoPlace::Nad83(40.0, -75.0);
     r.Dist_to_Cont.fill(25.0f);
     return r;
 }
@@ -51,7 +50,7 @@ contourexport::ContourShape TvShape()
 {
     std::array<float, 360> d{};
     d.fill(60.0f);
-    return contourexport::FromTV(MakeContourID(QStringLiteral("WTVX-TV"), 7654321), 35.0, -90.0, d, 255, 0);
+    return contourexport::FromTV(MakeContourID(QStringLiteral("WTVX-TV"), 7654321), GeoPlace::Nad83(35.0, -90.0), d, 255, 0);
 }
 
 Source FullSource()
@@ -613,8 +612,7 @@ TEST_F(ExportDataTest, WhiteGrayCountsOfAWideContourNameTheAnalysisBoxTheyCount)
     FMContourInfo ksku;
     ksku.numRads = 360;
     ksku.ID = MakeContourID(QStringLiteral("KSKU"), 1248492);
-    ksku.Lat = lat;
-    ksku.Lon = lon;
+    ksku.Site = GeoPlace::Nad83(lat, lon);
     ksku.dBu = 60;
     ksku.Dist_to_Cont.fill(km);
     MapState().joblat = lat;

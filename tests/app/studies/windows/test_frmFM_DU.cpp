@@ -440,8 +440,8 @@ TEST_F(FMDUWindow, StudyLinesStandAtTheStationsReadBack)
         c.load(path);
         for (const Line& l : c.lines) {
             EXPECT_TRUE(l.info->ID.contains(QString::fromLatin1(l.id))) << l.id << " " << l.info->ID.toStdString();
-            EXPECT_DOUBLE_EQ(l.info->Lat, l.lat) << l.id;
-            EXPECT_DOUBLE_EQ(l.info->Lon, l.lon) << l.id;
+            EXPECT_DOUBLE_EQ(l.info->Site.Lat(), l.lat) << l.id;
+            EXPECT_DOUBLE_EQ(l.info->Site.Lon(), l.lon) << l.id;
             EXPECT_FLOAT_EQ(l.info->mERP, l.erp) << l.id;
             EXPECT_EQ(l.info->Chan, l.chan) << l.id;
             EXPECT_EQ(l.info->Tres, l.tres) << l.id;

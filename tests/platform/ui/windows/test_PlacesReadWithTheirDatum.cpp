@@ -65,3 +65,41 @@ TEST(PlacesReadWithTheirDatum, NoWindowReadsTheBareFiguresOfAPlaceControl)
     EXPECT_TRUE(outside.isEmpty()) << "read the place whole with its datum (Place, ReadPlace):\n"
                                    << outside.join(QLatin1Char('\n')).toStdString();
 }
+
+// The contour records and the FM list's station hold their site as one place with its datum;
+// bare figures beside it would let a site be written unshifted, or shifted by hand. The
+// declarations are read from the headers, comments left out.
+TEST(PlacesReadWithTheirDatum, TheRecordsHoldTheirSiteAsAPlaceNotAsFigures)
+{
+    struct Record {
+        const char* header;
+        const char* opening;  // the record's first line
+        const char* place;    // its place member
+    };
+    const Record records[] = {
+        {"app/contours/TVContourInfo.h", "struct TVContourInfo {", "Nad83Place Site;"},
+        {"app/contours/FMContourInfo.h", "struct FMContourInfo {", "Nad83Place Site;"},
+        {"app/allocation/FMStation.h", "struct FMStation_Type {", "StationSite site;"},
+    };
+    static const QRegularExpression figure(
+        QStringLiteral(R"(\b(double|float)\s+(Lat|Lon|lat|lon|lat27|lon27|Lat27|Lon27|lat83|lon83)\b)"));
+    for (const Record& r : records) {
+        QFile f(QStringLiteral(ORBALYX_SOURCE_DIR "/") + QLatin1String(r.header));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << r.header;
+        const QString text = QString::fromUtf8(f.readAll());
+        const qsizetype begin = text.indexOf(QLatin1String(r.opening));
+        ASSERT_GE(begin, 0) << r.header << ": no " << r.opening;
+        const qsizetype end = text.indexOf(QStringLiteral("\n};"), begin);
+        ASSERT_GT(end, begin) << r.header;
+        QStringList body;
+        for (QString line : text.mid(begin, end - begin).split(QLatin1Char('\n'))) {
+            if (const qsizetype comment = line.indexOf(QStringLiteral("//")); comment >= 0)
+                line = line.left(comment);
+            body << line.simplified();
+        }
+        EXPECT_TRUE(body.contains(QLatin1String(r.place))) << r.header << ": the site is no " << r.place;
+        for (const QString& line : body)
+            EXPECT_FALSE(figure.match(line).hasMatch())
+                << r.header << ": \"" << line.toStdString() << "\" holds a site's bare figure";
+    }
+}
