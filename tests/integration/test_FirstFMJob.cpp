@@ -1590,8 +1590,8 @@ TEST_F(FirstFMJob, ADamagedCensusRecordCostsItsBlockAndItsTileIsNamed)
     // The blocks of the contour within the site's tile, the last in record
     // order with people in it damaged: a cut within its record then costs no
     // other block of the contour.
-    ::Contour shape = BuildContourShape(edited, edited.Lat, edited.Lon);
-    const QString tile = census::GetTileName(edited.Lat, edited.Lon);
+    ::Contour shape = BuildContourShape(edited, edited.Site.Lat(), edited.Site.Lon());
+    const QString tile = census::GetTileName(edited.Site.Lat(), edited.Site.Lon());
     std::vector<CensusBlock_Type> inTile;
     for (const CensusBlock_Type& b : modCensus::GetCBlocksFromPoly(shape.MyPolygon))
         if (census::GetTileName(b.Lat, b.Lon) == tile)
