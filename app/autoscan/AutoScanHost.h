@@ -14,7 +14,7 @@
 namespace autoscan {
 
 struct AutoScanHostHooks {
-    std::function<std::pair<double, double>()> mapCentre;   // joblat, joblon (NAD-83, east positive)
+    std::function<std::pair<double, double>()> mapCentre;   // the map centre (NAD-83, east positive)
     std::function<QString()> jobClass;                       // JobClass
     std::function<QString()> jobIClass;                      // JobIClass
     std::function<QString()> jobName;                        // JobName: the job database path

@@ -20,7 +20,7 @@ struct DrawHostHooks {
     // Asks for a delayed map repaint (modMapping.UpdateDisplay): interval in
     // ms, and whether the station table is refreshed too.
     std::function<void(int intervalMs, bool stationTable)> updateDisplay;
-    // The map window's centre (joblat, joblon), degrees; empty when no map
+    // The map window's centre (MapState().Centre(), NAD 83), degrees; empty when no map
     // window is loaded.
     std::function<std::optional<std::pair<double, double>>()> mapCentre;
     // The point of the last right-button press on the map (gPopupLat,

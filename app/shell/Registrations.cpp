@@ -352,7 +352,7 @@ void InstallJobMapHooks()
     h.jobClass = [] { return MapState().JobClass; };
     h.jobChan = [] { return JobChan(); };
     h.jobName = [] { return MapState().JobName; };
-    h.jobCentre = [] { return std::pair<double, double>(MapState().joblat, MapState().joblon); };
+    h.jobCentre = [] { return std::pair<double, double>(MapState().Centre().Lat(), MapState().Centre().Lon()); };
     h.mainToolbarButtonClick = OnMap<&frmDispJobMap::MainToolbar_ButtonClick, const QString&>();
     h.rdqChange = OnMap<&frmDispJobMap::RDQchange, const QString&>();
     h.drawPickPoints = OnMap<&frmDispJobMap::DrawPickPoints, bool>();
@@ -375,8 +375,7 @@ std::optional<JobMapValues> LoadedJobMapValues()
     v.JobIClass = m.JobIClass;
     v.oLat = m.oLat;
     v.oLon = m.oLon;
-    v.joblat = m.joblat;
-    v.joblon = m.joblon;
+    v.centre = m.Centre();
     return v;
 }
 
@@ -386,7 +385,7 @@ void InstallMapValueHooks()
     DrawHost().mapCentre = []() -> std::optional<std::pair<double, double>> {
         if (!gMap || !MapState().gMapLoaded)
             return std::nullopt;
-        return std::pair<double, double>(MapState().joblat, MapState().joblon);
+        return std::pair<double, double>(MapState().Centre().Lat(), MapState().Centre().Lon());
     };
     DrawHost().popupPoint = [] { return std::pair<double, double>(MapState().gPopupLat, MapState().gPopupLon); };
     SetJobMapValuesProvider(LoadedJobMapValues);
@@ -849,7 +848,7 @@ const WindowRow kAutoScanWindows[] = {
 void RegisterAutoScan()
 {
     autoscan::AutoScanHostHooks& h = autoscan::Host();
-    h.mapCentre = [] { return std::pair<double, double>(MapState().joblat, MapState().joblon); };
+    h.mapCentre = [] { return std::pair<double, double>(MapState().Centre().Lat(), MapState().Centre().Lon()); };
     h.jobClass = [] { return MapState().JobClass; };
     h.jobIClass = [] { return MapState().JobIClass; };
     h.jobName = [] { return MapState().JobName.isEmpty() ? Globals().gJobDBPath : MapState().JobName; };
@@ -907,7 +906,7 @@ void InstallContourManagerHooks()
     contourmgr::ManagerHooks& h = contourmgr::Hooks();
     h.recenterMap = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
-            m->RecenterMap(lat, lon);
+            m->RecenterMap(GeoPlace::Nad83(lat, lon));
     };
     h.openWindow = [](const QString& form, const QString& what) {
         if (!frmMain::OpenRegisteredForm(form))
@@ -1006,8 +1005,8 @@ bool PrintASRReport(const QString& path, bool filter)
         const auto& m = MapState();
         q.mapWidth_km = m.MapWidth;
         q.mapHeight_km = m.MapHeight;
-        q.siteLat = m.joblat;
-        q.siteLon = m.joblon;
+        q.siteLat = m.Centre().Lat();
+        q.siteLon = m.Centre().Lon();
         q.mapRange_km = modPanelState::Panel().MapRange;
         const auto height = [](const char* key, const char* def) {
             return Settings()
@@ -1269,7 +1268,7 @@ void InstallJobViewMapHooks()
     jobview::Map().visible = [] { return frmDispJobMap::Instance() && frmDispJobMap::Instance()->isVisible(); };
     jobview::Map().recenter = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
-            m->RecenterMap(lat, lon);
+            m->RecenterMap(GeoPlace::Nad83(lat, lon));
     };
     jobview::Map().snapTo = [](double x, double y) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())

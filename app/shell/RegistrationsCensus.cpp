@@ -240,7 +240,7 @@ static void ShowCityFileBuilder()
         index = shipped;
     placedb::clsControl::SetPlacesDatabasePath(index);
     const MapStateData& m = MapState();
-    const MapTarget::Bounds b = MapTarget::GetBounds(m.MapWidth, m.MapHeight, m.joblat, m.joblon);
+    const MapTarget::Bounds b = MapTarget::GetBounds(m.MapWidth, m.MapHeight, m.Centre().Lat(), m.Centre().Lon());
     placedb::clsControl c;
     c.SetnLat(b.north);
     c.SetsLat(b.south);

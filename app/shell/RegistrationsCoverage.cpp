@@ -632,7 +632,7 @@ void InstallCoverageManager()
     frmCoverage::Command() = RunCoverageCommand;
     frmCoverage::Recenter() = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
-            m->RecenterMap(lat, lon);
+            m->RecenterMap(GeoPlace::Nad83(lat, lon));
     };
     Overlays().coverage.makeCompositeCovFile = [] {
         try {

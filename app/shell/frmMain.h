@@ -60,7 +60,7 @@ struct JobMapHooks {
     std::function<QString()> jobClass;
     std::function<int()> jobChan;
     std::function<QString()> jobName;
-    std::function<std::pair<double, double>()> jobCentre;   // joblat, joblon
+    std::function<std::pair<double, double>()> jobCentre;   // the map centre (NAD 83)
     std::function<void(const QString& key)> mainToolbarButtonClick;
     std::function<void(const QString& key)> rdqChange;
     std::function<void(bool withArrows)> drawPickPoints;

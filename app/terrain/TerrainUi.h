@@ -16,7 +16,7 @@ struct TerrainUiHooks {
     // The job map draws the picker's checked radials (exclusive-or; a second
     // drawing removes them) and records them in gRadialDrawn.
     std::function<void()> drawRadial;
-    // The map centre (joblat, joblon), degrees; empty without a map.
+    // The map centre (NAD 83), degrees; empty without a map.
     std::function<std::optional<std::pair<double, double>>()> jobCentre;
     // The class of the proposed station (gProposedClass).
     std::function<QString()> proposedClass;

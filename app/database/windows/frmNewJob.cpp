@@ -533,8 +533,8 @@ void frmNewJob::initChannelMode(bool tv)
         if (hundred)
             MsgBox(QStringLiteral("You really need to become more\r\ncreative with your file names!"), vbInformation);
         tbxJName->setText(name);
-        s.CenterLat = m.joblat;
-        s.CenterLon = m.joblon;
+        s.CenterLat = m.Centre().Lat();
+        s.CenterLon = m.Centre().Lon();
         s.NewChan = QString::number(JobChan());
         if (!tv)
             s.NewClass = m.JobClass;
@@ -650,8 +650,8 @@ void frmNewJob::initAM()
         if (hundred)
             MsgBox(QStringLiteral("You really need to become more\r\ncreative with your file names!"), vbInformation);
         tbxJName->setText(name);
-        s.CenterLat = MapState().joblat;
-        s.CenterLon = MapState().joblon;
+        s.CenterLat = MapState().Centre().Lat();
+        s.CenterLon = MapState().Centre().Lon();
         DispAMFreq1->setFrequency(JobChan());
         s.CurFrame = 1;
         ShowFrame(1);

@@ -281,8 +281,7 @@ TEST_F(AutoScanRegistrationTest, TheMainWindowOpensTheThreeWindowsWithTheMapCent
 {
     job.Close();
     RegisterAutoScan();
-    MapState().joblat = static_cast<float>(kSiteLat);
-    MapState().joblon = static_cast<float>(kSiteLon);
+    MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(kSiteLat), static_cast<float>(kSiteLon)));
     MapState().JobClass = QStringLiteral("A");
     MapState().JobName = JobPath();
     for (const char* f : {"frmAutoScan", "frmAutoScanContour", "frmAutoScanContourTranslator"}) {
