@@ -5,6 +5,8 @@
 // member reads as nothing (no job, no heights) and changes nothing.
 #pragma once
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,7 +16,7 @@
 namespace autoscan {
 
 struct AutoScanHostHooks {
-    std::function<std::pair<double, double>()> mapCentre;   // the map centre (NAD-83, east positive)
+    std::function<GeoPlace()> mapCentre;                    // the map centre (in the map's NAD 83)
     std::function<QString()> jobClass;                       // JobClass
     std::function<QString()> jobIClass;                      // JobIClass
     std::function<QString()> jobName;                        // JobName: the job database path

@@ -110,7 +110,10 @@ namespace {
 
 std::pair<double, double> MapCentre()
 {
-    return JobMap().jobCentre ? JobMap().jobCentre() : std::pair<double, double>{0.0, 0.0};
+    if (!JobMap().jobCentre)
+        return {0.0, 0.0};
+    const GeoPlace at = JobMap().jobCentre().ToNad83();
+    return {at.Lat(), at.Lon()};
 }
 
 WhatIfContext WhatIfFromProgram()
@@ -352,7 +355,7 @@ void InstallJobMapHooks()
     h.jobClass = [] { return MapState().JobClass; };
     h.jobChan = [] { return JobChan(); };
     h.jobName = [] { return MapState().JobName; };
-    h.jobCentre = [] { return std::pair<double, double>(MapState().Centre().Lat(), MapState().Centre().Lon()); };
+    h.jobCentre = [] { return MapState().Centre(); };
     h.mainToolbarButtonClick = OnMap<&frmDispJobMap::MainToolbar_ButtonClick, const QString&>();
     h.rdqChange = OnMap<&frmDispJobMap::RDQchange, const QString&>();
     h.drawPickPoints = OnMap<&frmDispJobMap::DrawPickPoints, bool>();
@@ -382,10 +385,10 @@ std::optional<JobMapValues> LoadedJobMapValues()
 // What the drawing layer, What-If and the job files read of the loaded map.
 void InstallMapValueHooks()
 {
-    DrawHost().mapCentre = []() -> std::optional<std::pair<double, double>> {
+    DrawHost().mapCentre = []() -> std::optional<GeoPlace> {
         if (!gMap || !MapState().gMapLoaded)
             return std::nullopt;
-        return std::pair<double, double>(MapState().Centre().Lat(), MapState().Centre().Lon());
+        return MapState().Centre();
     };
     DrawHost().popupPoint = [] { return std::pair<double, double>(MapState().gPopupLat, MapState().gPopupLon); };
     SetJobMapValuesProvider(LoadedJobMapValues);
@@ -637,7 +640,7 @@ void RegisterTerrain()
                                     [] { return modUtilForm::IsFormLoaded("frmHAAT"); }, [] {},
                                     [] { return modUtilForm::IsFormLoaded("frmHAAT"); }});
     DrawHost().callerTag = [] { return gCallerTag; };
-    TerrainUi().jobCentre = []() -> std::optional<std::pair<double, double>> {
+    TerrainUi().jobCentre = []() -> std::optional<GeoPlace> {
         if (DrawHost().mapCentre)
             return DrawHost().mapCentre();
         return std::nullopt;
@@ -848,7 +851,7 @@ const WindowRow kAutoScanWindows[] = {
 void RegisterAutoScan()
 {
     autoscan::AutoScanHostHooks& h = autoscan::Host();
-    h.mapCentre = [] { return std::pair<double, double>(MapState().Centre().Lat(), MapState().Centre().Lon()); };
+    h.mapCentre = [] { return MapState().Centre(); };
     h.jobClass = [] { return MapState().JobClass; };
     h.jobIClass = [] { return MapState().JobIClass; };
     h.jobName = [] { return MapState().JobName.isEmpty() ? Globals().gJobDBPath : MapState().JobName; };

@@ -104,9 +104,9 @@ modWhiteGray::WGStudyHooks WhiteGrayHooks()
     h.mapRange = [] { return static_cast<float>(modPanelState::Panel().MapRange); };
     h.mapCentre = [](double& lat, double& lon) {
         if (JobMap().jobCentre) {
-            const auto [la, lo] = JobMap().jobCentre();
-            lat = la;
-            lon = lo;
+            const GeoPlace centre = JobMap().jobCentre().ToNad83();
+            lat = centre.Lat();
+            lon = centre.Lon();
         }
     };
     h.pickStations = PickWhiteGrayStations;

@@ -43,7 +43,7 @@ protected:
         Globals().gResourceFolder = QStringLiteral(ORBALYX_DATA_DIR);
         InitContour();
         job.Close();
-        Host().mapCentre = [] { return std::pair<double, double>(kSiteLat, kSiteLon); };
+        Host().mapCentre = [] { return GeoPlace::Nad83(kSiteLat, kSiteLon); };
         Host().jobClass = [this] { return jobClass; };
         Host().jobName = [this] { return JobPath(); };
         Host().heights = [] { return std::pair<QString, QString>(QStringLiteral("30"), QStringLiteral("600")); };
