@@ -64,8 +64,7 @@ void BuildLayer()
 {
     ResetDrawLayer();
     modJobLayers::ResetLayers();
-    MapState().joblat = static_cast<float>(kLat);
-    MapState().joblon = static_cast<float>(kLon);
+    MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(kLat), static_cast<float>(kLon)));
     for (const char* key : {"gMapOptLabels", "gMapOptMarkers", "gMapOptArrow", "gMapOptUsrVect"})
         SettingsStore::instance().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QLatin1String(key),
                                               QStringLiteral("1"));

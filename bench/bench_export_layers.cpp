@@ -60,8 +60,7 @@ void BuildJob()
     built = true;
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> km(-75, 75);
-    MapState().joblat = static_cast<float>(kLat);
-    MapState().joblon = static_cast<float>(kLon);
+    MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(kLat), static_cast<float>(kLon)));
     Globals().gProgramMode = ModeFM;
 
     auto& layers = modJobLayers::Layers();
@@ -202,7 +201,7 @@ void BM_ExportAllLayers(benchmark::State& state)
     for (auto _ : state) {
         QTemporaryDir dir;
         const QStringList written =
-            LayerExport::PrintLayers(AllLayers(dir.path()), MapState().joblat, MapState().joblon, layers);
+            LayerExport::PrintLayers(AllLayers(dir.path()), MapState().Centre(), layers);
         files = static_cast<std::size_t>(written.size());
     }
     state.counters["pictures"] = static_cast<double>(files);
@@ -218,7 +217,7 @@ void BM_PreviewAllLayers(benchmark::State& state)
     QTemporaryDir dir;
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            LayerExport::PreviewLayers(AllLayers(dir.path()), MapState().joblat, MapState().joblon, layers));
+            LayerExport::PreviewLayers(AllLayers(dir.path()), MapState().Centre(), layers));
 }
 BENCHMARK(BM_PreviewAllLayers)->Unit(benchmark::kMillisecond);
 

@@ -198,8 +198,7 @@ struct Fixture {
         }
         MapState().gJobDB = job;
         UseStations(2000);
-        MapState().joblat = static_cast<float>(kLat);
-        MapState().joblon = static_cast<float>(kLon);
+        MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(kLat), static_cast<float>(kLon)));
         modStationList::Current().NewDataCurrent = true;
         modPanelState::Panel().MapRange = 400;
         Globals().gProgramMode = ModeFM;

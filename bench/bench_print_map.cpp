@@ -73,8 +73,7 @@ modRepaint::WalkTable Walk()
 void BM_PrintMapPdf(benchmark::State& state)
 {
     Globals().gProgramMode = ModeFM;
-    MapState().joblat = 40;
-    MapState().joblon = -97;
+    MapState().SetCentre(GeoPlace::Nad83(40, -97));
     modMapping::gDrawOrder().fill(modMapping::mlEmpty);
     modMapping::gDrawOrder()[0] = modMapping::mlMarkers;
     const auto walk = Walk();
@@ -137,8 +136,7 @@ void BM_PrintMapJob(benchmark::State& state)
     Globals().gProgramMode = ModeFM;
     auto& m = MapState();
     m.gJobDB = job;
-    m.joblat = static_cast<float>(kLat);
-    m.joblon = static_cast<float>(kLon);
+    m.SetCentre(GeoPlace::Nad83(static_cast<float>(kLat), static_cast<float>(kLon)));
     m.scaleDenominator = 1'000'000;
     modPanelState::Panel().MapRange = 400;
     modPanelState::Panel().gAnalysisFlags = 1 | 4;   // 73.207 rings and signal contours

@@ -14,6 +14,8 @@
 // current program mode (PanelRows); a row carries no value but its position.
 #pragma once
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -149,8 +151,8 @@ void ResetPanelJobState();
 // What the panel window answers for lower folders. Every member is optional.
 struct PanelHooks {
     // The hit tests the map's rest timer asks; each writes the map's tooltip.
-    std::function<void(double lat, double lon)> mouseNearStation;
-    std::function<void(double lat, double lon)> mouseNearRegTwr;
+    std::function<void(const GeoPlace& pointer)> mouseNearStation;
+    std::function<void(const GeoPlace& pointer)> mouseNearRegTwr;
     // The station table of FM mode: (call sign, service, application id) of
     // every selected row (the FM contour engine's GetTableKeys).
     struct TableKey {

@@ -107,8 +107,8 @@ void frmEditAnt::LoadContourPattern()
     PatternFile = c.ant;
     // The map centre is the job's site; without a map window, the station's.
     if (const auto map = CurrentJobMapValues()) {
-        MapCenterLat = map->joblat;
-        MapCenterLon = map->joblon;
+        MapCenterLat = map->centre.ToNad83().Lat();
+        MapCenterLon = map->centre.ToNad83().Lon();
     } else {
         MapCenterLat = c.Site.Lat();
         MapCenterLon = c.Site.Lon();

@@ -17,7 +17,13 @@ AutoScanHostHooks& Host()
     return h;
 }
 
-std::pair<double, double> HostMapCentre() { return Host().mapCentre ? Host().mapCentre() : std::pair<double, double>{}; }
+std::pair<double, double> HostMapCentre()
+{
+    if (!Host().mapCentre)
+        return {};
+    const GeoPlace at = Host().mapCentre().ToNad83();
+    return {at.Lat(), at.Lon()};
+}
 QString HostJobClass() { return Host().jobClass ? Host().jobClass() : QString(); }
 QString HostJobIClass() { return Host().jobIClass ? Host().jobIClass() : QString(); }
 QString HostJobName() { return Host().jobName ? Host().jobName() : QString(); }

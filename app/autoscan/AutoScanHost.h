@@ -16,7 +16,7 @@
 namespace autoscan {
 
 struct AutoScanHostHooks {
-    std::function<std::pair<double, double>()> mapCentre;   // joblat, joblon (NAD-83, east positive)
+    std::function<GeoPlace()> mapCentre;                    // the map centre (in the map's NAD 83)
     std::function<QString()> jobClass;                       // JobClass
     std::function<QString()> jobIClass;                      // JobIClass
     std::function<QString()> jobName;                        // JobName: the job database path

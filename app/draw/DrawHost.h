@@ -7,6 +7,8 @@
 // missing piece is needed to give an answer (the map centre): that is then an
 // error reported through the trap.
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,9 +22,9 @@ struct DrawHostHooks {
     // Asks for a delayed map repaint (modMapping.UpdateDisplay): interval in
     // ms, and whether the station table is refreshed too.
     std::function<void(int intervalMs, bool stationTable)> updateDisplay;
-    // The map window's centre (joblat, joblon), degrees; empty when no map
-    // window is loaded.
-    std::function<std::optional<std::pair<double, double>>()> mapCentre;
+    // The map window's centre, a place with its datum (the map's NAD 83); empty
+    // when no map window is loaded.
+    std::function<std::optional<GeoPlace>()> mapCentre;
     // The point of the last right-button press on the map (gPopupLat,
     // gPopupLon); 0, 0 before the first press.
     std::function<std::pair<double, double>()> popupPoint;

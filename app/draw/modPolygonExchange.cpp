@@ -128,7 +128,8 @@ std::pair<double, double> MapCentre()
     const auto centre = hook ? hook() : std::nullopt;
     if (!centre)
         throw ErrObject(91, "No map window: the map centre is not known", "modPolygon");
-    return *centre;
+    const GeoPlace at = centre->ToNad83();   // polygons are drawn in the map's NAD 83
+    return {at.Lat(), at.Lon()};
 }
 
 // A polygon about the origin from (longitude, latitude) points.

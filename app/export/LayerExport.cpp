@@ -193,8 +193,9 @@ QString FreeItemPath(const QString& folder, const QString& name, const QString& 
     return path;
 }
 
-QByteArray InfoBlock(const QDateTime& when, const Values& v, double lat, double lon)
+QByteArray InfoBlock(const QDateTime& when, const Values& v, const GeoPlace& centre)
 {
+    const GeoPlace centre83 = centre.ToNad83();
     const QLocale c = QLocale::c();
     const QString lines[] = {
         c.toString(when.date(), QStringLiteral("dddd, MMM d yyyy")),
@@ -202,8 +203,8 @@ QByteArray InfoBlock(const QDateTime& when, const Values& v, double lat, double 
         QStringLiteral("Scale = ") + QString::number(v.scaleN / 1'000'000.0, 'g', 15),
         QStringLiteral("Width = ") + QString::number(v.cmWide, 'g', 15),
         QStringLiteral("Height = ") + QString::number(v.cmHigh, 'g', 15),
-        QStringLiteral("Lat   = ") + QString::number(lat, 'g', QLocale::FloatingPointShortest),
-        QStringLiteral("Lon   = ") + QString::number(lon, 'g', QLocale::FloatingPointShortest),
+        QStringLiteral("Lat   = ") + QString::number(centre83.Lat(), 'g', QLocale::FloatingPointShortest),
+        QStringLiteral("Lon   = ") + QString::number(centre83.Lon(), 'g', QLocale::FloatingPointShortest),
         QString(41, QLatin1Char('='))};
     QByteArray out;
     for (const QString& l : lines)
@@ -213,7 +214,7 @@ QByteArray InfoBlock(const QDateTime& when, const Values& v, double lat, double 
 
 namespace {
 
-Frame MakeFrame(const Values& v, double joblat, double joblon, double dpi)
+Frame MakeFrame(const Values& v, const GeoPlace& centre, double dpi)
 {
     Frame f;
     f.widthPx = std::max(1, static_cast<int>(std::lround(v.cmWide / 2.54 * dpi)));
@@ -223,8 +224,9 @@ Frame MakeFrame(const Values& v, double joblat, double joblon, double dpi)
     f.sff = SymbolFactor(v.scaleN);
     f.kmPerMm = v.scaleN / 1'000'000.0;
     f.scaleN = v.scaleN;
-    f.cntrLat = joblat;
-    f.cntrLon = joblon;
+    const GeoPlace centre83 = centre.ToNad83();
+    f.cntrLat = centre83.Lat();
+    f.cntrLon = centre83.Lon();
     return f;
 }
 
@@ -257,9 +259,9 @@ Layers& ProgramLayers()
     return layers;
 }
 
-QImage PreviewLayers(const Values& v, double joblat, double joblon, const Layers& layers, double dpi)
+QImage PreviewLayers(const Values& v, const GeoPlace& centre, const Layers& layers, double dpi)
 {
-    Frame f = MakeFrame(v, joblat, joblon, dpi);
+    Frame f = MakeFrame(v, centre, dpi);
     f.preview = true;
     QImage image(f.widthPx, f.heightPx, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -290,12 +292,12 @@ QImage PreviewLayers(const Values& v, double joblat, double joblon, const Layers
     return image;
 }
 
-QStringList PrintLayers(const Values& v, double joblat, double joblon, const Layers& layers, double dpi,
+QStringList PrintLayers(const Values& v, const GeoPlace& centre, const Layers& layers, double dpi,
                         const QDateTime& when)
 {
     const QString folder = QDir(v.folder).absolutePath();
     const QString fileName = FileName(v.fileBase);
-    Frame f = MakeFrame(v, joblat, joblon, dpi);
+    Frame f = MakeFrame(v, centre, dpi);
 
     QImage image(f.widthPx, f.heightPx, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -350,7 +352,7 @@ QStringList PrintLayers(const Values& v, double joblat, double joblon, const Lay
         drawAndSave(bit, it->second, dir.filePath(layerPrefix + fileName));
     }
     QFile info(dir.filePath(QStringLiteral("Info_") + fileName + QStringLiteral(".txt")));
-    const QByteArray block = InfoBlock(when, v, joblat, joblon);
+    const QByteArray block = InfoBlock(when, v, centre);
     if (!info.open(QIODevice::WriteOnly | QIODevice::Append) || info.write(block) != block.size())
         throw std::runtime_error("Cannot write " + info.fileName().toStdString());
     return written;

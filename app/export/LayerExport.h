@@ -5,6 +5,7 @@
 // drawing routines of the layers are handed in by the caller.
 
 #include "app/core/ValueRange.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -94,18 +95,19 @@ const std::vector<int>& PreviewOrder();
 // name cleaned as a file name).
 QString FreeItemPath(const QString& folder, const QString& name, const QString& fileName);
 
-// The eight-line information block, locale-free.
-QByteArray InfoBlock(const QDateTime& when, const Values& v, double lat, double lon);
+// The eight-line information block, locale-free; its "Lat"/"Lon" lines are the
+// centre in NAD 83, the map's datum.
+QByteArray InfoBlock(const QDateTime& when, const Values& v, const GeoPlace& centre);
 
 // Writes the chosen layers' pictures and appends the information block;
 // returns the files written. Throws on a file that cannot be written (the
 // pictures saved before stay).
-QStringList PrintLayers(const Values& v, double joblat, double joblon, const Layers& layers, double dpi = 96.0,
+QStringList PrintLayers(const Values& v, const GeoPlace& centre, const Layers& layers, double dpi = 96.0,
                         const QDateTime& when = QDateTime::currentDateTime());
 
 // All chosen layers together in one picture (frame first), as the preview
 // shows them; nothing is written.
-QImage PreviewLayers(const Values& v, double joblat, double joblon, const Layers& layers, double dpi = 96.0);
+QImage PreviewLayers(const Values& v, const GeoPlace& centre, const Layers& layers, double dpi = 96.0);
 
 // The layer routines of the program, set by the shell.
 Layers& ProgramLayers();

@@ -26,7 +26,7 @@ void Ring(DrawSurface& target, double lat, double lon, double radius_km, std::in
     const MapStateData& m = MapState();
     // A ring whose centre lies off the view is left out.
     double north = 0, west = 0;
-    GeoCalc::Instance().LatLonToKm(m.joblat, m.joblon, lat, lon, north, west);
+    GeoCalc::Instance().LatLonToKm(m.Centre().Lat(), m.Centre().Lon(), lat, lon, north, west);
     if (std::abs(west) > m.MapWidth / 2 || std::abs(north) > m.MapHeight / 2)
         return;
     double lastLat = 0, lastLon = 0;
@@ -62,7 +62,7 @@ int MapContributers(const QString& studyPath, double centre_mhz, double bandwidt
         }
         const StudyPoint& tx = plan.study[0];
         if (const auto keyhole = MakeKeyhole(tx.lat, tx.lon, tx.az, GeoCalc::Instance()))
-            MapPrimitives::DrawPolygon(*keyhole, *target, m.MapWidth, m.MapHeight, m.joblat, m.joblon,
+            MapPrimitives::DrawPolygon(*keyhole, *target, m.MapWidth, m.MapHeight, m.Centre().Lat(), m.Centre().Lon(),
                                        m.scaleDenominator, kKeyholeColor, true);
         Ring(*target, tx.lat, tx.lon, 60.0, kInnerRingColor);
         Ring(*target, tx.lat, tx.lon, 125.0, kOuterRingColor);
@@ -83,7 +83,7 @@ int MapContributers(const QString& studyPath, double centre_mhz, double bandwidt
             map->DrawAnArrow(*target, arrow, false);
             if (a.key != previousKey) {
                 std::int32_t automatic = -1;
-                MapLayers::TextOnMap(a.lat0, a.lon0, arrow.Key(), target, m.joblat, m.joblon, automatic, false, false);
+                MapLayers::TextOnMap(a.lat0, a.lon0, arrow.Key(), target, m.Centre().Lat(), m.Centre().Lon(), automatic, false, false);
             }
             previousKey = a.key;
         }

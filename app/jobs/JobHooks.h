@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/jobs/JobLock.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QString>
 #include <QStringList>
@@ -145,7 +146,7 @@ struct JobMapValues {
     QString JobClass;
     QString JobIClass;
     double oLat = 0, oLon = 0; // the job's origin, degrees (longitude east positive, as GeoCalc takes it)
-    double joblat = 0, joblon = 0;  // the map centre, degrees
+    GeoPlace centre;           // the map centre (NAD 83, as the map holds it)
 };
 // The map window's values; nullopt while no map window is loaded (the saves
 // then leave the Information row's fields as they are).

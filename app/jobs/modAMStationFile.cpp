@@ -206,8 +206,8 @@ void InitNewAMAnt(AmAntSys_Type& sta, AmTowerArray& twrs, AmAugArray& augs)
     sta = AmAntSys_Type{};
     sta.ant_mode = AmVariant::FromText(QStringLiteral("ND1"));
     const std::optional<JobMapValues> map = CurrentJobMapValues();
-    sta.dLat = AmVariant::FromDouble(map ? map->joblat : 0.0);
-    sta.dLon = AmVariant::FromDouble(map ? map->joblon : 0.0);
+    sta.dLat = AmVariant::FromDouble(map ? map->centre.ToNad83().Lat() : 0.0);
+    sta.dLon = AmVariant::FromDouble(map ? map->centre.ToNad83().Lon() : 0.0);
     sta.aug_count = AmVariant::FromInt16(0);
     augs.assign(0, AmAug_Type{});
     sta.tower_count = AmVariant::FromInt16(1);

@@ -41,12 +41,8 @@ float Reach()
     return static_cast<float>(MapState().MouseReach);
 }
 
-std::pair<double, double> Mouse(double lat, double lon)
-{
-    (void)lat;
-    (void)lon;
-    return {MapState().mouselat, MapState().mouselon};
-}
+// Where the map's pointer rests, in the map's NAD 83.
+GeoPlace Pointer() { return GeoPlace::Nad83(MapState().mouselat, MapState().mouselon); }
 
 float DistanceKm(double lat1, double lon1, double lat2, double lon2)
 {
@@ -58,15 +54,15 @@ float DistanceKm(double lat1, double lon1, double lat2, double lon2)
 void PassOn()
 {
     const auto& p = Panel();
-    const auto [lat, lon] = Mouse(0, 0);
+    const GeoPlace pointer = Pointer();
     if (p.gAnalysisFlags & 1)
-        MouseNearRing(lat, lon, 207);
+        MouseNearRing(pointer, 207);
     else if (p.gAnalysisFlags & 2)
-        MouseNearRing(lat, lon, 215);
+        MouseNearRing(pointer, 215);
     else if (p.gAnalysisFlags & 4)
-        MouseNearRing(lat, lon, 999);
+        MouseNearRing(pointer, 999);
     else if (p.rowSelected(PanelList::LbAnalysisA, p.gFieldMeasRow))
-        MouseNearFieldMeasurement(lat, lon);
+        MouseNearFieldMeasurement(pointer);
     else
         jobview::SetMapTooltip(QString());
 }
@@ -133,8 +129,10 @@ QString FieldText(float freq, float value)
            QString::number(value, 'g', 7);
 }
 
-void MouseNearStation(double mLat, double mLon)
+void MouseNearStation(const GeoPlace& pointer)
 {
+    const GeoPlace at = pointer.ToNad83();
+    const double mLat = at.Lat(), mLon = at.Lon();
     try {
         const auto& p = Panel();
         const int mode = Globals().gProgramMode;
@@ -216,8 +214,10 @@ void MouseNearStation(double mLat, double mLon)
     }
 }
 
-void MouseNearRegTwr(double mLat, double mLon)
+void MouseNearRegTwr(const GeoPlace& pointer)
 {
+    const GeoPlace at = pointer.ToNad83();
+    const double mLat = at.Lat(), mLon = at.Lon();
     try {
         const QString structDb = StructWorkDB();
         std::vector<NearItem_Type> items;
@@ -269,8 +269,10 @@ void MouseNearRegTwr(double mLat, double mLon)
     }
 }
 
-void MouseNearRing(double mLat, double mLon, int rule)
+void MouseNearRing(const GeoPlace& pointer, int rule)
 {
+    const GeoPlace at = pointer.ToNad83();
+    const double mLat = at.Lat(), mLon = at.Lon();
     try {
         const auto& p = Panel();
         const float R = Reach();
@@ -312,8 +314,7 @@ void MouseNearRing(double mLat, double mLon, int rule)
             }
         }
         if (p.gAnalysisFlags & 4) {
-            const auto [lat, lon] = Mouse(mLat, mLon);
-            const NearItem_Type c = MouseNearContour(lat, lon);
+            const NearItem_Type c = MouseNearContour(Pointer());
             if (!c.name.trimmed().isEmpty()) {
                 NearItem_Type h;
                 h.name = c.name.trimmed();
@@ -334,8 +335,10 @@ void MouseNearRing(double mLat, double mLon, int rule)
     }
 }
 
-void MouseNearFieldMeasurement(double mLat, double mLon)
+void MouseNearFieldMeasurement(const GeoPlace& pointer)
 {
+    const GeoPlace at = pointer.ToNad83();
+    const double mLat = at.Lat(), mLon = at.Lon();
     try {
         const float r = Reach() / 2.0f;
         struct Hit {
@@ -362,8 +365,10 @@ void MouseNearFieldMeasurement(double mLat, double mLon)
     }
 }
 
-NearItem_Type MouseNearContour(double mLat, double mLon)
+NearItem_Type MouseNearContour(const GeoPlace& pointer)
 {
+    const GeoPlace at = pointer.ToNad83();
+    const double mLat = at.Lat(), mLon = at.Lon();
     NearItem_Type result;
     try {
         const float R = std::fabs(Reach());

@@ -7,6 +7,8 @@
 // reach is not near.
 #pragma once
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 
 #include <functional>
@@ -59,11 +61,13 @@ void SetContourSource(ContourSource source);
 void SetFieldSource(FieldSource source);
 
 // --- the tests as the map's rest timer calls them -----------------------------
-void MouseNearStation(double mLat, double mLon);
-void MouseNearRegTwr(double mLat, double mLon);
-void MouseNearRing(double mLat, double mLon, int rule);
-void MouseNearFieldMeasurement(double mLat, double mLon);
-NearItem_Type MouseNearContour(double mLat, double mLon);
+// Each takes the place under the pointer; one of either datum is measured in
+// the map's NAD 83.
+void MouseNearStation(const GeoPlace& pointer);
+void MouseNearRegTwr(const GeoPlace& pointer);
+void MouseNearRing(const GeoPlace& pointer, int rule);
+void MouseNearFieldMeasurement(const GeoPlace& pointer);
+NearItem_Type MouseNearContour(const GeoPlace& pointer);
 
 // --- pure parts -----------------------------------------------------------------
 // A ring of radius rr km around a centre d km from the pointer is crossed by

@@ -21,8 +21,8 @@ void DrawConductivityBoundaries(DrawSurface& target, double mapWidth_km, double 
         return;
     const double range_km = std::max(50.0, mapWidth_km * 1.5);
     // The Region 2 boundaries are loaded around the job site whatever the view.
-    const double loadLat = r2 ? MapState().joblat : cntrLat;
-    const double loadLon = r2 ? MapState().joblon : cntrLon;
+    const double loadLat = r2 ? MapState().Centre().Lat() : cntrLat;
+    const double loadLon = r2 ? MapState().Centre().Lon() : cntrLon;
     const auto segments = modConductivity::LoadSegments(r2, loadLat, loadLon, range_km, Globals().M3Folder);
     const std::int32_t color = MapSettings::Color(QStringLiteral("cM3"), 16776960);
     const int width = MapSettings::LineWeight(target, 11);

@@ -113,8 +113,8 @@ void DrawAnArrow(DrawSurface& target, const clsArrow& line, bool xorPen, bool in
             target.DrawWidth = line.DrawStyle() == vbSolid ? static_cast<int>(modUtils::GetLineWeight(target, weight)) : 1;
         }
         const auto& m = MapState();
-        const auto [x1, y1] = Position(m.joblat, m.joblon, line.YStartLat(), line.XStartLon());
-        const auto [x2, y2] = Position(m.joblat, m.joblon, line.YEndLat(), line.XEndLon());
+        const auto [x1, y1] = Position(m.Centre().Lat(), m.Centre().Lon(), line.YStartLat(), line.XStartLon());
+        const auto [x2, y2] = Position(m.Centre().Lat(), m.Centre().Lon(), line.YEndLat(), line.XEndLon());
         target.Line(x1, y1, x2, y2, line.Color());
         target.DrawStyle = vbSolid;
         // A head of size 1 is 100 twips long on every target.
@@ -163,13 +163,13 @@ void DrawArrows(DrawSurface& target, const KeyedCollection<clsArrow>* lines, boo
             target.DrawMode = xorLeft ? vbXorPen : vbCopyPen;
             const std::int32_t colour = poly->DrawColor.toInt32();
             if (poly->pointcount() > 1)
-                poly->Draw(target, colour, m.joblat, m.joblon, false, !creating,
+                poly->Draw(target, colour, m.Centre().Lat(), m.Centre().Lon(), false, !creating,
                            creating ? Polygon::OpenEdge::Dotted : Polygon::OpenEdge::Omit);
             if (creating) {
                 // Each vertex clicked so far as a small filled square (1.5 mm
                 // of the target), so the first click already shows.
                 double north = 0.0, west = 0.0;
-                GeoCalc::Instance().LatLonToKm(m.joblat, m.joblon, poly->ZeroLat(), poly->ZeroLon(), north, west);
+                GeoCalc::Instance().LatLonToKm(m.Centre().Lat(), m.Centre().Lon(), poly->ZeroLat(), poly->ZeroLon(), north, west);
                 const double half = 0.75 * m.ScaleFudgeFactor;
                 for (int i = 1; i <= poly->pointcount(); ++i) {
                     const double x = poly->Point(1, i) + west;
@@ -204,7 +204,7 @@ void DrawAPolygonOnMap(DrawSurface& target, const Polygon& p)
 {
     // The scale comes from the map state, never from the status bar's text.
     const auto& m = MapState();
-    MapPrimitives::DrawPolygon(p, target, m.MapWidth, m.MapHeight, m.joblat, m.joblon, m.scaleDenominator, kBlue,
+    MapPrimitives::DrawPolygon(p, target, m.MapWidth, m.MapHeight, m.Centre().Lat(), m.Centre().Lon(), m.scaleDenominator, kBlue,
                                false);
 }
 
@@ -214,9 +214,9 @@ void DrawACircle(DrawSurface& target, double w, double h, double ptLat, double p
     try {
         const auto& m = MapState();
         if (refLat == -999)
-            refLat = m.joblat;
+            refLat = m.Centre().Lat();
         if (refLon == -999)
-            refLon = m.joblon;
+            refLon = m.Centre().Lon();
         maplabels::SetPBoxDefault(target);
         target.ForeColor = color;
         const auto [x, y] = Position(refLat, refLon, ptLat, ptLon);

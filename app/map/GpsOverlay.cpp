@@ -115,7 +115,7 @@ void DrawGPSTarget(DrawSurface& target, float oneUnit, double lat, double lon, d
         const double u = oneUnit;
         if (cFrom == QLatin1String("frmOptionsGPS") && !trail.empty()) {
             const clsLatLon& last = trail.back();
-            const QPointF p = Project(map.joblat, map.joblon, last.Lat, last.Lon);
+            const QPointF p = Project(map.Centre().Lat(), map.Centre().Lon(), last.Lat, last.Lon);
             target.DrawMode = vbNotCopyPen;
             const double heading = QString::fromStdString(last.Value.toText()).left(3).toDouble();
             Dart(target, p, heading, u);
@@ -139,7 +139,7 @@ void DrawGPSTarget(DrawSurface& target, float oneUnit, double lat, double lon, d
         if (trail.empty() || !(trail.back() == point))
             trail.push_back(point);
         target.DrawMode = vbCopyPen;
-        const QPointF p = Project(map.joblat, map.joblon, lat, lon);
+        const QPointF p = Project(map.Centre().Lat(), map.Centre().Lon(), lat, lon);
         if (std::abs(p.x()) < map.MapWidth / 2 && std::abs(p.y()) < map.MapHeight / 2) {
             target.Circle(p.x(), p.y(), 0.1 * u, dot);
             Dart(target, p, d, u);
@@ -155,7 +155,7 @@ void DrawGPSTrail(DrawSurface& target, float oneUnit)
     try {
         const MapStateData& map = MapState();
         for (const clsLatLon& pt : map.gGPSTrail) {
-            const QPointF p = Project(map.joblat, map.joblon, pt.Lat, pt.Lon);
+            const QPointF p = Project(map.Centre().Lat(), map.Centre().Lon(), pt.Lat, pt.Lon);
             const QString value = QString::fromStdString(pt.Value.toText());
             bool ok = false;
             const std::int32_t colour = value.right(9).toInt(&ok);
@@ -218,7 +218,7 @@ void DrawRadial()
         return;
     onMap([&pick](DrawSurface& picture) {
         const MapStateData& state = MapState();
-        DrawRadial(picture, gHATRadInfo, pick.numRads, pick.ticked, state.joblat, state.joblon,
+        DrawRadial(picture, gHATRadInfo, pick.numRads, pick.ticked, state.Centre().Lat(), state.Centre().Lon(),
                    state.ScaleFudgeFactor);
     });
 }

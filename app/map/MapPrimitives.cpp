@@ -116,7 +116,7 @@ void DrawLineOnMap(double sLat, double sLon, double eLat, double eLon, DrawSurfa
     const MapStateData& map = MapState();
     pbox.DrawWidth = lineWt;
     DrawVector(pbox, map.MapWidth, map.MapHeight, static_cast<float>(sLat), static_cast<float>(sLon),
-               static_cast<float>(eLat), static_cast<float>(eLon), map.joblat, map.joblon,
+               static_cast<float>(eLat), static_cast<float>(eLon), map.Centre().Lat(), map.Centre().Lon(),
                map.scaleDenominator > 0 ? map.scaleDenominator : 1'000'000.0, lineColor);
 }
 

@@ -44,7 +44,7 @@ void DrawVector(DrawSurface& target, double mapWidth_km, double mapHeight_km, fl
                 float endLat, float endLon, double cntrLat, double cntrLon, double scale, std::int32_t lineColor);
 
 // One segment on a target of the screen map's extent, centre and scale
-// (MapState(): MapWidth, MapHeight, joblat, joblon, the scale in use, one
+// (MapState(): MapWidth, MapHeight, Centre(), the scale in use, one
 // million before the first rescale), lineWt pixels wide; the four
 // coordinates are taken in single precision.
 void DrawLineOnMap(double sLat, double sLon, double eLat, double eLon, DrawSurface& pbox, std::int16_t lineWt,

@@ -241,7 +241,7 @@ void DrawTV6Contours(DrawSurface& target)
         const MapStateData& map = MapState();
         for (const FMContourInfo& r : gTV6Contours())
             if (r.Visible != 0)
-                DrawContour(target, r, map.joblat, map.joblon, map.ScaleFudgeFactor);
+                DrawContour(target, r, map.Centre().Lat(), map.Centre().Lon(), map.ScaleFudgeFactor);
     } catch (...) {
         StudyTrap("frmDispJobMap:DrawTV6Contours:");
     }
@@ -275,7 +275,7 @@ void DrawDUPolys(DrawSurface& target, double w, double h, double cntrLat, double
         const MapStateData& map = MapState();
         for (const FMContourInfo& r : gFMDUContours())
             if (r.Visible != 0)
-                DrawContour(target, r, map.joblat, map.joblon, map.ScaleFudgeFactor);
+                DrawContour(target, r, map.Centre().Lat(), map.Centre().Lon(), map.ScaleFudgeFactor);
         if (const auto& run = StudyPolys().gDURun) {
             MapPrimitives::DrawLineOnMap(run->North, run->East, run->North, run->West, target, 2, 255);
             MapPrimitives::DrawLineOnMap(run->North, run->East, run->South, run->East, target, 2, 255);

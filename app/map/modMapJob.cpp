@@ -103,8 +103,7 @@ void ApplyInformation(const JobInformation& info, int mode)
 {
     auto& m = MapState();
     m.SourceMasterDB = SourceMasterDBOf(info.Source);
-    m.joblat = info.TLat;
-    m.joblon = info.TLon;
+    m.SetCentre(GeoPlace::Nad83(info.TLat, info.TLon));
     if (mode == ModeFM) {
         m.loadedChannel = info.TChan;
         if (MapPanel().setFMChannel)
@@ -125,14 +124,13 @@ void ApplyInformation(const JobInformation& info, int mode)
     m.JobComments = info.Comments;
     Settings().SaveSetting(App(), QStringLiteral("Contour"), QStringLiteral("Con_AntDescript"),
                            AntDescriptFor(m.SourceMasterDB));
-    m.oLat = m.joblat;
-    m.oLon = m.joblon;
+    m.oLat = m.Centre().Lat();
+    m.oLon = m.Centre().Lon();
     double range = 0, bearing = 0;
     GeoCalc::OffsetToRangeBearing(m.JobOffsetN, -m.JobOffsetW, range, bearing);
     double lat = m.oLat, lon = m.oLon;
     GeoCalc::Instance().DestinationPoint(m.oLat, m.oLon, lat, lon, range, bearing);
-    m.joblat = lat;
-    m.joblon = lon;
+    m.SetCentre(GeoPlace::Nad83(lat, lon));
     StartRecentreQueue(lat, lon);
 }
 

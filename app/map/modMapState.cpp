@@ -16,6 +16,8 @@ MapStateData& MapState() { return gState; }
 void ResetMapState() { gState = MapStateData{}; }
 void ResetMapJobState() { static_cast<MapJobState&>(gState) = MapJobState{}; }
 
+void MapJobState::SetCentre(const GeoPlace& place) { centre_ = place.ToNad83(); }
+
 MapPanelLink& MapPanel() { return gPanel; }
 void ResetMapPanel() { gPanel = MapPanelLink{}; }
 
@@ -79,7 +81,7 @@ void PublishMapState()
     v.JobClass = gState.JobClass;
     v.JobIClass = gState.JobIClass;
     v.JobFreq = gState.JobFreq;
-    v.jobCentre = GeoPlace::Nad83(gState.joblat, gState.joblon);  // the map's centre is NAD 83
+    v.jobCentre = gState.Centre();
     if (Globals().gProgramMode != ModeAM)
         v.JobChan = static_cast<std::int16_t>(JobChan());
     v.gCntrLat = gState.gMouseDownLat;

@@ -8,7 +8,7 @@
 //
 // Coordinates: latitudes and longitudes are decimal degrees, NAD-83, EAST
 // positive (west negative). The map plane is kilometres WEST (x, growing to
-// the left) and NORTH (y, growing upward) of the centre (joblat, joblon).
+// the left) and NORTH (y, growing upward) of the centre (Centre()).
 //
 // What the map window needs of the job control panel (channel controls,
 // station choice lists, range slider, the list rebuild) comes through
@@ -17,6 +17,7 @@
 // (one flag, owned by the lists).
 
 #include "app/core/clsLatLon.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,7 +64,11 @@ struct MapJobState {
     int loadedChannel = 0;
 
     // --- the centre and its history ------------------------------------------
-    double joblat = 0, joblon = 0;  // the map centre, origin of the map plane
+    // The map centre, origin of the map plane, held in the map's datum (NAD 83).
+    // SetCentre takes a place of either datum: a NAD 27 one is shifted through
+    // GeoPlace, so no caller hands the map figures whose datum it has lost.
+    const GeoPlace& Centre() const { return centre_; }
+    void SetCentre(const GeoPlace& place);
     std::vector<clsLatLon> RDQs;   // centres in the order visited (full precision)
     int RDQcc = 0;                 // 1-based position of the current centre; 0 while empty
     bool RDQre = false;            // an undo/redo move is being replayed
@@ -82,6 +87,9 @@ struct MapJobState {
     int gJobChannel = 0;           // JobChan copied at each map pop-up
     QString gJobClass;             // JobClass copied at each map pop-up
     std::vector<clsLatLon> gGPSTrail;   // GPS trail points (new with each map window)
+
+private:
+    GeoPlace centre_;              // always NAD 83
 };
 
 // The map window's state: the open job's (above) and what the window keeps

@@ -452,8 +452,8 @@ RepaintFrame ReadFrame(int mode, const std::shared_ptr<DrawSurface>& P)
     f.W = f.mainW = m.MapWidth;
     f.H = f.mainH = m.MapHeight;
     f.F = m.ScaleFudgeFactor;
-    f.cntrLat = m.joblat;
-    f.cntrLon = m.joblon;
+    f.cntrLat = m.Centre().Lat();
+    f.cntrLon = m.Centre().Lon();
     f.borders = m.BordersYes;
     f.fillCircles = m.FillYes;
     f.allFM = m.AllFM;

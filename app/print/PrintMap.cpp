@@ -609,8 +609,8 @@ bool PrintMapWith(QPrinter& printer, const modRepaint::WalkTable& walk)
         f.W = f.mainW = page.mapWKm;
         f.H = f.mainH = page.mapHKm;
         f.F = m.ScaleFudgeFactor;
-        f.cntrLat = m.joblat;
-        f.cntrLon = m.joblon;
+        f.cntrLat = m.Centre().Lat();
+        f.cntrLon = m.Centre().Lon();
         f.S = m.scaleDenominator;
         f.borders = true;   // paper shows every layer its own switch allows
         f.fillCircles = m.FillYes;

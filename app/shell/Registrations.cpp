@@ -111,7 +111,10 @@ namespace {
 
 std::pair<double, double> MapCentre()
 {
-    return JobMap().jobCentre ? JobMap().jobCentre() : std::pair<double, double>{0.0, 0.0};
+    if (!JobMap().jobCentre)
+        return {0.0, 0.0};
+    const GeoPlace at = JobMap().jobCentre().ToNad83();
+    return {at.Lat(), at.Lon()};
 }
 
 WhatIfContext WhatIfFromProgram()
@@ -353,7 +356,7 @@ void InstallJobMapHooks()
     h.jobClass = [] { return MapState().JobClass; };
     h.jobChan = [] { return JobChan(); };
     h.jobName = [] { return MapState().JobName; };
-    h.jobCentre = [] { return std::pair<double, double>(MapState().joblat, MapState().joblon); };
+    h.jobCentre = [] { return MapState().Centre(); };
     h.mainToolbarButtonClick = OnMap<&frmDispJobMap::MainToolbar_ButtonClick, const QString&>();
     h.rdqChange = OnMap<&frmDispJobMap::RDQchange, const QString&>();
     h.drawPickPoints = OnMap<&frmDispJobMap::DrawPickPoints, bool>();
@@ -376,18 +379,17 @@ std::optional<JobMapValues> LoadedJobMapValues()
     v.JobIClass = m.JobIClass;
     v.oLat = m.oLat;
     v.oLon = m.oLon;
-    v.joblat = m.joblat;
-    v.joblon = m.joblon;
+    v.centre = m.Centre();
     return v;
 }
 
 // What the drawing layer, What-If and the job files read of the loaded map.
 void InstallMapValueHooks()
 {
-    DrawHost().mapCentre = []() -> std::optional<std::pair<double, double>> {
+    DrawHost().mapCentre = []() -> std::optional<GeoPlace> {
         if (!gMap || !MapState().gMapLoaded)
             return std::nullopt;
-        return std::pair<double, double>(MapState().joblat, MapState().joblon);
+        return MapState().Centre();
     };
     DrawHost().popupPoint = [] { return std::pair<double, double>(MapState().gPopupLat, MapState().gPopupLon); };
     SetJobMapValuesProvider(LoadedJobMapValues);
@@ -644,7 +646,7 @@ void RegisterTerrain()
                                     [] { return modUtilForm::IsFormLoaded("frmHAAT"); }, [] {},
                                     [] { return modUtilForm::IsFormLoaded("frmHAAT"); }});
     DrawHost().callerTag = [] { return gCallerTag; };
-    TerrainUi().jobCentre = []() -> std::optional<std::pair<double, double>> {
+    TerrainUi().jobCentre = []() -> std::optional<GeoPlace> {
         if (DrawHost().mapCentre)
             return DrawHost().mapCentre();
         return std::nullopt;
@@ -855,7 +857,7 @@ const WindowRow kAutoScanWindows[] = {
 void RegisterAutoScan()
 {
     autoscan::AutoScanHostHooks& h = autoscan::Host();
-    h.mapCentre = [] { return std::pair<double, double>(MapState().joblat, MapState().joblon); };
+    h.mapCentre = [] { return MapState().Centre(); };
     h.jobClass = [] { return MapState().JobClass; };
     h.jobIClass = [] { return MapState().JobIClass; };
     h.jobName = [] { return MapState().JobName.isEmpty() ? Globals().gJobDBPath : MapState().JobName; };
@@ -913,7 +915,7 @@ void InstallContourManagerHooks()
     contourmgr::ManagerHooks& h = contourmgr::Hooks();
     h.recenterMap = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
-            m->RecenterMap(lat, lon);
+            m->RecenterMap(GeoPlace::Nad83(lat, lon));
     };
     h.openWindow = [](const QString& form, const QString& what) {
         if (!frmMain::OpenRegisteredForm(form))
@@ -1012,8 +1014,8 @@ bool PrintASRReport(const QString& path, bool filter)
         const auto& m = MapState();
         q.mapWidth_km = m.MapWidth;
         q.mapHeight_km = m.MapHeight;
-        q.siteLat = m.joblat;
-        q.siteLon = m.joblon;
+        q.siteLat = m.Centre().Lat();
+        q.siteLon = m.Centre().Lon();
         q.mapRange_km = modPanelState::Panel().MapRange;
         const auto height = [](const char* key, const char* def) {
             return Settings()
@@ -1275,7 +1277,7 @@ void InstallJobViewMapHooks()
     jobview::Map().visible = [] { return frmDispJobMap::Instance() && frmDispJobMap::Instance()->isVisible(); };
     jobview::Map().recenter = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
-            m->RecenterMap(lat, lon);
+            m->RecenterMap(GeoPlace::Nad83(lat, lon));
     };
     jobview::Map().snapTo = [](double x, double y) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())

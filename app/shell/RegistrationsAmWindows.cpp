@@ -122,8 +122,8 @@ void ReviewShortList(std::vector<modAMNewJob::ShortListKey>& list)
     ShortRowContext c;
     c.jobDb = Globals().gJobDBPath;
     c.programMode = ModeAM;
-    c.centreLat = m.joblat;
-    c.centreLonEast = m.joblon;
+    c.centreLat = m.Centre().Lat();
+    c.centreLonEast = m.Centre().Lon();
     c.jobFreq = m.JobFreq;
     frmShortList w(entries, c, modUtilForm::MainWindow());
     w.exec();

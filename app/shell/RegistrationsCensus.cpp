@@ -104,9 +104,9 @@ modWhiteGray::WGStudyHooks WhiteGrayHooks()
     h.mapRange = [] { return static_cast<float>(modPanelState::Panel().MapRange); };
     h.mapCentre = [](double& lat, double& lon) {
         if (JobMap().jobCentre) {
-            const auto [la, lo] = JobMap().jobCentre();
-            lat = la;
-            lon = lo;
+            const GeoPlace centre = JobMap().jobCentre().ToNad83();
+            lat = centre.Lat();
+            lon = centre.Lon();
         }
     };
     h.pickStations = PickWhiteGrayStations;
@@ -240,7 +240,7 @@ static void ShowCityFileBuilder()
         index = shipped;
     placedb::clsControl::SetPlacesDatabasePath(index);
     const MapStateData& m = MapState();
-    const MapTarget::Bounds b = MapTarget::GetBounds(m.MapWidth, m.MapHeight, m.joblat, m.joblon);
+    const MapTarget::Bounds b = MapTarget::GetBounds(m.MapWidth, m.MapHeight, m.Centre().Lat(), m.Centre().Lon());
     placedb::clsControl c;
     c.SetnLat(b.north);
     c.SetsLat(b.south);

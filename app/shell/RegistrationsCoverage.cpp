@@ -227,7 +227,8 @@ void PropQueue()
             return;
         if (MapLoaded() && JobMap().jobCentre) {
             modQuellbox::MapCentreRequest r;
-            const auto [lat, lon] = JobMap().jobCentre();
+            const GeoPlace centre = JobMap().jobCentre().ToNad83();
+            const double lat = centre.Lat(), lon = centre.Lon();
             r.lat = lat;
             r.lon = lon;
             r.jobName = QFileInfo(Globals().gJobFilePath).completeBaseName();
@@ -632,7 +633,7 @@ void InstallCoverageManager()
     frmCoverage::Command() = RunCoverageCommand;
     frmCoverage::Recenter() = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
-            m->RecenterMap(lat, lon);
+            m->RecenterMap(GeoPlace::Nad83(lat, lon));
     };
     Overlays().coverage.makeCompositeCovFile = [] {
         try {

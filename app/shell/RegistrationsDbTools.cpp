@@ -51,9 +51,9 @@ void OpenCalculator()
     calc.setDatum(storedflags::Read(storedflags::kDatumNAD83) ? 1 : 0);
     const JobMapHooks& map = JobMap();
     if (map.isLoaded && map.isLoaded() && map.jobCentre) {
-        const auto [lat, lon] = map.jobCentre();
-        calc.setLatitudeA(lat);
-        calc.setLongitudeA(lon);
+        const GeoPlace centre = map.jobCentre().ToNad83();
+        calc.setLatitudeA(centre.Lat());
+        calc.setLongitudeA(centre.Lon());
     }
     Comm::SetWindowParent(modUtilForm::MainWindow());
     calc.ShowForm(Comm::RB_None);
@@ -164,8 +164,10 @@ void OpenPanel()
         return;
     std::optional<std::pair<double, double>> centre;
     const JobMapHooks& map = JobMap();
-    if (!Globals().gJobDBPath.isEmpty() && map.jobCentre)
-        centre = map.jobCentre();
+    if (!Globals().gJobDBPath.isEmpty() && map.jobCentre) {
+        const GeoPlace at = map.jobCentre().ToNad83();
+        centre = std::pair<double, double>(at.Lat(), at.Lon());
+    }
     auto* p = new frmTest(centre, modUtilForm::MainWindow());
     p->setAttribute(Qt::WA_DeleteOnClose);
     p->openNIFList = [] {

@@ -184,7 +184,7 @@ const WindowRow kDrawWindows[] = {
 void RecentreJobMap(double lat, double lon)
 {
     if (frmDispJobMap* m = frmDispJobMap::Instance())
-        m->RecenterMap(lat, lon);
+        m->RecenterMap(GeoPlace::Nad83(lat, lon));
 }
 
 // What the drawing tools and the polygon manager ask of the program.

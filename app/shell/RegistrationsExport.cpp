@@ -249,7 +249,7 @@ const FileItem kFileItems[] = {
     // The ground conductivity around the job's site, radial by radial.
     {"mnuToolsExportConductivityToTXT", commandrules::kAnyState,
      AskConductivityFile,
-     [](const QString& path) { condreport::MakeCondReportFile(MapState().joblat, MapState().joblon, path); }},
+     [](const QString& path) { condreport::MakeCondReportFile(MapState().Centre().Lat(), MapState().Centre().Lon(), path); }},
 };
 
 bool SearchShown() { return SearchResults() != nullptr; }

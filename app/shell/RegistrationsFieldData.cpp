@@ -32,7 +32,7 @@ namespace {
 void SetViewFromMap()
 {
     const MapStateData& m = MapState();
-    const MapTarget::Bounds b = MapTarget::GetBounds(m.MapWidth, m.MapHeight, m.joblat, m.joblon);
+    const MapTarget::Bounds b = MapTarget::GetBounds(m.MapWidth, m.MapHeight, m.Centre().Lat(), m.Centre().Lon());
     fieldlayer::SetView(b.north, b.east, b.south, b.west);
     userunderlay::State().view = {b.north, b.south, b.east, b.west};
 }

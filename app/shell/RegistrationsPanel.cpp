@@ -148,8 +148,8 @@ void InstallMapPanelView(MapPanelLink& mp)
 void InstallPanelStateHooks()
 {
     auto& hooks = modPanelState::Hooks();
-    hooks.mouseNearStation = [](double lat, double lon) { hittests::MouseNearStation(lat, lon); };
-    hooks.mouseNearRegTwr = [](double lat, double lon) { hittests::MouseNearRegTwr(lat, lon); };
+    hooks.mouseNearStation = [](const GeoPlace& pointer) { hittests::MouseNearStation(pointer); };
+    hooks.mouseNearRegTwr = [](const GeoPlace& pointer) { hittests::MouseNearRegTwr(pointer); };
     hooks.selectedTableKeys = [] {
         std::vector<modPanelState::PanelHooks::TableKey> out;
         for (const auto& k : stationgrid::SelectedTableKeys())

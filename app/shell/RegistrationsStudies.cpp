@@ -47,8 +47,8 @@ ShortRowContext RowContext()
     c.jobDb = Globals().gJobDBPath;
     c.programMode = Globals().gProgramMode;
     const MapStateData& m = MapState();
-    c.centreLat = m.joblat;
-    c.centreLonEast = m.joblon;
+    c.centreLat = m.Centre().Lat();
+    c.centreLonEast = m.Centre().Lon();
     c.jobFreq = m.JobFreq;
     c.jobChan = c.programMode == ModeAM ? 0 : JobChan();
     return c;
@@ -88,7 +88,7 @@ void InstallStudyHooks()
     };
     StudyHooks().recenterMap = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
-            m->RecenterMap(lat, lon);
+            m->RecenterMap(GeoPlace::Nad83(lat, lon));
     };
 }
 
@@ -101,7 +101,7 @@ frmNIFList* MakeNIFList()
     if (!g.gJobDBPath.isEmpty()) {
         const MapStateData& m = MapState();
         w->SetSite(g.gProgramMode == ModeAM ? QString::number(m.JobFreq) : QStringLiteral("1000"),
-                   GeoPlace::Nad83(m.joblat, m.joblon));
+                   m.Centre());
     }
     return w;
 }

@@ -28,7 +28,7 @@ namespace {
 underlays::ViewBox MapView()
 {
     const auto& m = MapState();
-    return underlays::GetBounds(m.MapWidth, m.MapHeight, m.joblat, m.joblon);
+    return underlays::GetBounds(m.MapWidth, m.MapHeight, m.Centre().Lat(), m.Centre().Lon());
 }
 
 std::optional<std::pair<double, double>> TerrainInView()

@@ -376,7 +376,7 @@ void ShowTerrainRoughness(int far_km)
     auto* w = new frmTRough(modUtilForm::MainWindow());
     w->SetDistance(far_km);
     if (frmDispJobMap::Instance() && MapState().gMapLoaded)
-        w->SetSite(GeoPlace::Nad83(MapState().joblat, MapState().joblon));
+        w->SetSite(MapState().Centre());
     w->show();
 }
 

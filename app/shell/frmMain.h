@@ -18,6 +18,7 @@
 
 #include "app/shell/modCommandStates.h"
 #include "app/shell/modToolbar.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -60,7 +61,7 @@ struct JobMapHooks {
     std::function<QString()> jobClass;
     std::function<int()> jobChan;
     std::function<QString()> jobName;
-    std::function<std::pair<double, double>()> jobCentre;   // joblat, joblon
+    std::function<GeoPlace()> jobCentre;                    // the map centre (in the map's NAD 83)
     std::function<void(const QString& key)> mainToolbarButtonClick;
     std::function<void(const QString& key)> rdqChange;
     std::function<void(bool withArrows)> drawPickPoints;

@@ -766,7 +766,7 @@ void frmMain::mnuPUGridAddNew_Click()
     if (Globals().gCallingForm == QLatin1String("frmDispJobMap|Map") && DrawHost().popupPoint)
         site = DrawHost().popupPoint();
     else if (JobMap().jobCentre)
-        site = JobMap().jobCentre();
+        site = {JobMap().jobCentre().ToNad83().Lat(), JobMap().jobCentre().ToNad83().Lon()};
     sta.dLat = AmVariant::FromDouble(site.first);
     sta.dLon = AmVariant::FromDouble(site.second);
     modAMStationFile::EditAMStation(fac, sta, twrs, augs);

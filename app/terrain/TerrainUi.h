@@ -3,6 +3,8 @@
 // control panel and the FM contour manager live in folders above this one;
 // they (or the shell's registrations) fill these hooks, and until then the
 // dialogs do without them.
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,8 @@ struct TerrainUiHooks {
     // The job map draws the picker's checked radials (exclusive-or; a second
     // drawing removes them) and records them in gRadialDrawn.
     std::function<void()> drawRadial;
-    // The map centre (joblat, joblon), degrees; empty without a map.
-    std::function<std::optional<std::pair<double, double>>()> jobCentre;
+    // The map centre, a place with its datum (the map's NAD 83); empty without a map.
+    std::function<std::optional<GeoPlace>()> jobCentre;
     // The class of the proposed station (gProposedClass).
     std::function<QString()> proposedClass;
     // The antenna of the station a job was built around, where it stands at

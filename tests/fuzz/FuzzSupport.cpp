@@ -70,7 +70,7 @@ void PrepareProcess()
     modErrorTrap::SetSaveJobHook([] {});
     // Every question is answered by its default; nothing waits for a person.
     SetMsgBoxService(std::make_shared<ScriptedMsgBoxService>());
-    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({38.9, -77.0}); };
+    DrawHost().mapCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(38.9, -77.0)); };
 }
 
 QString ScratchFolder()

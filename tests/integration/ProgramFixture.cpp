@@ -367,7 +367,7 @@ bool TypeLatLon(QVXLatLon& entry, const QString& lat, const QString& lon)
 void ProgramFixture::FillTypedJob(frmNewJob& wizard, const TypedSite& site)
 {
     ASSERT_TRUE(wizard.isVisible());
-    wizard.optSelectionMethod[1]->click();   // NAD 83 entry
+    wizard.optSelectionMethod[site.nad27 ? 0 : 1]->click();   // the NAD 27 or the NAD 83 entry
     wizard.btnNext->click();
     wizard.tbxJName->setText(site.name);
     ASSERT_TRUE(TypeLatLon(*wizard.QVXLatLon1, site.lat, site.lon)) << site.lat.toStdString() << " "

@@ -43,6 +43,7 @@ struct TypedSite {
     QString lat;
     QString lon;
     int channel = 0;
+    bool nad27 = false;   // typed on the wizard's NAD 27 entry rather than its NAD 83 one
 };
 
 // What the site-elevation dialog showed as OK was pressed.

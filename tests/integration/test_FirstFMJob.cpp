@@ -1031,9 +1031,10 @@ TEST_F(FirstFMJob, ASiteTypedToTheSecondIsKeptToTheLastDigit)
         BuildTypedJob(*w, {QStringLiteral("Rapid City"), QStringLiteral("N44:05:00"), QStringLiteral("W103:14:00"), 240}));
     const double lat = 44.0 + 5.0 / 60, lon = -(103.0 + 14.0 / 60);
     ASSERT_TRUE(JobMap().jobCentre);
-    const auto [cLat, cLon] = JobMap().jobCentre();
-    EXPECT_NEAR(cLat, lat, 1e-12);
-    EXPECT_NEAR(cLon, lon, 1e-12);
+    const GeoPlace centre = JobMap().jobCentre();
+    EXPECT_EQ(centre.GetDatum(), Datum::NAD83);
+    EXPECT_NEAR(centre.Lat(), lat, 1e-12);
+    EXPECT_NEAR(centre.Lon(), lon, 1e-12);
     EXPECT_NEAR(JobLat(), lat, 1e-12);
     EXPECT_NEAR(JobLon(), lon, 1e-12);
     frmContourUserDef manual;

@@ -545,7 +545,7 @@ TEST_F(FirstTVJob, TheMapDrawsWledsContourOnItsNad83Site)
     ASSERT_EQ(map->ScaleDenominator(), 100.0);
     // The map centred a few metres north-east of the site, so the ring is
     // drawn away from the centre of the map plane.
-    map->RecenterMap(44 + 21 / 60.0 + 10.08 * kSecond, -(71 + 44 / 60.0 + 12.9 * kSecond));
+    map->RecenterMap(GeoPlace::Nad83(44 + 21 / 60.0 + 10.08 * kSecond, -(71 + 44 / 60.0 + 12.9 * kSecond)));
     Settle(300);
 
     // The centre of the ring drawn, read back through the pointer read-out.

@@ -50,7 +50,8 @@ TEST_F(PathLossRequestSite, TheServerShowsTheSiteAsTyped)
                                       QStringLiteral("W100:46:00.0"), 250};
     ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, site));
     ASSERT_TRUE(JobMap().jobCentre);
-    const auto [lat, lon] = JobMap().jobCentre();
+    const GeoPlace centre = JobMap().jobCentre();
+    const double lat = centre.Lat(), lon = centre.Lon();
 
     // A server is taken as attached; the command it is sent finds none to
     // answer, which the program says, and the request stays for it.

@@ -42,6 +42,7 @@
 #include "app/database/windows/frmNewJob.h"
 #include "app/map/modMapState.h"
 #include "app/map/windows/frmDispJobMap.h"
+#include "app/map/windows/frmInfoMapCenter.h"
 #include "app/shell/frmMain.h"
 #include "app/terrain/windows/frmHAAT.h"
 #include "components/am/station/AMStation.h"
@@ -52,6 +53,7 @@
 #include "platform/tools/GeoPlace.h"
 #include "platform/ui/DrawSurface.h"
 #include "tests/integration/ProgramFixture.h"
+#include "tests/testmain/PublishedPairs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -533,7 +535,7 @@ void CenterMapHereRoad(frmMain& w, const Station& s, std::vector<Reading>& out, 
     ChooseFromTablePopup(w, *table, "mnuPUMapCenterHere");
     Settle(300);
     const QString road = QStringLiteral("\"Center Map Here\" on ") + call;
-    out.push_back({road, GeoPlace::Nad83(MapState().joblat, MapState().joblon)});
+    out.push_back({road, GeoPlace::Nad83(MapState().Centre().Lat(), MapState().Centre().Lon())});
     pairs.push_back({road, *record});
 }
 
@@ -621,6 +623,49 @@ INSTANTIATE_TEST_SUITE_P(Stations, PlaceRoads, ::testing::ValuesIn(kStations),
                              n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
                              return n;
                          });
+
+// A job whose centre is typed on the wizard's NAD 27 entry, at a tower whose
+// figures in both datums are published: the map stands at the tower's NAD 83
+// place, as the program's own Map Center Information window shows it in each
+// datum the map options offer. Taken as typed, the map would stand 32 m off.
+class MapCentreTypedInNad27 : public ProgramFixture {};
+
+TEST_F(MapCentreTypedInNad27, TheMapStandsAtTheTowersPublishedPlaceInEitherDatumShown)
+{
+    const published::Pair& tower = published::kPairs[1];   // its FM record is filed in NAD 27, whole seconds
+    ASSERT_STREQ(tower.name, "WUFT tower");
+    const GeoPlace at27 = GeoPlace::Nad27(tower.at27.lat, tower.at27.lon);
+    const GeoPlace at83 = GeoPlace::Nad83(tower.at83.lat, tower.at83.lon);
+    ASSERT_GT(MetresApart(at83, GeoPlace::Nad83(at27.Lat(), at27.Lon())), 10.0);
+
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Globals().gProgramMode, ModeFM);
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    FillTypedJob(*wizard, {QStringLiteral("WUFT"), QStringLiteral("N29:42:34.0"), QStringLiteral("W082:23:40.0"), 240,
+                           true});
+    ASSERT_FALSE(HasFatalFailure());
+    BuildWizardJob(*wizard, path(QStringLiteral("jobs/WUFT.fmj")));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << BoxTexts();
+
+    for (const char* datum : {"NAD-83", "NAD-27"}) {
+        SCOPED_TRACE(datum);
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                               QString::fromLatin1(datum));
+        w->menuItem(QStringLiteral("mnuMapCenterInfo"))->trigger();
+        Settle(200);
+        frmInfoMapCenter* info = frmInfoMapCenter::Instance();
+        ASSERT_TRUE(info && info->isVisible()) << "Map Center Information did not open";
+        const std::optional<GeoPlace> shown = info->QVXLatLon1->Place();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->GetDatum(), DatumNamed(QString::fromLatin1(datum)));
+        const GeoPlace& want = shown->GetDatum() == Datum::NAD27 ? at27 : at83;
+        EXPECT_LT(MetresApart(*shown, want), 0.15) << "shown at " << shown->Lat() << " " << shown->Lon();
+        info->close();
+        Settle(100);
+    }
+}
 
 }  // namespace
 }  // namespace integration

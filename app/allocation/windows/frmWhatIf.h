@@ -24,7 +24,7 @@ struct WhatIfContext {
     QString selectKey;              // gSelectKey
     std::int32_t selectAppId = 0;   // gSelectAppID
     double clickLat = 0, clickLon = 0;  // gClickLat, gClickLon
-    double mapLat = 0, mapLon = 0;  // joblat, joblon (NAD-83)
+    double mapLat = 0, mapLon = 0;  // the map centre (NAD-83)
     int jobChan = 220;
     QString jobClass, jobIClass, jobComments;
     QString panelClass, panelIClass;  // the job control panel's class boxes

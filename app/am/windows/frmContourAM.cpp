@@ -223,7 +223,7 @@ void frmContourAM::cmdAddCenter_Click()
         if (const auto map = CurrentJobMapValues()) {
             // The job is centred in NAD 83; an AM station's site is kept in
             // NAD 27, as the FCC's tables give it.
-            const GeoPlace site = GeoPlace::Nad83(map->joblat, map->joblon).ToNad27();
+            const GeoPlace site = map->centre.ToNad27();
             sta.dLat = AmVariant::FromDouble(site.Lat());
             sta.dLon = AmVariant::FromDouble(site.Lon());
             // The station of the job's own study: on its frequency, as the job lists its stations by it.

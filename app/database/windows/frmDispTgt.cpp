@@ -288,8 +288,8 @@ void frmDispTgt::OffDist()
         const auto& m = MapState();
         double north = 0, west = 0;
         // From the NAD 83 site, whatever datum the site is shown in.
-        const double km = GeoCalc::Instance().LocalOffsets(siteLat83_, siteLon83_, static_cast<double>(m.joblat),
-                                                           static_cast<double>(m.joblon), north, west);
+        const double km = GeoCalc::Instance().LocalOffsets(siteLat83_, siteLon83_, static_cast<double>(m.Centre().Lat()),
+                                                           static_cast<double>(m.Centre().Lon()), north, west);
         tbxOffset->setText(OffsetText(km));
     } catch (...) {
         Trap("OffDist", 1);
@@ -340,8 +340,8 @@ void frmDispTgt::cmdSaveAs_Click()
         {
             db::Database d(Globals().gJobDBPath, db::OpenMode::ReadWrite);
             double north = 0, west = 0;
-            GeoCalc::Instance().LocalOffsets(m.oLat, m.oLon, static_cast<double>(m.joblat),
-                                             static_cast<double>(m.joblon), north, west);
+            GeoCalc::Instance().LocalOffsets(m.oLat, m.oLon, static_cast<double>(m.Centre().Lat()),
+                                             static_cast<double>(m.Centre().Lon()), north, west);
             if (service_ != Service::FM)
                 d.Execute(QStringLiteral("UPDATE information SET Comments = ?1, OffSetN = ?2, OffSetW = ?3 "
                                          "WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),

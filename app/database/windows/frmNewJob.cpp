@@ -534,7 +534,7 @@ void frmNewJob::initChannelMode(bool tv)
         if (hundred)
             MsgBox(QStringLiteral("You really need to become more\r\ncreative with your file names!"), vbInformation);
         tbxJName->setText(name);
-        s.Centre = GeoPlace::Nad83(m.joblat, m.joblon);
+        s.Centre = m.Centre();
         s.NewChan = QString::number(JobChan());
         if (!tv)
             s.NewClass = m.JobClass;
@@ -647,7 +647,7 @@ void frmNewJob::initAM()
         if (hundred)
             MsgBox(QStringLiteral("You really need to become more\r\ncreative with your file names!"), vbInformation);
         tbxJName->setText(name);
-        s.Centre = GeoPlace::Nad83(MapState().joblat, MapState().joblon);
+        s.Centre = MapState().Centre();
         DispAMFreq1->setFrequency(JobChan());
         s.CurFrame = 1;
         ShowFrame(1);

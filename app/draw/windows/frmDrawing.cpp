@@ -514,8 +514,8 @@ void frmDrawing::cmdPolyNew_Click()
             polyCreate_ = true;
             if (DrawHost().mapCentre) {
                 if (const auto c = DrawHost().mapCentre()) {
-                    poly->SetZeroLat(c->first);
-                    poly->SetZeroLon(c->second);
+                    poly->SetZeroLat(c->ToNad83().Lat());
+                    poly->SetZeroLon(c->ToNad83().Lon());
                 }
             }
             poly->DrawColor = VariantValue(colour_[1]);

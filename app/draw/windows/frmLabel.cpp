@@ -390,8 +390,8 @@ void frmLabel::SetLabelAt(int position)
                 anchorLon_ = popup.second;
             } else if (DrawHost().mapCentre) {
                 if (const auto centre = DrawHost().mapCentre()) {
-                    anchorLat_ = centre->first;
-                    anchorLon_ = centre->second;
+                    anchorLat_ = centre->ToNad83().Lat();
+                    anchorLon_ = centre->ToNad83().Lon();
                 }
             }
             tbxLabel->clear();
@@ -583,12 +583,13 @@ void frmLabel::cmdCenter_Click()
         const auto centre = DrawHost().mapCentre ? DrawHost().mapCentre() : std::nullopt;
         if (!centre)
             throw ErrObject(91, "No map window: the map centre is not known", "frmLabel");
+        const GeoPlace at = centre->ToNad83();   // labels stand in the map's NAD 83
         const auto& label = labels.Item(curPos_);
-        label->SetXLon(centre->second);
-        label->SetYLat(centre->first);
+        label->SetXLon(at.Lon());
+        label->SetYLat(at.Lat());
         // The window's anchor follows, so a later Save keeps the new place.
-        anchorLat_ = centre->first;
-        anchorLon_ = centre->second;
+        anchorLat_ = at.Lat();
+        anchorLon_ = at.Lon();
         ChangedCollection();
     } catch (const std::exception& e) {
         Trap("cmdCenter_Click", true, e);

@@ -126,7 +126,7 @@ std::pair<double, double> frmMarkerAdd::PlacementPoint() const
     std::pair<double, double> p{0, 0};
     if (placement_ == QLatin1String("MarkerAtMapCenter")) {
         if (const auto c = DrawHost().mapCentre ? DrawHost().mapCentre() : std::nullopt)
-            p = *c;
+            p = {c->ToNad83().Lat(), c->ToNad83().Lon()};
     } else if (placement_ == QLatin1String("MarkerAtJobCenter")) {
         const auto& h = modMarkers::Hooks();
         if (const auto s = h.jobSite ? h.jobSite() : std::nullopt)

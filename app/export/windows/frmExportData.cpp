@@ -223,8 +223,8 @@ void frmExportData::OKButton_Click()
         case 9:
             if (auto r = fm())
                 wgexport::ExportCurrentContourWGPop(modFileDialogs::GetTXTDialog(), *r,
-                                                    modWhiteGray::State().analysisPath, MapState().joblat,
-                                                    MapState().joblon);
+                                                    modWhiteGray::State().analysisPath, MapState().Centre().Lat(),
+                                                    MapState().Centre().Lon());
             break;
         case 10:
             if (auto r = fm()) {
@@ -234,7 +234,7 @@ void frmExportData::OKButton_Click()
                     MsgBox(QStringLiteral("Zip Code Database Missing!"), vbOKOnly);
                 else
                     zipexport::ExportCurrentContourZips(modFileDialogs::GetTXTDialog(), *r, zipDb,
-                                                        MapState().joblat, MapState().joblon);
+                                                        MapState().Centre().Lat(), MapState().Centre().Lon());
             }
             break;
         case 11:

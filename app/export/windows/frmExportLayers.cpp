@@ -277,7 +277,7 @@ bool frmExportLayers::cmdOK_Click()
         UnloadPreview();
         frmExportLayersPreview* p = Preview();
         p->show();
-        LayerExport::PrintLayers(v, MapState().joblat, MapState().joblon, LayerExport::ProgramLayers());
+        LayerExport::PrintLayers(v, MapState().Centre(), LayerExport::ProgramLayers());
         UnloadPreview();
         close();
         return true;
@@ -304,7 +304,7 @@ void frmExportLayers::cmdPreview_Click()
             return;
         frmExportLayersPreview* p = Preview();
         p->ShowPicture(
-            LayerExport::PreviewLayers(v, MapState().joblat, MapState().joblon, LayerExport::ProgramLayers()));
+            LayerExport::PreviewLayers(v, MapState().Centre(), LayerExport::ProgramLayers()));
         p->show();
     } catch (...) {
         Trap("cmdPreview_Click");

@@ -107,12 +107,11 @@ void FirstLoadWithoutMap(int mode)
                 step = 4;
                 auto& m = MapState();
                 m.JobName = Globals().gJobDBPath;
-                m.joblat = st.GetDouble(QStringLiteral("TLat"));
-                m.joblon = st.GetDouble(QStringLiteral("TLon"));
-                m.oLat = m.joblat;
-                m.oLon = m.joblon;
+                m.SetCentre(GeoPlace::Nad83(st.GetDouble(QStringLiteral("TLat")), st.GetDouble(QStringLiteral("TLon"))));
+                m.oLat = m.Centre().Lat();
+                m.oLon = m.Centre().Lon();
                 // The job's information row holds its centre in NAD 83.
-                v.jobCentre = GeoPlace::Nad83(m.joblat, m.joblon);
+                v.jobCentre = m.Centre();
                 step = 5;
                 if (mode == ModeFM) {
                     v.JobChan = static_cast<std::int16_t>(st.GetInt(QStringLiteral("TChan")));

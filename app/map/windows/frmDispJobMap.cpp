@@ -411,8 +411,8 @@ void frmDispJobMap::FirstLoadCommon(bool am)
         line = 15;
         // Until the map is first pressed the close-up is centred on the job,
         // not on the place a press on another job's map left.
-        m.gMouseDownLat = m.joblat;
-        m.gMouseDownLon = m.joblon;
+        m.gMouseDownLat = m.Centre().Lat();
+        m.gMouseDownLon = m.Centre().Lon();
         PublishMapState();
         if (MapPanel().changeStationData)
             MapPanel().changeStationData();
@@ -738,7 +738,7 @@ QPoint frmDispJobMap::SnapToMapLocation(double x, double y)
 
 // --- recentring -------------------------------------------------------------------------------
 
-void frmDispJobMap::RecenterMap(double cntrLat, double cntrLon)
+void frmDispJobMap::RecenterMap(const GeoPlace& centre)
 {
     StepText = QStringLiteral("0");
     int line = 1;
@@ -747,8 +747,7 @@ void frmDispJobMap::RecenterMap(double cntrLat, double cntrLon)
         if (!m.gMapLoaded)
             return;
         line = 2;
-        m.joblat = cntrLat;
-        m.joblon = cntrLon;
+        m.SetCentre(centre);
         PublishMapState();
         if (MapPanel().changeStationData)
             MapPanel().changeStationData();
@@ -756,12 +755,12 @@ void frmDispJobMap::RecenterMap(double cntrLat, double cntrLon)
         RequestMapRepaint(100, true);
         line = 6;
         if (!m.RDQre)
-            PushRecentre(m.joblat, m.joblon);
+            PushRecentre(m.Centre().Lat(), m.Centre().Lon());
         line = 7;
         Settings().SaveSetting(QStringLiteral("Common"), QStringLiteral("Settings"), QStringLiteral("OBXLat"),
-                               QString::number(m.joblat, 'g', 7));
+                               QString::number(m.Centre().Lat(), 'g', 7));
         Settings().SaveSetting(QStringLiteral("Common"), QStringLiteral("Settings"), QStringLiteral("OBXLon"),
-                               QString::number(m.joblon, 'g', 7));
+                               QString::number(m.Centre().Lon(), 'g', 7));
         if (gShell.myButtons)
             gShell.myButtons();
         line = 8;
@@ -787,7 +786,7 @@ void frmDispJobMap::RDQchange(const QString& action)
         struct Clear {
             ~Clear() { MapState().RDQre = false; }
         } clear;
-        RecenterMap(target->Lat, target->Lon);
+        RecenterMap(GeoPlace::Nad83(target->Lat, target->Lon));
     } catch (...) {
         Trap("RDQchange", 1);
     }
@@ -872,14 +871,15 @@ void frmDispJobMap::Timer2_Timer()
                     m.MouseReach = std::abs(Map1->surface->PixelsToScaleX(Map1->surface->LogicalDpiX() / 25.4));
                 if (m.gMapMouseMode != MouseDraw) {
                     const auto& p = modPanelState::Hooks();
+                    const GeoPlace pointer = GeoPlace::Nad83(m.mouselat, m.mouselon);  // the map's own datum
                     const bool towers = Settings().GetSetting(App(), QStringLiteral("Map"),
                                                               QStringLiteral("gMapOptRegTwr"), "0") == QStringLiteral("1");
                     if (towers && p.mouseNearRegTwr) {
-                        p.mouseNearRegTwr(m.mouselat, m.mouselon);
+                        p.mouseNearRegTwr(pointer);
                         if (m.MTTT.isEmpty() && p.mouseNearStation)
-                            p.mouseNearStation(m.mouselat, m.mouselon);
+                            p.mouseNearStation(pointer);
                     } else if (p.mouseNearStation) {
-                        p.mouseNearStation(m.mouselat, m.mouselon);
+                        p.mouseNearStation(pointer);
                     }
                 }
                 if (!m.MTTT.isEmpty())

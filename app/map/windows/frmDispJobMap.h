@@ -119,7 +119,8 @@ public:
     double ScaleDenominator() const;
 
     // --- recentring --------------------------------------------------------------
-    void RecenterMap(double cntrLat, double cntrLon);
+    // The map moved to centre on `centre` (a NAD 27 place is shifted to the map's NAD 83).
+    void RecenterMap(const GeoPlace& centre);
     void RDQchange(const QString& action);
 
     // --- mouse -----------------------------------------------------------------

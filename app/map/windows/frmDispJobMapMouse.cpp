@@ -48,9 +48,9 @@ QString MapSetting(const char* key, const char* def)
 std::pair<double, double> PlaneToLatLon(double x, double y)
 {
     const auto& m = MapState();
-    double range = 0, bearing = 0, lat = m.joblat, lon = m.joblon;
+    double range = 0, bearing = 0, lat = m.Centre().Lat(), lon = m.Centre().Lon();
     GeoCalc::OffsetToRangeBearing(y, -x, range, bearing);
-    GeoCalc::Instance().DestinationPoint(m.joblat, m.joblon, lat, lon, range, bearing);
+    GeoCalc::Instance().DestinationPoint(m.Centre().Lat(), m.Centre().Lon(), lat, lon, range, bearing);
     return {lat, lon};
 }
 
@@ -59,7 +59,7 @@ std::pair<double, double> LatLonToPlane(double lat, double lon)
 {
     const auto& m = MapState();
     float north = 0, west = 0, bearing = 0;
-    GeoCalc::Instance().LatLonToKm(m.joblat, m.joblon, static_cast<float>(lat), static_cast<float>(lon), north, west,
+    GeoCalc::Instance().LatLonToKm(m.Centre().Lat(), m.Centre().Lon(), static_cast<float>(lat), static_cast<float>(lon), north, west,
                                    bearing);
     return {west, north};
 }
@@ -455,7 +455,7 @@ void frmDispJobMap::Map1_DblClick()
         const auto [lat, lon] = PlaneToLatLon(PressX, PressY);
         if (std::abs(lat) >= 75 && !GeoCalc::Instance().SphericalEarth())
             return;
-        RecenterMap(lat, lon);
+        RecenterMap(GeoPlace::Nad83(lat, lon));
     } catch (...) {
         Trap("Map1_DblClick", 1);
     }
@@ -657,14 +657,14 @@ void frmDispJobMap::DrawPickPoints(bool withArrows)
         DrawSurface& s = *Map1->surface;
         const double hs = m.ScaleFudgeFactor;
         const GeoCalc& g = GeoCalc::Instance();
-        const double kmLat = g.KmPerDegLat(m.joblat), kmLon = g.KmPerDegLon(m.joblat);
+        const double kmLat = g.KmPerDegLat(m.Centre().Lat()), kmLon = g.KmPerDegLon(m.Centre().Lat());
         if (kmLat <= 0 || kmLon <= 0)
             return;
         // The view's bounds pulled in by one handle, so no handle is cut by an edge.
-        const double north = m.joblat + (m.MapHeight / 2 - hs) / kmLat;
-        const double south = m.joblat - (m.MapHeight / 2 - hs) / kmLat;
-        const double east = m.joblon + (m.MapWidth / 2 - hs) / kmLon;
-        const double west = m.joblon - (m.MapWidth / 2 - hs) / kmLon;
+        const double north = m.Centre().Lat() + (m.MapHeight / 2 - hs) / kmLat;
+        const double south = m.Centre().Lat() - (m.MapHeight / 2 - hs) / kmLat;
+        const double east = m.Centre().Lon() + (m.MapWidth / 2 - hs) / kmLon;
+        const double west = m.Centre().Lon() - (m.MapWidth / 2 - hs) / kmLon;
         s.DrawWidth = 1;
         s.DrawMode = vbInvert;
         auto handle = [&](double lat, double lon, bool filled) {
@@ -736,16 +736,16 @@ void frmDispJobMap::initCloseUpMap()
             return;
         const auto& m = MapState();
         // The rough view shows the map centre, which "Recenter" then goes to.
-        z->CLat = m.joblat;
-        z->CLon = m.joblon;
+        z->CLat = m.Centre().Lat();
+        z->CLon = m.Centre().Lon();
         z->ShowRough(CloseUpImage(0, 0, std::max(z->ZoomLevel, 0.1f), z->ViewSize()));
         if (z->ZoomLevel < 0.1f)
             z->ZoomLevel = 0.1f;
         // The magnified copy is only a stand-in: the close-up is drawn at
         // once at its own scale, around the same centre, in every mode.
         auto& ms = MapState();
-        ms.gMouseDownLat = ms.joblat;
-        ms.gMouseDownLon = ms.joblon;
+        ms.gMouseDownLat = ms.Centre().Lat();
+        ms.gMouseDownLon = ms.Centre().Lon();
         PublishMapState();
         RepaintCloseupMap();
     } catch (...) {

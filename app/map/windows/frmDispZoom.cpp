@@ -205,7 +205,7 @@ void frmDispZoom::tbxCustomZoom_Validate()
 void frmDispZoom::cmdRecenterHere_Click()
 {
     if (auto* map = frmDispJobMap::Instance())
-        map->RecenterMap(CLat, CLon);
+        map->RecenterMap(GeoPlace::Nad83(CLat, CLon));
 }
 
 bool frmDispZoom::eventFilter(QObject* watched, QEvent* event)

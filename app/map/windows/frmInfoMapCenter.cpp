@@ -164,9 +164,9 @@ void frmInfoMapCenter::SetVals()
     int line = 1;
     try {
         const MapStateData& m = MapState();
-        const double lat = m.joblat, lon = m.joblon;
+        const double lat = m.Centre().Lat(), lon = m.Centre().Lon();
         line = 2;
-        const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
+        const GeoPlace p27 = m.Centre().ToNad27();
         const double lat27 = p27.Lat(), lon27 = p27.Lon();
         const QString app = Globals().AppTitle;
         line = 3;

@@ -318,7 +318,7 @@ void frmOptionsGPS::Timer1_Timer()
         frmDispJobMap* map = frmDispJobMap::Instance();
         if (map) {
             if (!storedflags::Read(storedflags::kGpsTrackByCursor)) {
-                map->RecenterMap(rx.Latitude(), rx.Longitude());
+                map->RecenterMap(GeoPlace::Nad83(rx.Latitude(), rx.Longitude()));
                 GpsTrack().gGPSCentered = true;
             } else if (map->Map1 && map->Map1->surface) {
                 const float unit = static_cast<float>(MapState().MapWidth * 0.02);

@@ -178,7 +178,7 @@ void frmPosn::UpdateFields()
         if (!job_)
             return;
         const MapStateData& m = MapState();
-        new83_ = modRecenter::NewCentre(m.gClickPoint, m.joblat, m.joblon);
+        new83_ = modRecenter::NewCentre(m.gClickPoint, m.Centre().Lat(), m.Centre().Lon());
         tbxScanRange->setText(QString::number(job_->scanRange_km));
         const std::pair<double, double> job83{job_->lat, job_->lon};
         const auto jobShown = nad27_ ? To27(job83) : job83;
@@ -189,7 +189,7 @@ void frmPosn::UpdateFields()
         QVXLatLonM->setLonDDeg(newShown.second);
         // The offset is that of the map's current centre, whatever is proposed.
         tbxOffset->setText(
-            modRecenter::OffsetText(GeoCalc::Instance().Distance(job_->lat, job_->lon, m.joblat, m.joblon)));
+            modRecenter::OffsetText(GeoCalc::Instance().Distance(job_->lat, job_->lon, m.Centre().Lat(), m.Centre().Lon())));
         cmdRecenter->setEnabled(true);
         cmdJobCenter->setEnabled(true);
     } catch (...) {
@@ -210,7 +210,7 @@ void frmPosn::tbxOffset_Change()
 void frmPosn::Recentre(double lat, double lon)
 {
     if (frmDispJobMap* map = frmDispJobMap::Instance())
-        map->RecenterMap(lat, lon);
+        map->RecenterMap(GeoPlace::Nad83(lat, lon));
     close();
 }
 

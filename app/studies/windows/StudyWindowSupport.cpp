@@ -32,8 +32,8 @@ StudyInputs ProgramInputs(double fallbackLat, double fallbackLon)
     in.originLon = fallbackLon;
     if (DrawHost().mapCentre) {
         if (const auto c = DrawHost().mapCentre()) {
-            in.originLat = c->first;
-            in.originLon = c->second;
+            in.originLat = c->ToNad83().Lat();
+            in.originLon = c->ToNad83().Lon();
         }
     }
     return in;

@@ -223,8 +223,8 @@ bool frmHAAT::NewSite()
         double lat = 0, lon = 0;
         if (TerrainUi().jobCentre) {
             if (const auto c = TerrainUi().jobCentre()) {
-                lat = c->first;
-                lon = c->second;
+                lat = c->ToNad83().Lat();
+                lon = c->ToNad83().Lon();
             }
         }
         own_.reset();

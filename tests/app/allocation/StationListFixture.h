@@ -25,6 +25,7 @@
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/PublishedPairs.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -54,10 +55,7 @@ inline double Fcc73208Km(double lat1, double lon1, double lat2, double lon2)
 
 // A point at a distance and bearing from the site (the program's own
 // destination point; the tests check the distance by the formula above).
-struct Point {
-    double lat = 0;
-    double lon = 0;  // east positive
-};
+using Point = published::Point;
 inline Point Place(double lat, double lon, double km, double bearing, bool spherical = false)
 {
     Point p;
@@ -65,23 +63,10 @@ inline Point Place(double lat, double lon, double km, double bearing, bool spher
     return p;
 }
 
-// One place in both datums as published, not as our grids shift it:
-// the grid's own example (data/nadcon/README.md, NAD 27 46.0656290 N,
-// 120.0669370 W is NAD 83 46.0654821 N, 120.0680908 W) and two towers whose
-// FM record (NAD 27, whole seconds, as filed) and TV record (NAD 83, a
-// millionth of a degree) are shipped in data/stations. Each shift is tens of
-// metres; the two datums agree to about 0.1 m.
-struct PublishedPair {
-    const char* name;
-    Point at27;
-    Point at83;
-};
+// One place in both datums as published (tests/testmain/PublishedPairs.h).
+using PublishedPair = published::Pair;
 inline constexpr double kSecond = 1.0 / 3600.0;
-inline const PublishedPair kPublishedPairs[] = {
-    {"NADCON example", {46.0656290, -120.0669370}, {46.0654821, -120.0680908}},
-    {"WUFT tower", {29 + 42 / 60.0 + 34 * kSecond, -(82 + 23 / 60.0 + 40 * kSecond)}, {29.709689, -82.394274}},
-    {"WINK tower", {26 + 48 / 60.0 + 1 * kSecond, -(81 + 45 / 60.0 + 48 * kSecond)}, {26.800621, -81.763138}},
-};
+inline const auto& kPublishedPairs = published::kPairs;
 // 0.15 m in degrees of latitude; of longitude at these latitudes, about.
 inline constexpr double kLat015m = 0.15 / 111000.0, kLon015m = 0.15 / 77000.0;
 

@@ -79,7 +79,7 @@ TEST_F(MarkerTest, DuplicatesCompareNamesExactlyButWithoutCase)
 
 TEST_F(MarkerTest, WindowAddsAtTheMapCentreAndStaysOpenOnADuplicate)
 {
-    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({30.5, -84.25}); };
+    DrawHost().mapCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(30.5, -84.25)); };
     auto* w = new frmMarkerAdd;
     w->Form_Load(QStringLiteral("MarkerAtMapCenter"));
     EXPECT_EQ(w->frameLocation->title(), QStringLiteral("Location NAD-83"));
@@ -141,7 +141,7 @@ TEST_F(MarkerTest, Nad27IsShownAndNad83Stored)
 // shown needs no radius.
 TEST_F(MarkerTest, OkRefusesARingRadiusOutOfRangeAndStoresNothing)
 {
-    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({30.5, -84.25}); };
+    DrawHost().mapCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(30.5, -84.25)); };
     struct Case {
         const char* typed;
         bool ring;

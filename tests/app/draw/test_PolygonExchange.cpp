@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         DrawTest::SetUp();
-        DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({kLat, kLon}); };
+        DrawHost().mapCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(kLat, kLon)); };
     }
     // The KML text written as the user's file `name` and imported as the
     // polygon tool's import does.

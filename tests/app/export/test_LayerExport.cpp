@@ -92,7 +92,7 @@ TEST(LayerExport, InfoBlockIsLocaleFree)
     v.cmHigh = 12.5;
     const QDateTime when(QDate(2026, 12, 17), QTime(17, 5, 9));
     // The centre to the last digit it was given (38.1234567 is 38 07 24.444 N).
-    EXPECT_EQ(InfoBlock(when, v, 38.1234567, -84.25),
+    EXPECT_EQ(InfoBlock(when, v, GeoPlace::Nad83(38.1234567, -84.25)),
               QByteArray("Thursday, Dec 17 2026\r\n05:05:09 PM\r\nScale = 1.5\r\nWidth = 16\r\nHeight = 12.5\r\n"
                          "Lat   = 38.1234567\r\nLon   = -84.25\r\n=========================================\r\n"));
     QLocale::setDefault(old);
@@ -127,7 +127,7 @@ TEST(LayerExport, OnePicturePerLayerItemAndTheInfoBlock)
                                  {QStringLiteral("../up"), [](DrawSurface&, const Frame&) {}}};
     };
     const QDateTime when(QDate(2026, 1, 2), QTime(9, 0, 0));
-    const QStringList written = PrintLayers(v, 35.0f, -100.0f, layers, 96.0, when);
+    const QStringList written = PrintLayers(v, GeoPlace::Nad83(35.0f, -100.0f), layers, 96.0, when);
     QStringList names;
     for (const QString& p : written)
         names << QFileInfo(p).fileName();
@@ -146,7 +146,7 @@ TEST(LayerExport, OnePicturePerLayerItemAndTheInfoBlock)
     EXPECT_EQ(pop.pixelColor(48, 48), QColor(Qt::blue));
 
     // Again: bitmaps replaced, polygon names continue, the information file grows.
-    const QStringList again = PrintLayers(v, 35.0f, -100.0f, layers, 96.0, when);
+    const QStringList again = PrintLayers(v, GeoPlace::Nad83(35.0f, -100.0f), layers, 96.0, when);
     EXPECT_TRUE(again.contains(dir.filePath(QStringLiteral("Area2_job.bmp"))));
     EXPECT_TRUE(again.contains(dir.filePath(QStringLiteral("Area3_job.bmp"))));
     QFile info(dir.filePath(QStringLiteral("Info_job.bmp.txt")));
@@ -178,7 +178,7 @@ TEST(LayerExport, APictureThatCannotBeWrittenIsNamedAndNotLeft)
     QString why;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     try {
-        PrintLayers(v, 35.0f, -100.0f, layers, 96.0, QDateTime(QDate(2026, 1, 2), QTime(9, 0, 0)));
+        PrintLayers(v, GeoPlace::Nad83(35.0f, -100.0f), layers, 96.0, QDateTime(QDate(2026, 1, 2), QTime(9, 0, 0)));
     } catch (const std::exception& e) {
         why = QString::fromUtf8(e.what());
     }

@@ -46,8 +46,7 @@ protected:
     {
         OverlayTest::SetUp();
         Fresh();
-        MapState().joblat = static_cast<float>(kLat);
-        MapState().joblon = static_cast<float>(kLon);
+        MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(kLat), static_cast<float>(kLon)));
         modPanelState::Panel().MapRange = 100;
     }
     void TearDown() override
@@ -80,7 +79,7 @@ protected:
     }
     QStringList Export(std::int32_t flags, const Layers& layers) const
     {
-        return PrintLayers(Job(flags), static_cast<float>(kLat), static_cast<float>(kLon), layers);
+        return PrintLayers(Job(flags), GeoPlace::Nad83(static_cast<float>(kLat), static_cast<float>(kLon)), layers);
     }
     QStringList FilesOut() const
     {
@@ -488,7 +487,7 @@ TEST_F(LayerPainters, PreviewDrawsTheChosenLayersTogether)
     Chain(modJobLayers::Roads1, 20, 20);
     Chain(modJobLayers::Hydro, -20, -20);
     Chain(modJobLayers::Rail, 20, -20);   // not chosen
-    const QImage image = PreviewLayers(Job((1 << 3) | (1 << 13)), static_cast<float>(kLat), static_cast<float>(kLon),
+    const QImage image = PreviewLayers(Job((1 << 3) | (1 << 13)), GeoPlace::Nad83(static_cast<float>(kLat), static_cast<float>(kLon)),
                                        ProgramLayerTable());
     ASSERT_EQ(image.size(), QSize(kPx, kPx));
     EXPECT_GT(InkAround(image, 20, 20, 7).near, 0);

@@ -440,8 +440,7 @@ TEST_F(JobFileTest, EveryValueTheJobFileKeepsCountsAsAnUnsavedChange)
         l.JobIClass = "A";
         l.oLat = 40.5;
         l.oLon = -75.25;
-        l.joblat = 40.5f;
-        l.joblon = -75.25f;
+        l.centre = GeoPlace::Nad83(40.5f, -75.25f);
         return l;
     }();
     struct Case {
@@ -456,7 +455,7 @@ TEST_F(JobFileTest, EveryValueTheJobFileKeepsCountsAsAnUnsavedChange)
         {"the class", [](JobMapValues& x) { x.JobClass = "C3"; }, true},
         {"the international class", [](JobMapValues& x) { x.JobIClass = "B"; }, true},
         {"a blank class", [](JobMapValues& x) { x.JobClass = " "; }, false},
-        {"the map recentred", [](JobMapValues& x) { x.joblat += 0.01f; }, true},
+        {"the map recentred", [](JobMapValues& x) { x.centre = GeoPlace::Nad83(x.centre.Lat() + 0.01f, x.centre.Lon()); }, true},
     };
     const QString job = MakeFMJobFile("Lima");
     for (const Case& c : cases) {

@@ -47,7 +47,7 @@ TEST_F(StationGridTest, HiddenStationsAreNeverNamedOnHover)
     Panel().MapRange = 30;
     MapState().MouseReach = 2.0;
     auto hover = [] {
-        hittests::MouseNearStation(30.0, -81.25);
+        hittests::MouseNearStation(GeoPlace::Nad83(30.0, -81.25));
         return jobview::MapTooltip();
     };
     EXPECT_EQ(hover(), QStringLiteral(" KAAA"));

@@ -93,9 +93,9 @@ TEST_F(HitTest, StationsNearerThanTheReachAreNamed)
                         QString::fromLatin1(call), p.first, p.second);
     }
     Panel().MapRange = 30;
-    hittests::MouseNearStation(30.0, -81.0);
+    hittests::MouseNearStation(GeoPlace::Nad83(30.0, -81.0));
     EXPECT_EQ(jobview::MapTooltip(), QStringLiteral(" KNEAR, KFAR"));
-    hittests::MouseNearStation(31.0, -81.0);
+    hittests::MouseNearStation(GeoPlace::Nad83(31.0, -81.0));
     EXPECT_EQ(jobview::MapTooltip(), QString());
 }
 
@@ -123,7 +123,7 @@ TEST_F(HitTest, RingsAreHitOnlyWhereThePointersCircleCrossesThem)
     Panel().MapRange = 30;
     for (const auto& [km, text] : {std::pair{9.5, "KRNG"}, std::pair{10.8, "KRNG"}, std::pair{8.8, ""}, std::pair{11.2, ""}}) {
         const auto p = East(30.0, -81.0, km);
-        hittests::MouseNearRing(p.first, p.second, 207);
+        hittests::MouseNearRing(GeoPlace::Nad83(p.first, p.second), 207);
         EXPECT_EQ(jobview::MapTooltip(), QString::fromLatin1(text)) << km;
     }
 }
@@ -141,10 +141,10 @@ TEST_F(HitTest, FieldMeasurementsNameTheNearestColouredPoint)
                                                  {p3.first, p3.second, 20.0, 5, 99.9f},
                                                  {30.0, -81.0, 99.0, 0, 101.1f}};
     });
-    hittests::MouseNearFieldMeasurement(30.0, -81.0);
+    hittests::MouseNearFieldMeasurement(GeoPlace::Nad83(30.0, -81.0));
     EXPECT_EQ(jobview::MapTooltip(), QStringLiteral("Freq =98.1 : Value=45.5"));
     hittests::SetFieldSource([&] { return std::vector<hittests::FieldPoint>{{edge.first, edge.second, 1.0, 5, 90.0f}}; });
-    hittests::MouseNearFieldMeasurement(30.0, -81.0);
+    hittests::MouseNearFieldMeasurement(GeoPlace::Nad83(30.0, -81.0));
     EXPECT_EQ(jobview::MapTooltip(), QString());
 }
 
@@ -172,9 +172,9 @@ TEST_F(HitTest, ContourRadialsWrapAtTheRadialCount)
         return std::vector<hittests::ContourHitRecord>{r};
     });
     const auto on = East(30.0, -81.0, 20.4);
-    EXPECT_EQ(hittests::MouseNearContour(on.first, on.second).name, QStringLiteral("KAAA: Co-Chan"));
+    EXPECT_EQ(hittests::MouseNearContour(GeoPlace::Nad83(on.first, on.second)).name, QStringLiteral("KAAA: Co-Chan"));
     const auto off = East(30.0, -81.0, 22.0);
-    EXPECT_TRUE(hittests::MouseNearContour(off.first, off.second).name.isEmpty());
+    EXPECT_TRUE(hittests::MouseNearContour(GeoPlace::Nad83(off.first, off.second)).name.isEmpty());
 }
 
 TEST_F(HitTest, RegisteredTowersInTheBoxAreFound)
@@ -190,7 +190,7 @@ TEST_F(HitTest, RegisteredTowersInTheBoxAreFound)
     }
     DbState().gStructWorkDBPath = structDb;
     MapState().MouseReach = 1.0;
-    hittests::MouseNearRegTwr(30.0, -81.0);
+    hittests::MouseNearRegTwr(GeoPlace::Nad83(30.0, -81.0));
     EXPECT_EQ(jobview::MapTooltip(), QStringLiteral(" 1000001"));
     DbState().gStructWorkDBPath.clear();
 }

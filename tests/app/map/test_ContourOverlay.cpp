@@ -251,8 +251,8 @@ TEST_F(ContourOverlayTest, AMContourOfAJobStationLiesAtItsSiteOnTheJobMap)
         mapjob::ApplyInformation(mapjob::ReadInformation(job, ModeAM), ModeAM);
     }
     const MapStateData& ms = MapState();
-    ASSERT_NEAR(ms.joblat, 41.0, 1e-5);
-    ASSERT_NEAR(ms.joblon, -96.0, 1e-5);
+    ASSERT_NEAR(ms.Centre().Lat(), 41.0, 1e-5);
+    ASSERT_NEAR(ms.Centre().Lon(), -96.0, 1e-5);
     struct Case {
         double lon;
         int side;  // -1 left of the centre, +1 right
@@ -264,7 +264,7 @@ TEST_F(ContourOverlayTest, AMContourOfAJobStationLiesAtItsSiteOnTheJobMap)
         r.Lon = c.lon;
         AMContours().gAMContours = {r};
         MapImage m(600, 300, kContourScale);
-        DrawAllContours(*m.surface, ms.joblat, ms.joblon, kSff);
+        DrawAllContours(*m.surface, ms.Centre().Lat(), ms.Centre().Lon(), kSff);
         double sumX = 0, sumY = 0;
         int n = 0;
         for (int y = 0; y < 300; ++y)

@@ -29,8 +29,7 @@ protected:
         OverlayTest::SetUp();
         ResetDrawLayer();
         modJobLayers::ResetLayers();
-        MapState().joblat = static_cast<float>(kDrawLat);
-        MapState().joblon = static_cast<float>(kDrawLon);
+        MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(kDrawLat), static_cast<float>(kDrawLon)));
         maptest::SetMap("Colors", "cMarker", QStringLiteral("0"));
     }
     void TearDown() override

@@ -24,8 +24,7 @@ protected:
     {
         OverlayTest::SetUp();
         gRadialDrawn.fill(0);
-        MapState().joblat = static_cast<float>(kGpsLat);
-        MapState().joblon = static_cast<float>(kGpsLon);
+        MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(kGpsLat), static_cast<float>(kGpsLon)));
     }
     void TearDown() override
     {

@@ -124,8 +124,8 @@ TEST_F(MapInProgram, OpeningAJobOpensItsMapAndTheStatusBarFollowsTheMouse)
         ASSERT_TRUE(MapState().gMapLoaded);
         EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
         EXPECT_EQ(w.mdiArea()->subWindowList().value(0)->widget(), map);
-        EXPECT_FLOAT_EQ(MapState().joblat, 40.5f);
-        EXPECT_FLOAT_EQ(MapState().joblon, -75.25f);
+        EXPECT_FLOAT_EQ(MapState().Centre().Lat(), 40.5f);
+        EXPECT_FLOAT_EQ(MapState().Centre().Lon(), -75.25f);
         EXPECT_EQ(map->Panel(9), "1,000,000");
         // The map picture takes the fixed size: 2880 twips (2 inches) a side.
         EXPECT_EQ(map->Map1->width(), qRound(2880 / map->TwipsPerPixel()));

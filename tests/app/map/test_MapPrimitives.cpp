@@ -234,8 +234,7 @@ TEST_F(MapPrimitivesTest, LineOnMapUsesTheScreenMapsExtentAndCentre)
     ResetMapState();
     MapState().MapWidth = m.width_km;
     MapState().MapHeight = m.height_km;
-    MapState().joblat = static_cast<float>(kPrimLat);
-    MapState().joblon = static_cast<float>(kPrimLon);
+    MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(kPrimLat), static_cast<float>(kPrimLon)));
     const ChainPoint a = PrimAt(10, 0), b = PrimAt(-10, 0);
     DrawLineOnMap(a.lat, a.lon, b.lat, b.lon, *m.surface, 3, 255);
     // Three pixels wide through the centre, in red; the width left at 1.

@@ -82,8 +82,7 @@ protected:
     {
         img = std::make_unique<MapImage>(400, 300, scale);
         auto& m = MapState();
-        m.joblat = static_cast<float>(cLat);
-        m.joblon = static_cast<float>(cLon);
+        m.SetCentre(GeoPlace::Nad83(static_cast<float>(cLat), static_cast<float>(cLon)));
         m.MapWidth = img->width_km;
         m.MapHeight = img->height_km;
         m.ScaleFudgeFactor = maptest::KmPerPixel(scale) * 96 / 25.4;

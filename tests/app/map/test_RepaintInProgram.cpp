@@ -130,8 +130,8 @@ TEST(RepaintInProgram, StationsKeepTheirPlaceAndAPanelChangeIsOneRepaintASecondL
         // A county line through the centre.
         auto& layer = modJobLayers::Layers().layers[modJobLayers::Counties];
         double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
-        GeoCalc::Instance().LocalToLatLon(MapState().joblat, MapState().joblon, 60, 0, lat1, lon1);
-        GeoCalc::Instance().LocalToLatLon(MapState().joblat, MapState().joblon, -60, 0, lat2, lon2);
+        GeoCalc::Instance().LocalToLatLon(MapState().Centre().Lat(), MapState().Centre().Lon(), 60, 0, lat1, lon1);
+        GeoCalc::Instance().LocalToLatLon(MapState().Centre().Lat(), MapState().Centre().Lon(), -60, 0, lat2, lon2);
         layer.points = {{static_cast<float>(lon1), static_cast<float>(lat1)},
                         {static_cast<float>(lon2), static_cast<float>(lat2)},
                         {0, 0}};
@@ -165,8 +165,8 @@ TEST(RepaintInProgram, StationsKeepTheirPlaceAndAPanelChangeIsOneRepaintASecondL
         // Recentred 10 km east, the station is 10 km east of the centre; the
         // undo brings it back.
         double lat = 0, lon = 0;
-        GeoCalc::Instance().LocalToLatLon(MapState().joblat, MapState().joblon, 0, 10, lat, lon);
-        map->RecenterMap(lat, lon);
+        GeoCalc::Instance().LocalToLatLon(MapState().Centre().Lat(), MapState().Centre().Lon(), 0, 10, lat, lon);
+        map->RecenterMap(GeoPlace::Nad83(lat, lon));
         Wait(600);
         EXPECT_GT(inked(10, 10), 0);
         EXPECT_EQ(inked(20, 10), 0);

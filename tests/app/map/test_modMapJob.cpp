@@ -102,7 +102,7 @@ TEST_F(MapJob, OffsetsMoveTheCentreAndStartTheHistory)
         GeoCalc::Instance().LatLonToKm(m.oLat, m.oLon, m.RDQs[0].Lat, m.RDQs[0].Lon, north, west);
         EXPECT_NEAR(north, c.north, 1e-6);
         EXPECT_NEAR(-west, c.east, 1e-6);
-        EXPECT_FLOAT_EQ(m.joblat, static_cast<float>(m.RDQs[0].Lat));
+        EXPECT_FLOAT_EQ(m.Centre().Lat(), static_cast<float>(m.RDQs[0].Lat));
         EXPECT_EQ(m.RDQs.size(), 1u);
         EXPECT_EQ(m.RDQcc, 1);
         EXPECT_FALSE(CanUndoRecentre());
@@ -121,7 +121,7 @@ TEST_F(MapJob, SiteLongitudeByMode)
     for (const Case& c : {Case{ModeFM, -75.0}, Case{ModeTV, -75.0}, Case{ModeAM, 75.0}}) {
         Load(path, c.mode);
         EXPECT_DOUBLE_EQ(MapState().oLon, c.lon) << c.mode;
-        EXPECT_FLOAT_EQ(MapState().joblon, static_cast<float>(c.lon)) << c.mode;
+        EXPECT_FLOAT_EQ(MapState().Centre().Lon(), static_cast<float>(c.lon)) << c.mode;
     }
 }
 

@@ -84,8 +84,7 @@ TEST_F(MapStateTest, PublishFeedsTheStationLists)
     Globals().gProgramMode = ModeFM;
     auto& m = MapState();
     m.JobName = "/tmp/job.tdb";
-    m.joblat = 40.5f;
-    m.joblon = -74.25f;
+    m.SetCentre(GeoPlace::Nad83(40.5f, -74.25f));
     m.JobClass = "C3";
     m.loadedChannel = 250;
     m.gMouseDownLat = 41.0;
@@ -98,6 +97,24 @@ TEST_F(MapStateTest, PublishFeedsTheStationLists)
     EXPECT_EQ(v.JobChan, 250);
     EXPECT_DOUBLE_EQ(v.gCntrLat, 41.0);
     EXPECT_DOUBLE_EQ(v.gCntrLon, -73.0);
+}
+
+// The centre is held in the map's NAD 83 whatever datum it is given in: a NAD 27
+// place (the grids' own published example, data/nadcon/README.md) is shifted,
+// and the lists below the map are handed the shifted place.
+TEST_F(MapStateTest, ACentreGivenInNad27IsHeldAtItsNad83Place)
+{
+    const double lat83 = 46.0654821, lon83 = -120.0680908;   // published, to 0.1 m
+    MapState().SetCentre(GeoPlace::Nad27(46.0656290, -120.0669370));
+    const GeoPlace& c = MapState().Centre();
+    EXPECT_EQ(c.GetDatum(), Datum::NAD83);
+    EXPECT_NEAR(c.Lat(), lat83, 0.15 / 111000.0);
+    EXPECT_NEAR(c.Lon(), lon83, 0.15 / 77000.0);
+    PublishMapState();
+    EXPECT_EQ(modStationList::View().jobCentre, c);
+    // One given in NAD 83 is kept to the last figure.
+    MapState().SetCentre(GeoPlace::Nad83(lat83, lon83));
+    EXPECT_EQ(MapState().Centre(), GeoPlace::Nad83(lat83, lon83));
 }
 
 }  // namespace

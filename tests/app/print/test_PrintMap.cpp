@@ -87,8 +87,7 @@ protected:
         auto& m = MapState();
         m.oLat = -33.5;
         m.oLon = -87.2;
-        m.joblat = 40.0f;
-        m.joblon = -90.0f;
+        m.SetCentre(GeoPlace::Nad83(40.0f, -90.0f));
         m.ScaleFudgeFactor = 0.25;
         modMapping::gDrawOrder().fill(modMapping::mlEmpty);
         modMapping::gDrawOrder()[0] = modMapping::mlMarkers;

@@ -70,7 +70,7 @@ TEST_F(DbToolsRegistrationTest, CalcAndProfOpenTheCalculatorAtTheMapCentre)
     Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
                            QStringLiteral("NAD-27"));
     JobMap().isLoaded = [] { return true; };
-    JobMap().jobCentre = [] { return std::pair<double, double>(38.5, -77.25); };
+    JobMap().jobCentre = [] { return GeoPlace::Nad83(38.5, -77.25); };
     main = std::make_unique<frmMain>();
     for (const char* key : {"Calc", "Prof"}) {
         main->RunItem(QString::fromLatin1(key));
@@ -87,7 +87,7 @@ TEST_F(DbToolsRegistrationTest, CalcAndProfOpenTheCalculatorAtTheMapCentre)
 TEST_F(DbToolsRegistrationTest, BackgroundDoubleClickOpensOnePanelAtTheJobCentre)
 {
     Globals().gJobDBPath = QStringLiteral("/nowhere/job.mdb");
-    JobMap().jobCentre = [] { return std::pair<double, double>(35.25, -80.5); };
+    JobMap().jobCentre = [] { return GeoPlace::Nad83(35.25, -80.5); };
     main = std::make_unique<frmMain>();
     main->MDIForm_DblClick();
     auto* panel = main->findChild<frmTest*>();

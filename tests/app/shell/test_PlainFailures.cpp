@@ -89,8 +89,7 @@ TEST_F(PlainFailureTest, EachExpectedFailureIsOnePlainMessageAndTheProgramGoesOn
          [this] {
              Globals().M3Folder = Path(QStringLiteral("maps"));
              MapState().gMapLoaded = true;
-             MapState().joblat = 40.5825f;
-             MapState().joblon = -96.6212f;
+             MapState().SetCentre(GeoPlace::Nad83(40.5825f, -96.6212f));
          },
          QStringLiteral("M3"), Path(QStringLiteral("maps/M3DATA.BIN"))},
     };

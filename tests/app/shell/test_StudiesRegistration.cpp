@@ -93,8 +93,7 @@ TEST(StudiesRegistration, TheNIFListOfAnAMJobStudiesTheJobCentreInNad27)
         DbState().gAMWorkDBPath = amDb;
         Globals().gJobDBPath = dir.filePath(QStringLiteral("job.tdb"));
         Globals().gProgramMode = ModeAM;
-        MapState().joblat = p.lat83;
-        MapState().joblon = p.lon83;
+        MapState().SetCentre(GeoPlace::Nad83(p.lat83, p.lon83));
         MapState().JobFreq = 830;
 
         ASSERT_TRUE(frmMain::OpenRegisteredForm(QStringLiteral("frmNIFList")));

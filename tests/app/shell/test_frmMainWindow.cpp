@@ -1103,7 +1103,7 @@ TEST_F(MainWindowTest, APolygonTextTooLongIsCutAtImportAndFailsASaveWithoutTouch
     const QString job = MakeJobFile("Kans");
     w.RunItem("OpenJob", job);
     ASSERT_TRUE(Globals().gJobDBPath.endsWith("/Kans.tdb"));
-    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({38.4, -96.2}); };
+    DrawHost().mapCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(38.4, -96.2)); };
 
     // Eight placemarks near Emporia, the third with a 200,000-character name.
     QString kml = "<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>";

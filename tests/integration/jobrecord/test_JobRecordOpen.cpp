@@ -203,9 +203,9 @@ void ExpectTheJobItsFileHolds(const std::vector<QVariant>& file, const std::vect
     EXPECT_DOUBLE_EQ(m.oLat, *lat);
     EXPECT_DOUBLE_EQ(m.oLon, *lon);
     ASSERT_TRUE(std::fabs(m.oLat) <= 90 && std::fabs(m.oLon) <= 180) << "the site " << m.oLat << " " << m.oLon;
-    ASSERT_TRUE(std::fabs(m.joblat) <= 90 && std::fabs(m.joblon) <= 180) << "the centre " << m.joblat << " " << m.joblon;
+    ASSERT_TRUE(std::fabs(m.Centre().Lat()) <= 90 && std::fabs(m.Centre().Lon()) <= 180) << "the centre " << m.Centre().Lat() << " " << m.Centre().Lon();
     const double offset = std::hypot(*north, *west);
-    EXPECT_NEAR(Km(m.oLat, m.oLon, m.joblat, m.joblon), offset, 0.01 * offset + 0.01) << *north << " " << *west;
+    EXPECT_NEAR(Km(m.oLat, m.oLon, m.Centre().Lat(), m.Centre().Lon()), offset, 0.01 * offset + 0.01) << *north << " " << *west;
     EXPECT_FLOAT_EQ(m.JobFreq, static_cast<float>(*kHz));
     EXPECT_EQ(JobChan(), static_cast<int>(*kHz));
 }
@@ -361,8 +361,8 @@ TEST_F(JobRecordOpen, ABadScanRangeOrCentreOffsetCostsTheSettingAndAnEmptySiteTh
             << said.toStdString();
         EXPECT_NE(ErrorLog().find(named.toStdString()), std::string::npos);
         EXPECT_NE(ErrorLog().find(centred.toStdString()), std::string::npos);
-        EXPECT_DOUBLE_EQ(MapState().joblat, MapState().oLat);
-        EXPECT_DOUBLE_EQ(MapState().joblon, MapState().oLon);
+        EXPECT_DOUBLE_EQ(MapState().Centre().Lat(), MapState().oLat);
+        EXPECT_DOUBLE_EQ(MapState().Centre().Lon(), MapState().oLon);
         EXPECT_EQ(Globals().gProgramMode, j.mode);
         EXPECT_EQ(JobChan(), channel);
         EXPECT_EQ(StationRows(), rows);

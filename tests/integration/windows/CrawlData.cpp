@@ -195,7 +195,7 @@ QString BuildPropFile(propmgr::frmPropManager& manager, ScriptedDialogService& d
 QString AddPolygons()
 {
     const auto& map = MapState();
-    const double lat = map.joblat, lon = map.joblon;
+    const double lat = map.Centre().Lat(), lon = map.Centre().Lon();
     auto at = [&](double north, double east) {
         return std::array<float, 2>{static_cast<float>(lon + east), static_cast<float>(lat + north)};
     };
@@ -281,8 +281,8 @@ QString MakeCoverageResults(ScriptedDialogService& dialogs, const QString& folde
     const struct {
         QString id;
         double lat, lon;
-    } sites[] = {{jobId, map.joblat, map.joblon},
-                 {QStringLiteral("Crawl West"), map.joblat + 0.105, map.joblon - 0.142}};
+    } sites[] = {{jobId, map.Centre().Lat(), map.Centre().Lon()},
+                 {QStringLiteral("Crawl West"), map.Centre().Lat() + 0.105, map.Centre().Lon() - 0.142}};
     const pathloss::BatchOptions o = ServerFolders();
     for (const auto& site : sites)
         if (const QString fault = QueueGrid(o, site.id, site.lat, site.lon); !fault.isEmpty())

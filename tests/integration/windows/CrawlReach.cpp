@@ -1314,7 +1314,7 @@ void Roads::TerrainRoads()
              // The job's own site, as its information holds it: the map's
              // centre is where the walk's keys and wheel over the map last
              // took it, which may lie off the crawl's terrain.
-             double lat = MapState().joblat, lon = MapState().joblon;
+             double lat = MapState().Centre().Lat(), lon = MapState().Centre().Lon();
              {
                  db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
                  const mapjob::JobInformation info = mapjob::ReadInformation(job, mode_);

@@ -895,7 +895,7 @@ protected:
             study[QStringLiteral("the job's changed mark")] = JobFiles().gJobChanged ? QStringLiteral("changed") : QStringLiteral("unchanged");
             const auto& map = MapState();
             study[QStringLiteral("the map's centre and scale")] =
-                QStringLiteral("%1 %2 1:%3").arg(map.joblat, 0, 'f', 6).arg(map.joblon, 0, 'f', 6).arg(map.scaleDenominator, 0, 'f', 0);
+                QStringLiteral("%1 %2 1:%3").arg(map.Centre().Lat(), 0, 'f', 6).arg(map.Centre().Lon(), 0, 'f', 6).arg(map.scaleDenominator, 0, 'f', 0);
             for (const auto& [kind, count] : JobRecords())
                 study[kind] = QString::number(count);
             for (const auto& [kind, held] : crawlstudy::JobModel())
@@ -1208,8 +1208,8 @@ void WindowCrawl::BuildJob(frmMain& w, int mode)
         if (db.isEmpty() || !QFileInfo::exists(db))
             continue;
         try {
-            EXPECT_TRUE(modMarkers::AddMarker(db, {QStringLiteral("Crawl Mast 3"), modMarkers::MarkerUnits(map.joblat + 0.043),
-                                                   modMarkers::MarkerUnits(map.joblon + 0.061), true, true, 250}))
+            EXPECT_TRUE(modMarkers::AddMarker(db, {QStringLiteral("Crawl Mast 3"), modMarkers::MarkerUnits(map.Centre().Lat() + 0.043),
+                                                   modMarkers::MarkerUnits(map.Centre().Lon() + 0.061), true, true, 250}))
                 << db.toStdString();
         } catch (const std::exception& e) {
             ADD_FAILURE() << "the crawl's marker could not be added to " << db.toStdString() << ": " << e.what();
@@ -1388,7 +1388,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         // on the map: one off the map's centre, so that what its New Center,
         // its Cancel and its Esc do with it shows in the map's centre.
         if (name == QLatin1String("mnuCenterHere"))
-            MapState().gClickPoint = std::make_pair(double(MapState().joblat) + 0.071, double(MapState().joblon) - 0.093);
+            MapState().gClickPoint = std::make_pair(double(MapState().Centre().Lat()) + 0.071, double(MapState().Centre().Lon()) - 0.093);
         // A job with changes, as the user has it while working.
         JobFiles().gJobChanged = true;
         const QString where = QStringLiteral("mode %1 %2").arg(mode).arg(name) +

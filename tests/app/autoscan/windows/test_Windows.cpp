@@ -43,7 +43,7 @@ protected:
         Globals().gResourceFolder = QStringLiteral(ORBALYX_DATA_DIR);
         InitContour();
         job.Close();
-        Host().mapCentre = [] { return std::pair<double, double>(kSiteLat, kSiteLon); };
+        Host().mapCentre = [] { return GeoPlace::Nad83(kSiteLat, kSiteLon); };
         Host().jobClass = [this] { return jobClass; };
         Host().jobName = [this] { return JobPath(); };
         Host().heights = [] { return std::pair<QString, QString>(QStringLiteral("30"), QStringLiteral("600")); };
@@ -281,8 +281,7 @@ TEST_F(AutoScanRegistrationTest, TheMainWindowOpensTheThreeWindowsWithTheMapCent
 {
     job.Close();
     RegisterAutoScan();
-    MapState().joblat = static_cast<float>(kSiteLat);
-    MapState().joblon = static_cast<float>(kSiteLon);
+    MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(kSiteLat), static_cast<float>(kSiteLon)));
     MapState().JobClass = QStringLiteral("A");
     MapState().JobName = JobPath();
     for (const char* f : {"frmAutoScan", "frmAutoScanContour", "frmAutoScanContourTranslator"}) {

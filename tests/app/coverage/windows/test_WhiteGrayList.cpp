@@ -332,8 +332,7 @@ TEST_F(WhiteGrayList, AnalysisDrawsCountsDotsAndBox)
         d.Execute(QStringLiteral("INSERT INTO Information VALUES (?1, ?2, ?3, ?4)"), cLat + box, cLat - box,
                   cLon + boxLon, cLon - boxLon);
     }
-    MapState().joblat = static_cast<float>(cLat);
-    MapState().joblon = static_cast<float>(cLon);
+    MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(cLat), static_cast<float>(cLon)));
     MapState().MapWidth = 2;
     MapState().MapHeight = 2;
     MapState().scaleDenominator = 2.0 / 200 * 56'700'000.0 / 15.0;

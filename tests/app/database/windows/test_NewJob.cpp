@@ -772,8 +772,7 @@ TEST_F(NewJobTest, OpHoursAndRecentreNames)
     // The map pop-up's wizard proposes the next name after the message.
     Globals().gJobFilePath = "/j/WXYZ_Recenter99.fmj";
     Globals().gCallingForm = "frmDispJobMap|Map";
-    MapState().joblat = 41.0f;
-    MapState().joblon = -96.0f;
+    MapState().SetCentre(GeoPlace::Nad83(41.0f, -96.0f));
     frmNewJob* w = frmNewJob::Load();
     ASSERT_EQ(msg->asked().size(), 1u);
     EXPECT_EQ(msg->asked()[0].text, "You really need to become more\r\ncreative with your file names!");

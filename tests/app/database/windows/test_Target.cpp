@@ -32,8 +32,9 @@ protected:
         Globals().gJobDBPath = job;
         Globals().gJobFilePath = path("Alpha.fmj");
         auto& m = MapState();
-        m.oLat = m.joblat = 40.5f;
-        m.oLon = m.joblon = -75.25f;
+        m.oLat = 40.5f;
+        m.oLon = -75.25f;
+        m.SetCentre(GeoPlace::Nad83(40.5f, -75.25f));
     }
     void TearDown() override
     {
@@ -73,13 +74,11 @@ TEST_F(TargetTest, ShowsTheRecordAndTheOffsetFromTheSite)
     // The map moves 250 km north: beyond the A-C separation only.
     double lat = 0, lon = 0;
     GeoCalc::Instance().LocalToLatLon(40.5, -75.25, 250.0, 0.0, lat, lon);
-    MapState().joblat = static_cast<float>(lat);
-    MapState().joblon = static_cast<float>(lon);
+    MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(lat), static_cast<float>(lon)));
     w->OffDist();
     EXPECT_EQ(w->tbxOffset->property("offsetColour").value<QColor>(), QColor(Qt::yellow));
     GeoCalc::Instance().LocalToLatLon(40.5, -75.25, 300.0, 0.0, lat, lon);
-    MapState().joblat = static_cast<float>(lat);
-    MapState().joblon = static_cast<float>(lon);
+    MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(lat), static_cast<float>(lon)));
     w->OffDist();
     EXPECT_EQ(w->tbxOffset->property("offsetColour").value<QColor>(), QColor(Qt::red));
 }
@@ -169,8 +168,9 @@ TEST_F(TargetTest, AMJobShowsItsSiteEastPositive)
     Globals().gJobDBPath = job;
     Globals().gProgramMode = ModeAM;
     auto& m = MapState();
-    m.oLat = m.joblat = 41.0f;
-    m.oLon = m.joblon = -96.0f;
+    m.oLat = 41.0f;
+    m.oLon = -96.0f;
+    m.SetCentre(GeoPlace::Nad83(41.0f, -96.0f));
     TargetHosts().saveAsJob = [] { return false; };
     frmDispTgt* w = frmDispTgt::Load();
     EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
@@ -182,8 +182,7 @@ TEST_F(TargetTest, AMJobShowsItsSiteEastPositive)
     double lat = 0, lon = 0;
     GeoCalc::Instance().LocalToLatLon(41.0, -96.0, 0.0, 50.0, lat, lon);
     ASSERT_GT(lon, -96.0);
-    m.joblat = static_cast<float>(lat);
-    m.joblon = static_cast<float>(lon);
+    m.SetCentre(GeoPlace::Nad83(static_cast<float>(lat), static_cast<float>(lon)));
     w->OffDist();
     EXPECT_NEAR(w->tbxOffset->text().toDouble(), 50.0, 0.2);
     w->tbxJobComments->setPlainText("changed");
@@ -228,8 +227,9 @@ TEST_F(TargetTest, TVJobShowsItsOwnChannelAndSavesNoFMValues)
     Globals().gJobDBPath = job;
     Globals().gProgramMode = ModeTV;
     auto& m = MapState();
-    m.oLat = m.joblat = 44.352778f;
-    m.oLon = m.joblon = -71.7375f;
+    m.oLat = 44.352778f;
+    m.oLon = -71.7375f;
+    m.SetCentre(GeoPlace::Nad83(44.352778f, -71.7375f));
     TargetHosts().saveAsJob = [] { return true; };
     frmDispTgt* w = frmDispTgt::Load();
     EXPECT_EQ(modErrorTrap::ErrorRate(), 0);

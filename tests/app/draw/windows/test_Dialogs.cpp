@@ -220,7 +220,7 @@ protected:
     void SetUp() override
     {
         DrawTest::SetUp();
-        DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({38.9, -77.0}); };
+        DrawHost().mapCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(38.9, -77.0)); };
         DrawHost().popupPoint = [this] { return popup; };
         DrawHost().callerTag = [this] { return tag; };
         DrawHost().mapMouseMode = [] { return 1; };

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         DrawTest::SetUp();
-        DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
+        DrawHost().mapCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(41.0, -96.0)); };
         DrawHost().getGEODialog = [this](const QString&) {
             ++geoDialogs;
             return QString();

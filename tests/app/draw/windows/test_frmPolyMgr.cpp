@@ -118,7 +118,7 @@ TEST_F(PolyMgrWindowTest, OpensOnTheFirstGroupWithPolygonsAndAnImportTurnsToUser
     // the map to be drawn again with the new polygon among those shown.
     f->TabStrip1_Click(1);
     EXPECT_TRUE(gShownPolys()->empty());
-    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
+    DrawHost().mapCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(41.0, -96.0)); };
     Polygon tri;
     tri.SetZeroLat(41.2);
     tri.SetZeroLon(-96.3);
@@ -340,7 +340,7 @@ Polygon OffCentrePentagon()
 // file's name, and says which it found; other bytes are refused by name.
 TEST_F(PolyMgrWindowTest, AddNewReadsTheProgramsKmlAndNamesTheFormat)
 {
-    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
+    DrawHost().mapCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(41.0, -96.0)); };
     frmPolyMgr* f = Open();
     const Polygon box = OffCentrePentagon();
     const QString kml = Path(QStringLiteral("box.geo"));   // a KML under a GEO name
@@ -383,7 +383,7 @@ TEST_F(PolyMgrWindowTest, AddNewReadsTheProgramsKmlAndNamesTheFormat)
 // name is longer than the window is wide: the line wraps.
 TEST_F(PolyMgrWindowTest, TheStatusLineShowsALongFileNameWhole)
 {
-    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
+    DrawHost().mapCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(41.0, -96.0)); };
     frmPolyMgr* f = Open();
     const Polygon box = OffCentrePentagon();
     const QString name = QStringLiteral("protected service area of the proposed station west of Lincoln.kml");
@@ -405,7 +405,7 @@ TEST_F(PolyMgrWindowTest, TheStatusLineShowsALongFileNameWhole)
 // joins and the limit is said.
 TEST_F(PolyMgrWindowTest, AddNewPastTheGroupFilesCountAddsNothing)
 {
-    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
+    DrawHost().mapCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(41.0, -96.0)); };
     const QString kml = Path(QStringLiteral("pair.kml"));
     {
         QFile out(kml);

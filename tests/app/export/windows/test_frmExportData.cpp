@@ -93,8 +93,7 @@ protected:
     db::Database AnFMJobWithAZipCodeTable()
     {
         Globals().gProgramMode = ModeFM;
-        MapState().joblat = 40.0;
-        MapState().joblon = -75.0;
+        MapState().SetCentre(GeoPlace::Nad83(40.0, -75.0));
         Globals().gZipDBPath = dir.path() + "/ZipCents.mdb";
         db::Database d(Globals().gZipDBPath);
         d.Exec("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL)");
@@ -615,8 +614,7 @@ TEST_F(ExportDataTest, WhiteGrayCountsOfAWideContourNameTheAnalysisBoxTheyCount)
     ksku.Site = GeoPlace::Nad83(lat, lon);
     ksku.dBu = 60;
     ksku.Dist_to_Cont.fill(km);
-    MapState().joblat = lat;
-    MapState().joblon = lon;
+    MapState().SetCentre(GeoPlace::Nad83(lat, lon));
     Contour shape;
     shape.Create(360, ksku.Dist_to_Cont, lon, lat, lon, lat);
 

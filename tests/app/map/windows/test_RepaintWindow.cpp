@@ -105,7 +105,7 @@ protected:
     {
         const auto& m = MapState();
         auto& l = modJobLayers::Layers().layers[static_cast<std::size_t>(id)];
-        l.points = {maptest::AtKm(m.joblat, m.joblon, x, 200), maptest::AtKm(m.joblat, m.joblon, x, -200), {0, 0}};
+        l.points = {maptest::AtKm(m.Centre().Lat(), m.Centre().Lon(), x, 200), maptest::AtKm(m.Centre().Lat(), m.Centre().Lon(), x, -200), {0, 0}};
         l.count = 2;
         l.ok = true;
     }
@@ -216,8 +216,8 @@ TEST_F(RepaintWindow, TheTVCloseUpDrawsItsStationsAtTheCloseUpsOwnScale)
     modPanelState::Panel().gAnalysisFlags = 0;
     modPanelState::Panel().MapRange = 100;
     // Before any press the close-up is centred on the job.
-    EXPECT_EQ(modStationList::View().gCntrLat, MapState().joblat);
-    EXPECT_EQ(modStationList::View().gCntrLon, MapState().joblon);
+    EXPECT_EQ(modStationList::View().gCntrLat, MapState().Centre().Lat());
+    EXPECT_EQ(modStationList::View().gCntrLon, MapState().Centre().Lon());
     Press(-20, 10);   // 20 km east and 10 km north of the job centre
     const double cLat = modStationList::View().gCntrLat, cLon = modStationList::View().gCntrLon;
     // 3.1 km east and 2.2 km north of the close-up centre: bearing about 55 degrees.

@@ -115,7 +115,7 @@ protected:
     std::pair<double, double> LatLonAt(double eastKm, double northKm)
     {
         double lat = 0, lon = 0;
-        GeoCalc::Instance().LocalToLatLon(MapState().joblat, MapState().joblon, northKm, eastKm, lat, lon);
+        GeoCalc::Instance().LocalToLatLon(MapState().Centre().Lat(), MapState().Centre().Lon(), northKm, eastKm, lat, lon);
         return {lat, lon};
     }
     void Move(double x, double y, int buttons = 0) { map->Map1_MouseMove(buttons, 0, x, y); }
@@ -134,7 +134,7 @@ TEST_F(MapWindow, OpensAtTheOffsetCentreWithNothingToUndo)
     Open(10, 0);
     const auto& m = MapState();
     double north = 0, west = 0;
-    GeoCalc::Instance().LatLonToKm(m.oLat, m.oLon, m.joblat, m.joblon, north, west);
+    GeoCalc::Instance().LatLonToKm(m.oLat, m.oLon, m.Centre().Lat(), m.Centre().Lon(), north, west);
     EXPECT_NEAR(north, 10.0, 1e-3);
     EXPECT_NEAR(west, 0.0, 1e-3);
     EXPECT_TRUE(m.gMapLoaded);
@@ -146,25 +146,25 @@ TEST_F(MapWindow, OpensAtTheOffsetCentreWithNothingToUndo)
 TEST_F(MapWindow, RecentreUndoRedo)
 {
     Open();
-    map->RecenterMap(41.0, -75.0);  // A
-    map->RecenterMap(42.0, -75.0);  // B
-    map->RecenterMap(43.0, -75.0);  // C
+    map->RecenterMap(GeoPlace::Nad83(41.0, -75.0));  // A
+    map->RecenterMap(GeoPlace::Nad83(42.0, -75.0));  // B
+    map->RecenterMap(GeoPlace::Nad83(43.0, -75.0));  // C
     ASSERT_EQ(repaints.size(), 3u);
     EXPECT_EQ(repaints.back().interval, 100);
     EXPECT_TRUE(repaints.back().rebuild);
     map->RDQchange("UndoMove");
     map->RDQchange("UndoMove");
-    EXPECT_FLOAT_EQ(MapState().joblat, 41.0f);
+    EXPECT_FLOAT_EQ(MapState().Centre().Lat(), 41.0f);
     map->RDQchange("undomove");  // the key is compared exactly
-    EXPECT_FLOAT_EQ(MapState().joblat, 41.0f);
+    EXPECT_FLOAT_EQ(MapState().Centre().Lat(), 41.0f);
     EXPECT_EQ(Settings().GetSetting("Common", "Settings", "OBXLat"), "41");
     map->RDQchange("RedoMove");
     map->RDQchange("RedoMove");
-    EXPECT_FLOAT_EQ(MapState().joblat, 43.0f);
+    EXPECT_FLOAT_EQ(MapState().Centre().Lat(), 43.0f);
     map->RDQchange("UndoMove");        // at B
-    map->RecenterMap(44.5, -74.0);     // a recentre after an undo
+    map->RecenterMap(GeoPlace::Nad83(44.5, -74.0));     // a recentre after an undo
     map->RDQchange("UndoMove");
-    EXPECT_FLOAT_EQ(MapState().joblat, 42.0f);
+    EXPECT_FLOAT_EQ(MapState().Centre().Lat(), 42.0f);
     EXPECT_EQ(MapState().RDQs.size(), 4u);
 }
 
@@ -172,8 +172,8 @@ TEST_F(MapWindow, RecentreBeforeALoadChangesNothing)
 {
     map = std::make_unique<frmDispJobMap>();
     Settings().SaveSetting("Common", "Settings", "OBXLat", "untouched");
-    map->RecenterMap(41, -75);
-    EXPECT_EQ(MapState().joblat, 0.0f);
+    map->RecenterMap(GeoPlace::Nad83(41, -75));
+    EXPECT_EQ(MapState().Centre().Lat(), 0.0f);
     EXPECT_TRUE(repaints.empty());
     EXPECT_EQ(Settings().GetSetting("Common", "Settings", "OBXLat"), "untouched");
 }
@@ -239,8 +239,8 @@ TEST_F(MapWindow, StationsAtTheRightPixelAndNamedOnRest)
     EXPECT_EQ(py, 0);
 
     const auto station = LatLonAt(10, 5);
-    modPanelState::Hooks().mouseNearStation = [station](double lat, double lon) {
-        const double d = GeoCalc::Instance().Distance(lat, lon, station.first, station.second);
+    modPanelState::Hooks().mouseNearStation = [station](const GeoPlace& pointer) {
+        const double d = GeoCalc::Instance().Distance(pointer.Lat(), pointer.Lon(), station.first, station.second);
         MapState().MTTT = d < MapState().MouseReach ? QStringLiteral("KAAA 250A") : QString();
     };
     Move(x, y);
@@ -414,7 +414,7 @@ TEST_F(MapWindow, DrawModeAddsALine)
     ASSERT_TRUE(gUserLines());
     ASSERT_EQ(gUserLines()->Count(), 1);
     const auto& line = gUserLines()->Item(1);
-    EXPECT_NEAR(line->YStartLat(), MapState().joblat, 1e-4);
+    EXPECT_NEAR(line->YStartLat(), MapState().Centre().Lat(), 1e-4);
     const auto end = LatLonAt(3, 4);
     EXPECT_NEAR(line->YEndLat(), end.first, 1e-4);
     EXPECT_NEAR(line->XEndLon(), end.second, 1e-4);
@@ -551,18 +551,18 @@ TEST_F(MapWindow, DoubleClickRecentresInMeasureAndCloseUpOnly)
                           {MouseMeasure, true}, {MouseCloseUp, true}};
     for (const auto& c : cases) {
         MapState().gMapMouseMode = c.mode;
-        const float before = MapState().joblat;
+        const float before = MapState().Centre().Lat();
         map->PressX = 0;
         map->PressY = 10;
         map->Map1_DblClick();
-        EXPECT_EQ(MapState().joblat != before, c.moves) << "mode " << c.mode;
+        EXPECT_EQ(MapState().Centre().Lat() != before, c.moves) << "mode " << c.mode;
     }
     // Never to 75 degrees under flat earth.
     MapState().gMapMouseMode = MouseMeasure;
-    map->RecenterMap(74.95, -75);
+    map->RecenterMap(GeoPlace::Nad83(74.95, -75));
     map->PressY = 20;
     map->Map1_DblClick();
-    EXPECT_FLOAT_EQ(MapState().joblat, 74.95f);
+    EXPECT_FLOAT_EQ(MapState().Centre().Lat(), 74.95f);
 }
 
 TEST_F(MapWindow, CloseUpFollowsUntilLockedAndRecentresThere)
@@ -572,7 +572,7 @@ TEST_F(MapWindow, CloseUpFollowsUntilLockedAndRecentresThere)
     auto* zoom = new frmDispZoom;
     zoom->show();
     map->initCloseUpMap();
-    EXPECT_FLOAT_EQ(static_cast<float>(zoom->CLat), MapState().joblat);
+    EXPECT_FLOAT_EQ(static_cast<float>(zoom->CLat), MapState().Centre().Lat());
     EXPECT_FLOAT_EQ(zoom->ZoomLevel, 3.0f);
     EXPECT_FALSE(zoom->RoughImage().isNull());
     MapState().MouseReach = 1;
@@ -587,7 +587,7 @@ TEST_F(MapWindow, CloseUpFollowsUntilLockedAndRecentresThere)
     Move(x2, y2);
     EXPECT_NEAR(zoom->CLat, p.first, 1e-5);
     zoom->cmdRecenterHere_Click();
-    EXPECT_NEAR(MapState().joblat, p.first, 1e-4);
+    EXPECT_NEAR(MapState().Centre().Lat(), p.first, 1e-4);
     // Custom zoom: typed text applies at once; a letter stays as typed, the zoom in force kept
     // (the box was emptied, and the next keys took the place of what was typed).
     zoom->tbxCustomZoom->setText("4");

@@ -54,8 +54,7 @@ protected:
 
 TEST_F(InfoWindowTest, PositionInTheMapDatumAndConductivityAtTheNad27Point)
 {
-    MapState().joblat = 35.0f;
-    MapState().joblon = -100.0f;
+    MapState().SetCentre(GeoPlace::Nad83(35.0f, -100.0f));
     MapState().oLat = 35.0;
     MapState().oLon = -101.0;
     double lat27 = 0, lon27 = 0;
@@ -130,8 +129,7 @@ TEST_F(InfoWindowTest, ShippedTileServesEveryModeWithNoTerrainChoiceStored)
             maptest::SetMap("Map", "Map_iTRes", QStringLiteral("2"));   // the 3" tiles, chosen outright
         for (const int mode : {int(ModeFM), int(ModeTV)}) {
             Globals().gProgramMode = mode;
-            MapState().joblat = 44.352778f;
-            MapState().joblon = -71.7375f;
+            MapState().SetCentre(GeoPlace::Nad83(44.352778f, -71.7375f));
             frmInfoMapCenter w;
             w.SetVals();
             bool ok = false;
@@ -191,8 +189,7 @@ TEST_F(InfoWindowTest, ACentreBesideAVoidRowReadsOnlyTheUsablePoints)
         {"0.9 of a post north of the void", voidPoint, kBandLon + 0.3 * kStep_deg, nullptr, "Error"},
     };
     for (const Case& c : cases) {
-        MapState().joblat = c.lat;
-        MapState().joblon = c.lon;
+        MapState().SetCentre(GeoPlace::Nad83(c.lat, c.lon));
         frmInfoMapCenter w;
         w.SetVals();
         if (c.hat) {

@@ -50,8 +50,7 @@ protected:
         // An FM job: the longitude is stored positive west.
         d.Execute(QStringLiteral("INSERT INTO Information VALUES (?1, ?2, ?3)"), 35.0, 100.0, 320);
         Globals().gProgramMode = ModeFM;
-        MapState().joblat = 35.0f;
-        MapState().joblon = -99.5f;   // about 45.6 km east of the site
+        MapState().SetCentre(GeoPlace::Nad83(35.0f, -99.5f));   // about 45.6 km east of the site
         MapState().gClickPoint.reset();
     }
     void TearDown() override
@@ -111,8 +110,7 @@ TEST_F(PosnTest, JobCentreKeepsItsHemisphere)
         }
         Globals().gJobDBPath = path;
         Globals().gProgramMode = c.mode;
-        MapState().joblat = static_cast<float>(c.mapLat);
-        MapState().joblon = static_cast<float>(c.mapLon);
+        MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(c.mapLat), static_cast<float>(c.mapLon)));
         const auto centre = ReadJobCentre(path, c.mode);
         ASSERT_TRUE(centre.has_value());
         EXPECT_NEAR(centre->lon, c.eastLon, 1e-9) << c.mode << " " << c.storedLon;
@@ -132,7 +130,7 @@ TEST_F(PosnTest, WithoutAJobTheButtonsStayDisabled)
     EXPECT_FALSE(w->cmdRecenter->isEnabled());
     EXPECT_FALSE(w->cmdJobCenter->isEnabled());
     w->cmdRecenter_Click();   // nothing to act on: no recentre to (0, 0)
-    EXPECT_EQ(MapState().joblat, 35.0f);
+    EXPECT_EQ(MapState().Centre().Lat(), 35.0f);
     w->close();
 }
 

@@ -38,7 +38,7 @@ protected:
     {
         TerrainTest::SetUp();
         ResetTerrainUi();
-        TerrainUi().jobCentre = [] { return std::optional<std::pair<double, double>>({kLat, kLon}); };
+        TerrainUi().jobCentre = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(kLat, kLon)); };
         TerrainUi().proposedClass = [this] { return proposedClass; };
         Set("Con_CalcMeth", "1");
     }

@@ -1,6 +1,7 @@
 // A place control names the datum of its figures; a window that reads the bare figures of one
 // half (LatDDeg/LonDDeg) takes them in whatever datum the control shows. Windows read a place
 // whole, with its datum (Place, ReadPlace), and convert it to the datum they need.
+// The map's centre is held the same way: one place with its datum, never a pair of bare figures.
 // The list of files is the tree's own, read as the suite runs.
 
 #include <gtest/gtest.h>
@@ -12,13 +13,12 @@
 
 namespace {
 
-// The lines of a source that read a control's bare figures, comments left out.
-QStringList BareReads(const QString& path)
+// The lines of a source whose code (comments left out) matches `pattern`.
+QStringList CodeLinesMatching(const QString& path, const QRegularExpression& pattern)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {QStringLiteral("unreadable")};
-    static const QRegularExpression read(QStringLiteral(R"((->|\.)\s*(LatDDeg|LonDDeg)\s*\(\s*\))"));
     QStringList hits;
     bool inBlock = false;
     for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
@@ -35,10 +35,30 @@ QStringList BareReads(const QString& path)
         }
         if (const int comment = line.indexOf(QStringLiteral("//")); comment >= 0)
             line = line.left(comment);
-        if (read.match(line).hasMatch())
+        if (pattern.match(line).hasMatch())
             hits << line.trimmed();
     }
     return hits;
+}
+
+// The lines of a source that read a control's bare figures.
+QStringList BareReads(const QString& path)
+{
+    static const QRegularExpression read(QStringLiteral(R"((->|\.)\s*(LatDDeg|LonDDeg)\s*\(\s*\))"));
+    return CodeLinesMatching(path, read);
+}
+
+// The program's sources (relative to the tree), read as the suite runs.
+QStringList ProgramSources(const QString& root)
+{
+    QStringList files;
+    for (const char* top : {"app", "components", "platform", "server", "tools", "bench"}) {
+        QDirIterator it(root + QLatin1String(top), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next().mid(root.size());
+    }
+    return files;
 }
 
 }  // namespace
@@ -47,21 +67,15 @@ TEST(PlacesReadWithTheirDatum, NoWindowReadsTheBareFiguresOfAPlaceControl)
 {
     const QString root = QStringLiteral(ORBALYX_SOURCE_DIR "/");
     const QString control = QStringLiteral("components/tools/latlon/");
-    int files = 0;
+    const QStringList sources = ProgramSources(root);
     QStringList outside;
-    for (const char* top : {"app", "components", "platform", "server", "tools"}) {
-        QDirIterator it(root + QLatin1String(top), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString relative = it.next().mid(root.size());
-            ++files;
-            const QStringList hits = BareReads(root + relative);
-            if (hits.isEmpty() || relative.startsWith(control))
-                continue;
-            outside << relative + QStringLiteral(": ") + hits.join(QStringLiteral(" | "));
-        }
+    for (const QString& relative : sources) {
+        const QStringList hits = BareReads(root + relative);
+        if (hits.isEmpty() || relative.startsWith(control))
+            continue;
+        outside << relative + QStringLiteral(": ") + hits.join(QStringLiteral(" | "));
     }
-    ASSERT_GT(files, 500) << "the sources were not read from " ORBALYX_SOURCE_DIR;
+    ASSERT_GT(sources.size(), 500) << "the sources were not read from " ORBALYX_SOURCE_DIR;
     EXPECT_TRUE(outside.isEmpty()) << "read the place whole with its datum (Place, ReadPlace):\n"
                                    << outside.join(QLatin1Char('\n')).toStdString();
 }
@@ -102,4 +116,22 @@ TEST(PlacesReadWithTheirDatum, TheRecordsHoldTheirSiteAsAPlaceNotAsFigures)
             EXPECT_FALSE(figure.match(line).hasMatch())
                 << r.header << ": \"" << line.toStdString() << "\" holds a site's bare figure";
     }
+}
+
+// The map's centre is one place that knows its datum (MapState().Centre(), set
+// through SetCentre), and so is the centre the job saves read: a pair of bare
+// figures named for it beside the place would let a reader take them in
+// whatever datum it assumes.
+TEST(PlacesReadWithTheirDatum, TheMapCentreIsHeldAsOnePlaceNotAsBareFigures)
+{
+    const QString root = QStringLiteral(ORBALYX_SOURCE_DIR "/");
+    static const QRegularExpression bare(QStringLiteral(R"(\bjob(lat|lon)\b)"));
+    const QStringList sources = ProgramSources(root);
+    ASSERT_GT(sources.size(), 500) << "the sources were not read from " ORBALYX_SOURCE_DIR;
+    QStringList found;
+    for (const QString& relative : sources)
+        for (const QString& line : CodeLinesMatching(root + relative, bare))
+            found << relative + QStringLiteral(": ") + line;
+    EXPECT_TRUE(found.isEmpty()) << "hold the map centre as a GeoPlace (MapState().Centre()):\n"
+                                 << found.join(QLatin1Char('\n')).toStdString();
 }
