@@ -204,21 +204,36 @@ void applyMark(QVariant& callsign, const QString& mark)
 }
 
 struct Builder {
-    // Inputs.
-    double siteLat = 0;
-    double siteLonW = 0;
+    // Inputs. The site is the job's own place (NAD 83). The station rows of
+    // the station and local databases hold NAD 27 until they are copied, so
+    // they are measured from the site as it stands in NAD 27; the user's
+    // markers hold NAD 83, as the job's do, and are measured from the site as
+    // given.
+    GeoPlace site;
+    GeoPlace site27;
     float range = 0;
     GeoCalc geo{false};   // 47 CFR 73.208(c) flat earth, as FM allocation work uses
     bool useLocal = true;
 
     int fmCount = 0;
 
-    // Distance from the site in km, single precision, to a point given in
-    // 1/14400 degree (longitude positive west).
-    float distanceTo(double latUnits, double lonUnits) const
+    void placeAt(const GeoPlace& jobSite)
     {
-        return static_cast<float>(geo.Distance(siteLat, -siteLonW, latUnits / kUnitsPerDegree, -lonUnits / kUnitsPerDegree));
+        site = jobSite.ToNad83();
+        site27 = jobSite.ToNad27();
     }
+
+    // Distance in km, single precision, from `from` to a point given in
+    // 1/14400 degree (longitude positive west) in the datum of `from`.
+    float distance(const GeoPlace& from, double latUnits, double lonUnits) const
+    {
+        return static_cast<float>(
+            geo.Distance(from.Lat(), from.Lon(), latUnits / kUnitsPerDegree, -lonUnits / kUnitsPerDegree));
+    }
+    // A station row of the station or local database (NAD 27).
+    float distanceTo(double latUnits, double lonUnits) const { return distance(site27, latUnits, lonUnits); }
+    // A marker of the user's database (NAD 83).
+    float markerDistanceTo(double latUnits, double lonUnits) const { return distance(site, latUnits, lonUnits); }
 
     void countFM()
     {
@@ -602,7 +617,8 @@ struct BuildContext {
     }
 
     // Places of the station database and markers of the local database within
-    // 350 km of the site, copied unchanged (no datum conversion).
+    // 350 km of the site, copied unchanged (no datum conversion); each is
+    // measured from the site in its own database's datum.
     void copyPlacesAndMarkers()
     {
         tolerant([&] {
@@ -623,7 +639,7 @@ struct BuildContext {
             db::Statement markers = local->Prepare(QStringLiteral("SELECT name, lat, lon FROM markers"));
             db::Statement add = job.Prepare(QStringLiteral("INSERT INTO markers (name, lat, lon) VALUES (?1, ?2, ?3)"));
             while (markers.Step()) {
-                if (!(b.distanceTo(markers.GetDouble(1), markers.GetDouble(2)) < kPlaceRadius_km))
+                if (!(b.markerDistanceTo(markers.GetDouble(1), markers.GetDouble(2)) < kPlaceRadius_km))
                     continue;
                 add.Reset();
                 add.BindAll(markers.GetValue(0), markers.GetValue(1), markers.GetValue(2));
@@ -671,11 +687,11 @@ bool MakeNewJob(std::int16_t scanRange, double siteLat, double siteLonW, QString
 
         step = 7;
         Builder b;
-        b.siteLat = siteLat;
-        b.siteLonW = siteLonW;
+        b.placeAt(GeoPlace::Nad83(siteLat, -siteLonW));
         b.range = static_cast<float>(scanRange);
         b.useLocal = storedflags::Read(storedflags::kDBUseLocal);
-        const SearchBox box = FMSearchBox(siteLat, siteLonW, b.range);
+        // The box selects station database rows: it is laid out in their NAD 27.
+        const SearchBox box = FMSearchBox(b.site27.Lat(), -b.site27.Lon(), b.range);
 
         // The databases outlive every statement made on them: the statements
         // live in the block below and are finalized before the files close.
@@ -726,8 +742,8 @@ bool MakeNewJob(std::int16_t scanRange, double siteLat, double siteLonW, QString
             job.Execute(QStringLiteral("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, "
                                        "TIClass, OffSetN, OffSetW, ScanRange, iGUID) "
                                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, 0, ?9, ?10)"),
-                        QDate::currentDate().toString(Qt::ISODate), wizard.JobComments, source, chan, siteLat,
-                        siteLonW, cls, icls, static_cast<int>(scanRange),
+                        QDate::currentDate().toString(Qt::ISODate), wizard.JobComments, source, chan, b.site.Lat(),
+                        -b.site.Lon(), cls, icls, static_cast<int>(scanRange),
                         QString::fromStdString(modUtils::CreateGUID()));
 
             step = 15;

@@ -44,6 +44,8 @@ QString ComposeJobComments(const QString& comments, const QString& excludePath);
 
 // The search box of a new job in whole 1/14400 degree units, each bound
 // rounded half to even: north limited to 75 degrees, south to southLimit.
+// The site is given in the datum of the rows the box selects (the station
+// database's NAD 27), longitude positive west.
 struct SearchBox {
     double north = 0, south = 0, upper = 0, lower = 0;   // degrees
     qint64 N = 0, S = 0, U = 0, L = 0;                   // 1/14400 degree

@@ -131,7 +131,12 @@ bool MakeNewTVJob(std::int16_t scanRange, double siteLat, double siteLonW, const
         }
 
         step = 4;
-        const BiasedBox box = TVSearchBox(siteLat, siteLonW, static_cast<float>(scanRange));
+        // The job's site is NAD 83; the station database's biased figures are
+        // NAD 27 until they are copied, so the box is laid out about the site
+        // as it stands there.
+        const GeoPlace site = GeoPlace::Nad83(siteLat, -siteLonW);
+        const GeoPlace site27 = site.ToNad27();
+        const BiasedBox box = TVSearchBox(site27.Lat(), -site27.Lon(), static_cast<float>(scanRange));
         const QString boxClause =
             QStringLiteral("(biased_lat BETWEEN %1 AND %2) AND (biased_long BETWEEN %3 AND %4)")
                 .arg(std::min(box.N1, box.N2)).arg(std::max(box.N1, box.N2))
@@ -207,8 +212,8 @@ bool MakeNewTVJob(std::int16_t scanRange, double siteLat, double siteLonW, const
             step = 10;
             job.Execute(QStringLiteral("INSERT INTO main.information (CDate, Comments, Source, TChan, TLat, TLon, OffSetN, "
                                        "OffSetW, ScanRange, iGUID) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 0, ?7, ?8)"),
-                        QDate::currentDate().toString(Qt::ISODate), wizard.JobComments, source, chan, siteLat, siteLonW,
-                        static_cast<int>(scanRange), QString::fromStdString(modUtils::CreateGUID()));
+                        QDate::currentDate().toString(Qt::ISODate), wizard.JobComments, source, chan, site.Lat(),
+                        -site.Lon(), static_cast<int>(scanRange), QString::fromStdString(modUtils::CreateGUID()));
             tx.Commit();
         }
         job.Exec(QStringLiteral("DETACH DATABASE st"));

@@ -24,6 +24,8 @@ bool MakeNewTVJob(std::int16_t scanRange, double siteLat, double siteLonW, const
 
 // The biased search box of a TV job: whole degrees of latitude + 90 and
 // longitude + 180, each rounded half to even; north limited to 75, south to -15.
+// The site is given in the datum of the rows the box selects (the TV station
+// database's NAD 27), longitude positive west.
 struct BiasedBox {
     qint64 N1 = 0, N2 = 0, E1 = 0, E2 = 0;
 };

@@ -6,6 +6,7 @@
 #include "JobShapes.h"
 #include "app/jobs/NewFMJob.h"
 #include "platform/db/Database.h"
+#include "platform/tools/GeoCalc.h"
 #include "tests/platform/tools/NadconPair.h"
 
 #include <QFileInfo>
@@ -353,4 +354,28 @@ TEST(PassableBuildErrorTest, ToldBySQLiteResultCodesNotByWording)
     // The same words in a message that is not SQLite's own do not pass.
     EXPECT_FALSE(PassableBuildError(std::runtime_error("no such table: fm_data")));
     EXPECT_TRUE(PassableBuildError(ErrObject(3265, "Item not found")));
+}
+
+// The station database keeps its sites in NAD 27, the job's site is NAD 83: at the NADCON grid's
+// own example (NAD 27 46.0656290, -120.0669370; NAD 83 46.0654821, -120.0680908, 89 m apart in
+// longitude) a station 25 m inside the scan range east of the NAD 27 site is taken and one 25 m
+// outside it to the west is not; the job's own record holds the NAD 83 site.
+TEST_F(NewFMJobTest, TheScanRangeIsMeasuredInTheStationDatabasesDatum)
+{
+    const double lat27 = 46.0656290, lonW27 = 120.0669370, lat83 = 46.0654821, lonW83 = 120.0680908;
+    const double degPerKm = 1.0 / GeoCalc(false).KmPerDegLon(lat27);
+    {
+        db::Database d(stationFile, db::OpenMode::ReadWrite);
+        AddFM(d, {601, lat27, lonW27 - (kRange - 0.025) * degPerKm, "KEAST", 7, "BLH-0601", 1601});
+        AddFM(d, {602, lat27, lonW27 + (kRange + 0.025) * degPerKm, "KWEST", 7, "BLH-0602", 1602});
+    }
+    QString cls = "A";
+    ASSERT_TRUE(MakeNewJob(kRange, lat83, lonW83, cls, "", "250", path("jobs"), "edges.tdb", Globals().gFMWorkFolder,
+                           "st.fdb", false, wizard));
+    db::Database d(path("jobs/edges.tdb"), db::OpenMode::ReadOnly);
+    EXPECT_EQ(ids(d, "fm_data"), (std::set<int>{0, 601})) << "601 lies inside the range, 602 outside";
+    auto info = d.Prepare("SELECT TLat, TLon FROM information");
+    ASSERT_TRUE(info.Step());
+    EXPECT_DOUBLE_EQ(info.GetDouble(0), lat83);
+    EXPECT_DOUBLE_EQ(info.GetDouble(1), lonW83);
 }

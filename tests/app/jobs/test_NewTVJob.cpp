@@ -180,3 +180,29 @@ TEST_F(NewTVJobTest, ARowWithAPowerNoStudyCanUseIsNamedWhenChosenAndTheJobIsBuil
         }
     }
 }
+
+// The TV station database keeps its biased figures in NAD 27, the job's site is NAD 83: at the
+// NADCON grid's own example (NAD 27 46.0656290, -120.0669370; NAD 83 46.0654821, -120.0680908,
+// 89 m apart in longitude) the box's whole-degree edges are rounded from the NAD 27 site. At
+// 276 km its east edge (296.4999..) rounds to 296, where the NAD 83 site's would round to 297, so
+// a station at 296.55, inside the range, is taken; at 343 km its west edge (304.4999..) rounds to
+// 304, the NAD 83 site's to 305, so one at 304.55, outside the range, is not.
+TEST_F(NewTVJobTest, TheBoxIsLaidOutInTheStationDatabasesDatum)
+{
+    const double lat83 = 46.0654821, lonW83 = 120.0680908, biasedLat27 = 46.0656290 + 90.0;
+    {
+        db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadWrite);
+        d.Execute("INSERT INTO tv_eng_data (application_id, facility_id, station_channel, biased_lat, biased_long) "
+                  "VALUES (1601, 80, 7, ?1, 296.55), (1602, 80, 7, ?1, 304.55)",
+                  biasedLat27);
+    }
+    for (const int range : {276, 343}) {
+        SCOPED_TRACE(range);
+        const QString file = QStringLiteral("edges%1.tdb").arg(range);
+        ASSERT_TRUE(MakeNewTVJob(static_cast<std::int16_t>(range), lat83, lonW83, "7", path("jobs"), file, true, wizard));
+        db::Database d(path("jobs/") + file, db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.QueryValue("SELECT group_concat(application_id) FROM tv_eng_data")->toString().toStdString(), "1601");
+        EXPECT_DOUBLE_EQ(d.QueryValue("SELECT TLat FROM information")->toDouble(), lat83);
+        EXPECT_DOUBLE_EQ(d.QueryValue("SELECT TLon FROM information")->toDouble(), lonW83);
+    }
+}
