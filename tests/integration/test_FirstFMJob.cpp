@@ -1039,9 +1039,9 @@ TEST_F(FirstFMJob, ASiteTypedToTheSecondIsKeptToTheLastDigit)
     EXPECT_NEAR(JobLon(), lon, 1e-12);
     frmContourUserDef manual;
     ASSERT_TRUE(manual.Center->Place());
-    const GeoPlace centre = manual.Center->Place()->ToNad83();
-    EXPECT_NEAR(centre.Lat(), lat, 1e-12) << manual.Center->LatText().toStdString();
-    EXPECT_NEAR(centre.Lon(), lon, 1e-12) << manual.Center->LonText().toStdString();
+    const GeoPlace shown = manual.Center->Place()->ToNad83();
+    EXPECT_NEAR(shown.Lat(), lat, 1e-12) << manual.Center->LatText().toStdString();
+    EXPECT_NEAR(shown.Lon(), lon, 1e-12) << manual.Center->LonText().toStdString();
 }
 
 // A job on KNTK's own site and channel lists KNTK's licence as a short
