@@ -3,6 +3,8 @@
 
 #include "app/allocation/JobCoordinates.h"
 #include "app/core/FMRowClass.h"
+#include "app/core/StoredPower.h"
+#include "app/core/modErrorTrap.h"
 #include "app/terrain/patterns/AntPatterns.h"
 #include "platform/tools/GeoCalc.h"
 
@@ -103,13 +105,21 @@ int SettingInt(const QString& v, int def)
     return ok ? static_cast<int>(std::nearbyint(d)) : def;
 }
 
-double MaxErp(db::Statement& row)
+// The largest usable ERP of the row; a power no study can use gives 0 and
+// its field, value and why in `fault`.
+double MaxErp(db::Statement& row, QString& fault)
 {
     double m = 0;
     for (const char* col : {"max_horiz_erp", "horiz_erp", "vert_erp"}) {
         const int c = row.FindColumn(QLatin1String(col));
-        if (c >= 0 && !row.IsNull(c))
-            m = std::max(m, row.GetDouble(c));
+        if (c < 0)
+            continue;
+        const QVariant stored = row.GetValue(c);
+        if (const QString why = storedpower::Fault(stored); !why.isEmpty()) {
+            fault = QStringLiteral("%1 '%2' %3").arg(QLatin1String(col), stored.toString(), why);
+            return 0;
+        }
+        m = std::max(m, storedpower::Figure(stored).value_or(0.0));
     }
     return m;
 }
@@ -167,7 +177,10 @@ TranslatorContour ContourFromRow(db::Statement& row, std::int16_t rule, const Co
     auto heightsAndMax = [&]() {
         c.antHaat = static_cast<float>(NumberOf(row, "haat_horiz_rc_mtr"));
         c.antAmsl = static_cast<float>(NumberOf(row, "rcamsl_horiz_mtr"));
-        c.mERP = static_cast<float>(MaxErp(row));
+        QString fault;
+        c.mERP = static_cast<float>(MaxErp(row, fault));
+        if (!fault.isEmpty())
+            c.unusablePower = TextOf(row, "fac_callsign").trimmed() + QStringLiteral(": ") + fault;
     };
     const int r = c.stationRule;
     if (r == 1 || r == 5) {
@@ -271,6 +284,12 @@ QString TranslatorStudy(db::Database& job, db::Database& master, int chan, int m
         if (!row.Step())
             continue;  // not in the master database: skipped without a message
         TranslatorContour c = ContourFromRow(row, host.StatusRule(key), settings, host);
+        if (!c.unusablePower.isEmpty()) {
+            modErrorTrap::WriteErrorLog("ModInHouseTools:TranslatorStudy: station left out: " +
+                                        c.unusablePower.toStdString());
+            host.SetAside(c.unusablePower);
+            continue;
+        }
         c.curve = 0;
         c.adjacency = QStringLiteral("Unknown");
         c.color = 0;

@@ -74,6 +74,9 @@ struct TranslatorContour {
     QString adjacency = QStringLiteral("Unknown");
     std::int32_t color = 0;
     std::int16_t visible = -1;    // 11 rule error, 12 antenna pattern not found
+    // A power of the row no study can use, named ("KBAD: horiz_erp '-5.5' is a
+    // negative power (kW)"): the row makes no contour. Empty for a usable row.
+    QString unusablePower;
 };
 
 // Settings the contour record takes (section "Contour").
@@ -103,6 +106,8 @@ public:
     virtual void AddGroup(const QString& name) = 0;
     virtual void PutInGroup(const QString& group, const TranslatorContour& contour) = 0;
     virtual void ProcessEvents() {}
+    // A station the study leaves out, named with its field, value and why.
+    virtual void SetAside(const QString& named) { (void)named; }
 };
 
 // The contour record of one master-database row (the row of "SELECT *").

@@ -3,6 +3,7 @@
 
 #include "app/allocation/FMRowFields.h"
 
+#include "app/core/StoredPower.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
@@ -75,6 +76,15 @@ double ReqDouble(const db::Cursor& rec, const QString& c)
     if (!r.ok())
         throw FieldNotANumber(c, v, r.fault);
     return r.value;
+}
+
+// A power (kW) no study can use refuses the row, as the station lists do.
+double ReqPower(const db::Cursor& rec, const QString& c)
+{
+    const double kw = ReqDouble(rec, c);
+    if (const QString why = storedpower::Fault(kw); !why.isEmpty())
+        throw db::DbError(QStringLiteral("%1 %2").arg(c, why), 13);
+    return kw;
 }
 
 std::int64_t ReqInt(const db::Cursor& rec, const QString& c, std::int64_t lo, std::int64_t hi)
@@ -484,8 +494,8 @@ void DBRecToFMStation(const db::Cursor& rec, FMStation_Type& s, bool reduceRadii
     }
     s.offset_up = ReqDouble(rec, QStringLiteral("offset_up"));
     s.offset_right = ReqDouble(rec, QStringLiteral("offset_right"));
-    s.horiz_erp = static_cast<float>(ReqDouble(rec, QStringLiteral("horiz_erp")));
-    s.vert_erp = static_cast<float>(ReqDouble(rec, QStringLiteral("vert_erp")));
+    s.horiz_erp = static_cast<float>(ReqPower(rec, QStringLiteral("horiz_erp")));
+    s.vert_erp = static_cast<float>(ReqPower(rec, QStringLiteral("vert_erp")));
     s.facility_id = ReqI32(rec, QStringLiteral("facility_id"));
     s.asd_service = ReqText(rec, QStringLiteral("asd_service"));
     s.haat_horiz_rc_mtr = static_cast<float>(ReqDouble(rec, QStringLiteral("haat_horiz_rc_mtr")));

@@ -3,6 +3,7 @@
 #include "app/allocation/JobCoordinates.h"
 #include "app/core/FMRowClass.h"
 #include "app/core/FmZones.h"
+#include "app/core/StoredPower.h"
 #include "app/core/ValueRange.h"
 #include "app/core/modLookupTables.h"
 
@@ -171,9 +172,15 @@ std::optional<WhatIfStation> GetGridInfo(db::Database& job, const QString& key, 
         if (st.IsNull(6) && st.IsNull(7) && st.IsNull(8)) {
             failed = true;
         } else {
+            // The largest usable ERP; one no study can use is shown as stored,
+            // for the user to type over, never taken as 0 or outweighed.
             double erp = 0;
-            for (int c = 6; c <= 8; ++c)
-                if (!st.IsNull(c)) erp = std::max(erp, st.GetDouble(c));
+            for (int c = 6; c <= 8; ++c) {
+                const QVariant stored = st.GetValue(c);
+                if (!storedpower::Fault(stored).isEmpty() && s.erpStored.isEmpty())
+                    s.erpStored = stored.toString().trimmed();
+                erp = std::max(erp, storedpower::Figure(stored).value_or(0.0));
+            }
             s.erp = static_cast<float>(erp);
         }
         if (st.IsNull(10)) {

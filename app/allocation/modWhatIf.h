@@ -49,6 +49,7 @@ struct WhatIfStation {
     QString stationClass;
     QString intlClass;
     float erp = 0;                       // kW
+    QString erpStored;                   // as stored, when an ERP is no power a study can use
     std::optional<std::int16_t> haat;    // m; empty when the terrain is unknown
     std::int16_t amsl = 0;               // m
     std::optional<std::int16_t> avgTerrain;  // m AMSL; empty when unknown

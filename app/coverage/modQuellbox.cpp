@@ -1,6 +1,7 @@
 #include "app/coverage/modQuellbox.h"
 
 #include "app/core/FMRowClass.h"
+#include "app/core/StoredPower.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
 #include "platform/db/Database.h"
@@ -688,7 +689,10 @@ std::optional<StationRequest> TV6StationRequest(const QString& jobDbPath, int ap
         if (x.Step()) {
             if (auto v = Column(x, "rcamsl_horiz_mtr"))
                 r.rcamsl_m = v->toDouble();
-            r.radius_km = RadiusForTV6Erp(Column(x, "effective_erp").value_or(QVariant()).toString());
+            const QVariant erp = Column(x, "effective_erp").value_or(QVariant());
+            if (const QString why = storedpower::Fault(erp); !why.isEmpty())
+                r.unusablePower = QStringLiteral("%1: effective_erp '%2' %3").arg(r.callsign.trimmed(), erp.toString(), why);
+            r.radius_km = RadiusForTV6Erp(erp.toString());
         }
     }
     return r;

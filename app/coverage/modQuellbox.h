@@ -177,6 +177,9 @@ struct StationRequest {
     int radius_km = 60;
     std::optional<double> cond_S_per_m;
     int terrainCode = 1;   // the terrain source the grid is computed on
+    // A power of the station's row no study can use, named ("KTVS: effective_erp
+    // '-5.5' is a negative power (kW)"): no request is sent for it. Empty when usable.
+    QString unusablePower;
 };
 void WriteStationRequest(SettingsStore& store, const QString& app, const StationRequest& r);
 

@@ -2,6 +2,8 @@
 
 #include "app/allocation/JobCoordinates.h"
 #include "app/core/FMRowClass.h"
+#include "app/core/StoredPower.h"
+#include "platform/db/Statement.h"
 #include "platform/tools/FileTools.h"
 
 #include "app/coverage/modCensus.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace modWhiteGray {
@@ -299,6 +302,43 @@ bool CreatedSinceMay2007(db::Database& d)
 
 }  // namespace
 
+namespace {
+
+// A station as the user knows it: its call sign, or its application id
+// where the database holds none.
+QString StationName(db::Database& d, const QVariant& appId)
+{
+    try {
+        if (const auto call = d.QueryValue(QStringLiteral("SELECT fac_callsign FROM fm_data WHERE application_id = ?1"),
+                                           appId);
+            call && !call->toString().trimmed().isEmpty())
+            return call->toString().trimmed();
+    } catch (const std::exception&) {
+        // A database without call signs: the id names the station.
+    }
+    return QStringLiteral("application %1").arg(appId.toString());
+}
+
+// The larger of a station's two powers (columns 4 and 5 of the query); a
+// power no study can use names the station (its id in column 6) in
+// `setAside` and gives none.
+std::optional<float> UsablePower(db::Database& d, const db::Statement& q, QStringList& setAside)
+{
+    double kw = 0;
+    for (int c : {4, 5}) {
+        const QVariant stored = q.GetValue(c);
+        if (const QString why = storedpower::Fault(stored); !why.isEmpty()) {
+            setAside << QStringLiteral("%1: %2 '%3' %4")
+                            .arg(StationName(d, q.GetValue(6)), q.ColumnName(c), stored.toString(), why);
+            return std::nullopt;
+        }
+        kw = std::max(kw, storedpower::Figure(stored).value_or(0.0));
+    }
+    return static_cast<float>(kw);
+}
+
+}  // namespace
+
 WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStringList& statusCodes)
 {
     WGCandidates out;
@@ -363,9 +403,11 @@ WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStr
         const GeoPlace site = GeoPlace::Nad27(jobcoords::LatDegrees(q.GetDouble(0)), jobcoords::LonDegrees(q.GetDouble(1))).ToNad83();
         double n = 0, w = 0;
         const double dist = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, site.Lat(), site.Lon(), n, w);
-        const float erp = static_cast<float>(std::max(q.GetDouble(4), q.GetDouble(5)));
+        const std::optional<float> erp = UsablePower(d, q, out.setAside);
+        if (!erp)
+            continue;
         const auto channel = static_cast<std::int16_t>(q.GetValue(3).toInt());
-        const float reach = model.GetDistTOdBu(erp, 1600.0f, channel, s.contour_dBu, qvxFCCCurves02::F50_50);
+        const float reach = model.GetDistTOdBu(*erp, 1600.0f, channel, s.contour_dBu, qvxFCCCurves02::F50_50);
         if (s.range_km + reach > dist)
             out.stations.push_back({q.GetValue(6).toInt(), channel, q.GetText(2)});
     }

@@ -122,6 +122,9 @@ struct WGCandidates {
     bool tooOld = false;  // the database predates the fields the query needs (day code below 7123)
     bool noFacilityTypes = false;  // no FM record has a facility type: NCE and commercial cannot be told
     std::vector<WGCandidate> stations;
+    // The stations whose power no study can use, each named with its field,
+    // value and why ("KBAD: horiz_erp '-5.5' is a negative power (kW)"): left out.
+    QStringList setAside;
 };
 // The FM stations of the kinds `settings` ticks and of the status codes
 // given ("LIC", "CP", ...) whose F(50,50) contour at the study's value, with

@@ -3,6 +3,7 @@
 #include "app/allocation/JobCoordinates.h"
 #include "app/core/FMRowClass.h"
 #include "app/core/BinHead.h"
+#include "app/core/StoredPower.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/GeoPlace.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace modWhiteGray {
@@ -103,15 +105,21 @@ QStringList StationRowCells(const QString& fmDbPath, std::int32_t appId, double 
     const GeoPlace site = GeoPlace::Nad27(jobcoords::LatDegrees(st.GetDouble(0)), jobcoords::LonDegrees(st.GetDouble(1))).ToNad83();
     double dist = 0, bearing = 0;
     GeoCalc::Instance().RangeBearing(centreLat, site.Lon(), site.Lat(), centreLon, dist, bearing);
-    // The largest of the three powers; no horizontal power shows no power.
+    // The largest of the three powers; no horizontal power shows no power. A
+    // power no study can use is shown as stored, never as a figure.
     QString erp;
-    if (!st.IsNull(7)) {
-        double m = st.GetDouble(7);
-        for (int c : {6, 8})
-            if (!st.IsNull(c))
-                m = std::max(m, st.GetDouble(c));
-        erp = QString::number(m);
+    std::optional<double> m;
+    for (int c : {6, 7, 8}) {
+        const QVariant stored = st.GetValue(c);
+        if (!storedpower::Fault(stored).isEmpty()) {
+            erp = stored.toString().trimmed();
+            break;
+        }
+        if (const auto kw = storedpower::Figure(stored); kw && (!m || *kw > *m))
+            m = kw;
     }
+    if (erp.isEmpty() && m && !st.IsNull(7))
+        erp = QString::number(*m);
     auto text = [&st](int c) { return st.IsNull(c) ? QString() : st.GetValue(c).toString(); };
     auto number = [&st](int c) { return st.IsNull(c) ? QString() : QString::number(st.GetDouble(c)); };
     return {QString(),       text(2).trimmed(),     text(3),  FormatTenths(dist), FormatTenths(bearing), text(4),

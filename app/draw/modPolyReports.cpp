@@ -1,6 +1,7 @@
 #include "app/draw/modPolyReports.h"
 
 #include "app/core/FMRowClass.h"
+#include "app/core/StoredPower.h"
 #include "app/core/Polygon.h"
 #include "app/core/modDegreesText.h"
 #include "platform/db/Database.h"
@@ -62,6 +63,15 @@ QString PowerText(double kw)
     while (t.endsWith(QLatin1Char('0')) && !t.endsWith(QStringLiteral(".0")))
         t.chop(1);
     return t;
+}
+
+// A system's power as the report prints it; one no study can use (negative,
+// or a text that is no number) as stored, never as a figure it is not.
+QString StoredPowerText(const QVariant& stored)
+{
+    if (!storedpower::Fault(stored).isEmpty())
+        return stored.toString().trimmed();
+    return PowerText(storedpower::Figure(stored).value_or(0.0));
 }
 
 // "####" / "#########": digits only, none for 0.
@@ -325,7 +335,7 @@ void AmSection(ReportFile& out, const Polygon& polygon, const SearchBox& box, co
         const QVariantList& place = fromFacility ? *fac : *app;
         out.Line(Joined({mode, modMapping::LatDMS(lat), modMapping::LonDMS(lon),
                          hours == QStringLiteral("U") ? QStringLiteral("Unlimited") : QStringLiteral("Daytime"),
-                         st.GetText(5).trimmed(), st.GetText(6), PowerText(st.GetDouble(7)), (*eng)[0].toString(),
+                         st.GetText(5).trimmed(), st.GetText(6), StoredPowerText(st.GetValue(7)), (*eng)[0].toString(),
                          app ? (*app)[4].toString() + QLatin1Char('-') + (*app)[5].toString() : QString(),
                          place[0].toString(), place[1].toString(), WholeOrEmpty(std::llround(place[2].toDouble())),
                          place[3].toString(), (*fac)[4].toString(), WholeOrEmpty(std::llround((*fac)[5].toDouble())),

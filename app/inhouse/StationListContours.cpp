@@ -7,6 +7,8 @@
 #include "app/core/Contour.h"
 #include "app/core/IPopulationSource.h"
 #include "app/core/modFileDialogs.h"
+#include "app/core/StoredPower.h"
+#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
@@ -75,6 +77,21 @@ void RequireEngineering(db::Database& d)
              QStringLiteral("ant_rotation")});
     sourcedb::RequireColumns(d, kCdbs, QStringLiteral("ant_pattern"),
             {QStringLiteral("antenna_id"), QStringLiteral("Azimuth"), QStringLiteral("field_value")});
+}
+
+// The power of an engineering row (columns 5 and 6 of kEngColumns) that no
+// study can use, named with the station's call sign, logged; empty when both serve.
+QString UnusablePower(const db::Statement& q, const QString& callSign)
+{
+    for (int c : {5, 6}) {
+        const QVariant stored = q.GetValue(c);
+        if (const QString why = storedpower::Fault(stored); !why.isEmpty()) {
+            const QString named = QStringLiteral("%1: %2 '%3' %4").arg(callSign, q.ColumnName(c), stored.toString(), why);
+            modErrorTrap::WriteErrorLog("StationListContours: engineering row left out: " + named.toStdString());
+            return named;
+        }
+    }
+    return {};
 }
 
 // The record of one engineering row (columns in kEngColumns' order).
@@ -296,7 +313,7 @@ std::vector<FMContourInfo> Inhouse_GetStationDataFromFID(std::int32_t facilityId
         const qint64 appId = apps.GetInt64(0);
         eng.Reset();
         eng.BindAll(appId);
-        if (eng.Step())
+        if (eng.Step() && UnusablePower(eng, call).isEmpty())
             out.push_back(RecordFromRow(d, eng, call, appId, QString::number(facilityId)));
     }
     if (out.empty())
@@ -446,6 +463,10 @@ ListRunResult MakeContoursFromARNList(const ListRun& run)
             eng.Reset();
             eng.BindAll(appId);
             while (eng.Step()) {
+                if (const QString named = UnusablePower(eng, call); !named.isEmpty()) {
+                    result.setAside << named;
+                    continue;
+                }
                 FMContourInfo r = RecordFromRow(d, eng, call, appId, QString::number(facility));
                 r.dBu = run.dBu;
                 r.Curve = static_cast<std::int16_t>(run.curve);

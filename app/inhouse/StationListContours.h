@@ -67,6 +67,9 @@ struct ListRunResult {
     int listLines = 0;       // lines of the list read (the ARN tool's count)
     int recordsWritten = 0;
     int linesNotFitting = 0; // record lines whose fields did not fit their columns
+    // Engineering rows whose power no study can use, each named ("KABC: vert_erp
+    // '-5.5' is a negative power (kW)"): no contour, no report line.
+    QStringList setAside;
 };
 
 // The three tools. Each makes its group (the ARN tool only when no report of

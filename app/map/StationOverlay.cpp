@@ -4,6 +4,7 @@
 #include "app/allocation/modMapColors.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modPanelState.h"
+#include "app/core/StoredPower.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtils.h"
@@ -254,7 +255,7 @@ namespace {
 // full reader refuses, so the layers' reader makes the same checks on every
 // column it requires, in the same way, and reads the values of only the few
 // columns the layers draw from: the rest of a station record is never built.
-enum class Check : std::uint8_t { None, Text, Real, Int16, Int32 };
+enum class Check : std::uint8_t { None, Text, Real, Int16, Int32, Power };
 struct Column {
     const char* name;
     Check check;
@@ -273,7 +274,7 @@ constexpr Column kColumns[] = {
     {"chan_adj", Check::Int16},           {"clear_207", Check::Int16},
     {"clear_215", Check::Int16},          {"service", Check::Text},
     {"offset_up", Check::Real},           {"offset_right", Check::Real},
-    {"horiz_erp", Check::Real},           {"vert_erp", Check::Real},
+    {"horiz_erp", Check::Power},          {"vert_erp", Check::Power},
     {"facility_id", Check::Int32},        {"asd_service", Check::Text},
     {"haat_horiz_rc_mtr", Check::Real},   {"fm_dom_status", Check::Text},
     {"adjacency", Check::Text},
@@ -322,6 +323,9 @@ std::optional<double> Checked(const QVariant& v, Check check)
     }
     if (check == Check::Text)
         return 0.0;
+    // A power no study can use costs the row, as it does in every station list.
+    if (check == Check::Power && !storedpower::Fault(d).isEmpty())
+        return std::nullopt;
     if (check == Check::Int16 || check == Check::Int32) {
         const double r = std::nearbyint(d);
         const double lo = check == Check::Int16 ? -32768.0 : -2147483648.0;

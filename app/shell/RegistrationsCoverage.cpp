@@ -309,6 +309,12 @@ void AddToPropQueue()
             MsgBox(QStringLiteral("Database Seek Error!"), vbOKOnly + vbCritical, QStringLiteral("Cannot Comply!"));
             return;
         }
+        if (!r->unusablePower.isEmpty()) {
+            MsgBox(QStringLiteral("No grid is asked for this station: its power is none a study can use.\r\n") +
+                       r->unusablePower,
+                   vbOKOnly + vbInformation, QStringLiteral("Cannot Comply!"));
+            return;
+        }
         r->cond_S_per_m = ConductivitySm(r->lat, r->lon);
         r->terrainCode = modPropagation::DefaultTerrainCode();
         if (!EnsureServer())

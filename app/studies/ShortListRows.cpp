@@ -1,6 +1,7 @@
 #include "app/studies/ShortListRows.h"
 
 #include "app/core/FMRowClass.h"
+#include "app/core/StoredPower.h"
 #include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
 #include "app/core/modErrorTrap.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 #include <exception>
 
 namespace {
@@ -40,6 +43,29 @@ QString Plain(const db::Statement& st, const char* column)
         return QString::number(d, 'g', 15);
     }
     return v.toString();
+}
+
+// The power cell of a station: the largest usable figure of its columns (a
+// missing one never wins), formatted; a power no study can use is shown as
+// stored, never as a number it is not (a text as 0, a negative as a figure).
+QString PowerCell(const db::Statement& st, std::initializer_list<const char*> columns,
+                  QString (*format)(double))
+{
+    std::optional<double> best;
+    for (const char* col : columns) {
+        const QVariant v = st.GetValue(st.ColumnIndex(QString::fromLatin1(col)));
+        if (!storedpower::Fault(v).isEmpty())
+            return Plain(st, col).trimmed();
+        const auto kw = storedpower::Figure(v);
+        if (kw && (!best || *kw > *best))
+            best = kw;
+    }
+    return best ? format(*best) : QString();
+}
+
+QString ShortestNumber(double v)
+{
+    return QString::number(v, 'g', 15);
 }
 
 }  // namespace
@@ -191,16 +217,10 @@ QStringList GetFMEntry(std::int32_t applicationId, const ShortRowContext& c)
             double dist = 0, az = 0;
             GeoCalc::Instance().RangeBearing(c.centreLat, lonEast, lat, c.centreLonEast, dist, az);
             const int rel = FMRelation(st.GetInt(QStringLiteral("station_channel")), c.jobChan);
-            // The largest of the three ERPs; a missing one never wins.
-            std::optional<double> erp;
-            for (const char* col : {"max_horiz_erp", "horiz_erp", "vert_erp"}) {
-                const int i = st.ColumnIndex(QString::fromLatin1(col));
-                if (!st.IsNull(i) && (!erp || st.GetDouble(i) > *erp))
-                    erp = st.GetDouble(i);
-            }
             row << QString() << Plain(st, "fac_callsign").trimmed() << FormatOneDecimal(dist) << ShortListAzimuthText(dist, az)
                 << Plain(st, "fm_row_class") << (rel >= 0 ? RelationName(rel) : QString())
-                << (erp ? QString::number(*erp, 'g', 15) : QString()) << Plain(st, "rcamsl_horiz_mtr")
+                << PowerCell(st, {"max_horiz_erp", "horiz_erp", "vert_erp"}, ShortestNumber)
+                << Plain(st, "rcamsl_horiz_mtr")
                 << Plain(st, "haat_horiz_rc_mtr") << Plain(st, "antenna_id");
         }
         row << ShortListRuleText(Status_Rule(ReadStationRecord(applicationId, c.jobDb), false));
@@ -224,7 +244,7 @@ QStringList GetAMEntry(std::int32_t antSysId, const ShortRowContext& c)
         double dist = 0, az = 0;
         GeoCalc::Instance().RangeBearing(c.centreLat, a.GetDouble(QStringLiteral("dLon")),
                                          a.GetDouble(QStringLiteral("dLat")), c.centreLonEast, dist, az);
-        const double power = a.GetDouble(QStringLiteral("Power"));
+        const QString power = PowerCell(a, {"Power"}, FormatPower);
         const QString mode = a.GetText(QStringLiteral("ant_mode")).trimmed();
         const qint64 app = a.GetInt64(QStringLiteral("application_id"));
         QString status = a.GetText(QStringLiteral("am_dom_status")).trimmed();
@@ -259,7 +279,7 @@ QStringList GetAMEntry(std::int32_t antSysId, const ShortRowContext& c)
         if (m.Step())
             comment = m.GetText(QStringLiteral("comment"));
         return QStringList{QString(), call, FormatOneDecimal(dist), ShortListAzimuthText(dist, az), cls,
-                           AMRelationText(freq, c.jobFreq), FormatPower(power), status, mode,
+                           AMRelationText(freq, c.jobFreq), power, status, mode,
                            QString::number(fac), comment};
     } catch (...) {
         Trap("GetAMEntry");

@@ -189,7 +189,8 @@ void frmWhatIf::FormLoad()
             s_.intlClass = cboIClass->currentText();
             txtCallSign->setText(s_.callSign);
             JobComments->setPlainText(ctx_.jobComments);
-            txtERP->setText(QString::number(static_cast<double>(s_.erp), 'g', 6));
+            txtERP->setText(s_.erpStored.isEmpty() ? QString::number(static_cast<double>(s_.erp), 'g', 6)
+                                                   : s_.erpStored);
             txtAMSL->setText(QString::number(s_.amsl));
             ShowHAAT();
             break;

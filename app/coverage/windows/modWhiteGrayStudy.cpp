@@ -176,6 +176,10 @@ std::vector<WGStation> PickStudyStations(const QString& fmDbPath, const WGSettin
         range = -1;
         return out;
     }
+    if (!found.setAside.isEmpty())
+        MsgBox(QStringLiteral("These stations are left out of the study: their power is none a study can use.\r\n") +
+                   found.setAside.join(QStringLiteral("\r\n")),
+               vbOKOnly);
     std::vector<WGStation_Type> list;
     for (const WGCandidate& c : found.stations)
         list.push_back({c.channel, c.appId, c.stationClass, true});

@@ -4,6 +4,7 @@
 #include "app/allocation/modWhatIf.h"
 #include "app/contours/FMClassTable.h"
 #include "app/core/FMRowClass.h"
+#include "app/core/StoredPower.h"
 #include "app/core/FmZones.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -68,6 +69,13 @@ QString IntlClassFor(const QString& c)
     return IntlClassOfClass(c);
 }
 
+QString ShortErpText(const ShortStationValues& v)
+{
+    if (!v.erpStored.isEmpty())
+        return v.erpStored;
+    return v.erp ? QString::number(*v.erp, 'g', 6) : QString();
+}
+
 std::optional<ShortStationValues> ReadShortStation(const QString& jobDb, std::int32_t key)
 {
     if (jobDb.isEmpty() || !QFileInfo(jobDb).isFile())
@@ -90,9 +98,15 @@ std::optional<ShortStationValues> ReadShortStation(const QString& jobDb, std::in
     v.chan = st.GetInt(3);
     v.cls = st.GetText(4).trimmed();
     v.iclass = st.GetText(5).trimmed();
-    for (int c = 6; c <= 8; ++c)
-        if (!st.IsNull(c) && (!v.erp || st.GetDouble(c) > *v.erp))
-            v.erp = st.GetDouble(c);
+    for (int c = 6; c <= 8; ++c) {
+        const QVariant stored = st.GetValue(c);
+        if (!storedpower::Fault(stored).isEmpty()) {
+            if (v.erpStored.isEmpty())
+                v.erpStored = stored.toString().trimmed();
+        } else if (const auto kw = storedpower::Figure(stored); kw && (!v.erp || *kw > *v.erp)) {
+            v.erp = kw;
+        }
+    }
     v.haat = st.GetDouble(9);
     v.amsl = st.GetDouble(10);
     return v;
@@ -231,7 +245,7 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     Select(cboClass, read_.cls);
     chosenClass_ = cboClass->currentText();
     Select(cboIClass, read_.iclass.isEmpty() ? QStringLiteral(" ") : read_.iclass);
-    txtERP->setText(read_.erp ? QString::number(*read_.erp, 'g', 6) : QString());
+    txtERP->setText(ShortErpText(read_));
     txtHAAT->setText(QString::number(std::nearbyint(read_.haat)));
     txtAMSL->setText(QString::number(std::nearbyint(read_.amsl)));
     Site->setPlace(GeoPlace::Nad83(read_.lat, read_.lonEast));
@@ -284,7 +298,7 @@ ShortStationValues frmEditShort::Held() const
     v.iclass = cboIClass->currentText();
     bool ok = false;
     const double erp = txtERP->text().toDouble(&ok);
-    if (ok && (!read_.erp || QString::number(*read_.erp, 'g', 6) != txtERP->text()))
+    if (ok && ShortErpText(read_) != txtERP->text())
         v.erp = erp;
     // Heights as typed, whole metres; unedited ones stay as stored.
     if (txtHAAT->text() != QString::number(std::nearbyint(read_.haat)))
@@ -317,7 +331,7 @@ bool frmEditShort::ReadEditedBoxes()
     const std::pair<QLineEdit*, QString> shown[] = {
         amslFirst ? amsl : haat,
         amslFirst ? haat : amsl,
-        {txtERP, read_.erp ? QString::number(*read_.erp, 'g', 6) : QString()},
+        {txtERP, ShortErpText(read_)},
     };
     for (const auto& [box, was] : shown)
         if (box->text() != was && !numberbox::Read(box))

@@ -23,10 +23,14 @@ struct ShortStationValues {
     int chan = 0;
     QString cls;
     QString iclass;
-    std::optional<double> erp;   // the largest of the three ERPs
+    std::optional<double> erp;   // the largest of the three usable ERPs
+    QString erpStored;           // as stored, when one of them is no power a study can use
     double haat = 0, amsl = 0;
     double lat = 0, lonEast = 0;
 };
+
+// The ERP box's text: a power no study can use as stored, else the figure.
+QString ShortErpText(const ShortStationValues& v);
 
 std::optional<ShortStationValues> ReadShortStation(const QString& jobDb, std::int32_t key);
 // Saves the row under the next user application id with app_service "ED",

@@ -6,6 +6,8 @@
 #include "app/allocation/modWhatIf.h"
 #include "platform/db/Database.h"
 
+#include "tests/integration/StoredPowerColumns.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -440,6 +442,8 @@ struct FakeHost : ModInHouseTools::TranslatorStudyHost {
     bool GroupExists(const QString& n) override { return std::find(groups.begin(), groups.end(), n) != groups.end(); }
     void AddGroup(const QString& n) override { groups.insert(groups.end() - 1, n); }
     void PutInGroup(const QString&, const ModInHouseTools::TranslatorContour& c) override { put.push_back(c); }
+    void SetAside(const QString& named) override { setAside.push_back(named); }
+    std::vector<QString> setAside;
 };
 
 }  // namespace
@@ -486,6 +490,38 @@ TEST_F(JobDb, TranslatorStudyBuildsProtectedContours)
     EXPECT_EQ(tx.visible, 11);
     EXPECT_FLOAT_EQ(tx.mERP, 0.1f);
     EXPECT_EQ(host.computed, 6);
+}
+
+// A station whose power another program left negative or no number, in any
+// of its power columns, makes no contour in the study and is named; the
+// station beside it is drawn.
+TEST_F(JobDb, TranslatorStudyLeavesOutAStationWhosePowerNoStudyCanUseByName)
+{
+    AddFm(1, 250, "B", 30.5, -97.0);
+    AddFm(2, 250, "DX", 30.2, -97.0);   // rule 20: a missing power would be drawn for 0.1 kW
+    int walked = 0;
+    for (const char* col : {"max_horiz_erp", "horiz_erp", "vert_erp"}) {
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE(std::string(col) + " " + bad.shown);
+            job.Execute(QStringLiteral("UPDATE fm_data SET max_horiz_erp = 6, horiz_erp = 6, vert_erp = 6"));
+            job.Execute(QStringLiteral("UPDATE fm_data SET %1 = ?1 WHERE application_id = 2").arg(QLatin1String(col)),
+                        bad.value);
+            FakeHost host;
+            host.rules = {{1, 0}, {2, 20}};
+            ModInHouseTools::TranslatorStudy(job, job, 250, 0, 30.0, -97.0, ModInHouseTools::ContourSettings{}, host);
+            ASSERT_EQ(host.put.size(), 1u);
+            EXPECT_EQ(host.put[0].applicationId, 1);
+            ASSERT_EQ(host.setAside.size(), 1u);
+            EXPECT_EQ(host.setAside[0].toStdString(),
+                      QStringLiteral("%1: %2 %3 %4")
+                          .arg(job.QueryValue(QStringLiteral("SELECT TRIM(fac_callsign) FROM fm_data WHERE application_id = 2"))
+                                   ->toString(),
+                               QLatin1String(col), QLatin1String(bad.shown), QLatin1String(bad.why))
+                          .toStdString());
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 3 * 2);
 }
 
 TEST(TranslatorButtons, ChannelsStudied)

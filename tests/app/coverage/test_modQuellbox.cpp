@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/integration/StoredPowerColumns.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -834,6 +836,13 @@ TEST(QuellboxRequests, StationsAreReadFromTheJobDatabase)
     EXPECT_EQ(tv->radius_km, 150);
     EXPECT_EQ(tv->freq_MHz, 85);
     EXPECT_EQ(tv->rcamsl_m, 300);
+    EXPECT_TRUE(tv->unusablePower.isEmpty());
+    // A power another program left negative or no number names the station.
+    for (const integration::BadPower& bad : integration::BadPowers()) {
+        db::Database(path).Execute(QStringLiteral("UPDATE tv6x_data SET effective_erp = ?1"), bad.value);
+        EXPECT_EQ(TV6StationRequest(path, 9)->unusablePower.toStdString(),
+                  std::string("KTVS: effective_erp ") + bad.shown + " " + bad.why);
+    }
 }
 
 // Add Stations offers the transmitter height of the station asked for, or none (the user sets

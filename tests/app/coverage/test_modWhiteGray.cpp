@@ -10,6 +10,7 @@
 #include "platform/tools/GeoPlace.h"
 #include "components/curves/Model.h"
 #include "platform/tools/SettingsStore.h"
+#include "tests/integration/StoredPowerColumns.h"
 #include "tools/censusdb/Builder.h"
 
 #include <QFile>
@@ -284,7 +285,7 @@ QString FmDatabase(const QTemporaryDir& dir, int dayCode)
     d.Exec(QStringLiteral("CREATE TABLE information (creation_date integer);"
                           "CREATE TABLE fm_data (application_id integer, lat double, lon double, station_class text,"
                           " station_channel integer, horiz_erp double, vert_erp double, fac_type text,"
-                          " fm_dom_status text, asd_service text, app_service text);"));
+                          " fm_dom_status text, asd_service text, app_service text, fac_callsign text);"));
     d.Execute(QStringLiteral("INSERT INTO information VALUES (?1)"), dayCode);
     struct Row {
         int id;
@@ -299,7 +300,7 @@ QString FmDatabase(const QTemporaryDir& dir, int dayCode)
         {5, 41.76, -71.4, "L1", "L", "LIC", "FL"},   // low power
     };
     for (const Row& r : rows)
-        d.Execute(QStringLiteral("INSERT INTO fm_data VALUES (?1, ?2, ?3, ?4, 210, 1.0, 3.0, ?5, ?6, ?7, '')"), r.id,
+        d.Execute(QStringLiteral("INSERT INTO fm_data VALUES (?1, ?2, ?3, ?4, 210, 1.0, 3.0, ?5, ?6, ?7, '', 'W' || ?1)"), r.id,
                   r.lat * 14400, -r.lon * 14400, QString::fromLatin1(r.cls), QString::fromLatin1(r.fac),
                   QString::fromLatin1(r.status), QString::fromLatin1(r.service));
     return path;
@@ -363,6 +364,34 @@ TEST_F(WhiteGray, CandidatesFollowKindsStatusesAndReach)
         }
         EXPECT_EQ(modWhiteGray::GetNCEKeys(fm, settings, live).tooOld, c.tooOld);
     }
+}
+
+// A station whose power another program left negative or no number is left
+// out of the study, named with its field, value and why; the others stay.
+TEST_F(WhiteGray, APowerNoStudyCanUseCostsItsStationByName)
+{
+    modWhiteGray::WGSettings s = settings;
+    s.nce = true;
+    s.comm = true;
+    const QStringList live = {QStringLiteral("LIC")};
+    int walked = 0;
+    for (const integration::PowerColumn& col : integration::PowerColumnsOf(FmDatabase(dir, 7123))) {
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE(col.column.toStdString() + " " + bad.shown);
+            QFile::remove(dir.filePath(QStringLiteral("fm7123.db")));
+            const QString fm = FmDatabase(dir, 7123);
+            db::Database(fm, db::OpenMode::ReadWrite)
+                .Execute(QStringLiteral("UPDATE fm_data SET %1 = ?1 WHERE application_id = 2").arg(col.column), bad.value);
+            const auto got = modWhiteGray::GetNCEKeys(fm, s, live);
+            ASSERT_EQ(got.stations.size(), 1u);
+            EXPECT_EQ(got.stations[0].appId, 1);
+            EXPECT_EQ(got.setAside.join(QLatin1Char('|')).toStdString(),
+                      QStringLiteral("W2: %1 %2 %3").arg(col.column, QLatin1String(bad.shown), QLatin1String(bad.why))
+                          .toStdString());
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 2 * 2);
 }
 
 // A database whose records carry no facility type cannot tell NCE stations

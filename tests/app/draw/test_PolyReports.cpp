@@ -15,7 +15,11 @@
 
 #include "platform/tools/DatumShift.h"
 
+#include "tests/integration/StoredPowerColumns.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -336,6 +340,23 @@ TEST_F(PolyReportsTest, StationsInsideAreListedWithFmAndAmSections)
                        "\"Owner, Inc\","),
     };
     EXPECT_EQ(J(Lines(out)), J(expected));
+}
+
+// A system power another program left negative or no number is printed as
+// stored: never as a figure, nor as 0.
+TEST_F(PolyReportsTest, AnAMPowerNoStudyCanUseIsPrintedAsStored)
+{
+    const QString fm = MakeFmDb(Path(QStringLiteral("fm.db")));
+    const QString am = MakeAmDb(Path(QStringLiteral("am.db")));
+    for (const integration::BadPower& bad : integration::BadPowers()) {
+        db::Database(am).Execute(QStringLiteral("UPDATE am_ant_sys SET power = ?1 WHERE application_id = 10"), bad.value);
+        const QString out = Path(QStringLiteral("stations.csv"));
+        polyreports::ExportStationsInPoly(out, Square(), fm, am);
+        const QStringList lines = Lines(out);
+        const auto waaa = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.contains(QLatin1String(",WAAA,")); });
+        ASSERT_NE(waaa, lines.end());
+        EXPECT_EQ("'" + waaa->split(QLatin1Char(','))[6].toStdString() + "'", bad.shown);
+    }
 }
 
 // NGS's published NADCON example (Washington state): NAD 27 W120:04:00.97

@@ -1,6 +1,7 @@
 #include "app/inhouse/StationListContours.h"
 
 #include "tests/app/contours/ContourFixture.h"
+#include "tests/integration/StoredPowerColumns.h"
 #include "tests/testmain/TextLines.h"
 #include "platform/tools/GeoPlace.h"
 
@@ -195,6 +196,32 @@ TEST_F(StationListTest, CallSignAndArnListRuns)
     const ListRunResult again = MakeContoursFromARNList(arn);
     EXPECT_TRUE(again.group.isEmpty());
     EXPECT_FALSE(ContourEngine().gContourGroups.Contains(QStringLiteral("Arn_2")));
+}
+
+// An engineering row whose power another program left negative or no number
+// makes no contour: the facility list passes it over, the ARN list names it.
+TEST_F(StationListTest, ARowWhosePowerNoStudyCanUseMakesNoContourAndIsNamed)
+{
+    int walked = 0;
+    for (const integration::PowerColumn& col : integration::PowerColumnsOf(cdbs)) {
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE(col.table.toStdString() + "." + col.column.toStdString() + " " + bad.shown);
+            QFile::remove(tmp.filePath(QStringLiteral("Report.txt")));
+            db::Database(cdbs).Execute(
+                QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE application_id = 31").arg(col.table, col.column), bad.value);
+            for (const auto& r : Inhouse_GetStationDataFromFID(300, cdbs))
+                EXPECT_TRUE(r.ID.isEmpty()) << r.ID.toStdString();
+            const ListRunResult res = MakeContoursFromARNList(Run(WriteList({"20190101EEE"})));
+            EXPECT_EQ(res.recordsWritten, 0);
+            EXPECT_EQ(res.setAside.join(QLatin1Char('|')).toStdString(),
+                      QStringLiteral("WXYZ: %1 %2 %3").arg(col.column, QLatin1String(bad.shown), QLatin1String(bad.why))
+                          .toStdString());
+            db::Database(cdbs).Execute(
+                QStringLiteral("UPDATE %1 SET %2 = 1 WHERE application_id = 31").arg(col.table, col.column));
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 2 * 2);
 }
 
 TEST_F(StationListTest, WithoutAnFmJobNothingIsAdded)

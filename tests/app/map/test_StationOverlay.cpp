@@ -507,6 +507,9 @@ TEST_F(StationOverlayTest, MarksAgreeWithTheFullStationReaderRowByRow)
         // A text that only the old conversion took as a number, and a REAL past every double.
         {"KINF", "FM", "horiz_erp = 'inf'"},
         {"KHUG", "FM", "lat = 1e400"},
+        // A power no study can use, as another program may leave it.
+        {"KNEG", "FM", "vert_erp = -5.5"},
+        {"KNAN", "ED", "horiz_erp = 'NaN'"},
     };
     int n = 0;
     for (const auto& r : rows) {
@@ -575,7 +578,7 @@ TEST_F(StationOverlayTest, MarksAgreeWithTheFullStationReaderRowByRow)
                 EXPECT_EQ(m.clear207, s.clear_207);
                 EXPECT_EQ(m.clear215, s.clear_215);
             }
-            // KNUL, KTXT, KOVR, KFAC, KCLR, KINF and KHUG are refused, the rest read.
+            // KNUL, KTXT, KOVR, KFAC, KCLR, KINF, KHUG, KNEG and KNAN are refused, the rest read.
             EXPECT_EQ(readable, 8);
         }
     }

@@ -1,10 +1,13 @@
 #include "app/studies/ShortListRows.h"
 
 #include "ShortListFixture.h"
+#include "tests/integration/StoredPowerColumns.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
 
 #include <QTemporaryDir>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -162,4 +165,41 @@ TEST_F(ShortRows, ATV6StationOfTheJobHasItsOwnRow)
     EXPECT_EQ(r[8], QStringLiteral("300"));
     EXPECT_EQ(r[9], QString());  // no antenna number: non-directional
     EXPECT_EQ(r[10], QStringLiteral("TV Station."));
+}
+
+// A power another program left negative or no number is shown in the list as
+// stored, in every power column the job's station tables declare: never as 0,
+// never outweighed by the station's other figures.
+TEST_F(ShortRows, APowerNoStudyCanUseIsShownAsStored)
+{
+    const QString fm = tmp.filePath(QStringLiteral("fm.tdb")), am = tmp.filePath(QStringLiteral("am.tdb"));
+    MakeFmJob(fm, {{1, "WAAA", 250, 40.5, -100.0, 3.0, 2.5, 4.0}});
+    MakeAmJob(am, {{10, 100, 1000, "KAAA", 840, 40.0, -100.0, 5, "", "B", "LIC", nullptr}});
+    int walked = 0;
+    using Job = std::tuple<int, QString, const char*, int>;
+    for (const auto& [mode, path, table, key] : {Job{ModeFM, fm, "fm_data", 1}, Job{ModeAM, am, "am_ant_sys", 10}}) {
+        for (const integration::PowerColumn& col : integration::PowerColumnsOf(path)) {
+            if (col.table != QLatin1String(table))
+                continue;
+            for (const integration::BadPower& bad : integration::BadPowers()) {
+                const QString keyCol = mode == ModeAM ? QStringLiteral("ant_sys_id") : QStringLiteral("application_id");
+                QVariant before;
+                {
+                    db::Database d(path);
+                    before = d.QueryValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1").arg(col.column, col.table, keyCol), key)
+                                 .value_or(QVariant());
+                    d.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3 = ?2").arg(col.table, col.column, keyCol),
+                              bad.value, key);
+                }
+                const QStringList row = GetShortEntry(key, Context(path, mode));
+                ASSERT_EQ(row.size(), 11) << col.column.toStdString();
+                EXPECT_EQ(QStringLiteral("'%1'").arg(row[6]).toStdString(), bad.shown)
+                    << table << "." << col.column.toStdString();
+                db::Database(path).Execute(
+                    QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3 = ?2").arg(col.table, col.column, keyCol), before, key);
+                ++walked;
+            }
+        }
+    }
+    EXPECT_EQ(walked, 2 * 4);   // the three FM ERPs and the AM power, each bad value
 }

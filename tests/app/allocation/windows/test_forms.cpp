@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/integration/StoredPowerColumns.h"
 #include "tests/testmain/ButtonsPressed.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,48 @@ TEST(frmWhatIf, ReplaceAsksFirst)
     EXPECT_EQ(f.result(), QDialog::Accepted);
     db::Database d(ctx.jobDbPath, db::OpenMode::ReadOnly);
     EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT application_id FROM fm_data;"))->toLongLong(), 100000001);
+}
+
+// What-If on a station whose ERP another program left negative or no number:
+// the box shows it as stored, in whichever power column it stands, and Replace
+// refuses it by the box's name, the row left as it was, until a power is typed.
+TEST(frmWhatIf, APowerNoStudyCanUseShowsAsStoredAndReplaceAsksForOne)
+{
+    int walked = 0;
+    QTemporaryDir schemaDir;
+    for (const integration::PowerColumn& col : integration::PowerColumnsOf(MakeJob(schemaDir))) {
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE(col.column.toStdString() + " " + bad.shown);
+            QTemporaryDir dir;
+            WhatIfContext ctx;
+            ctx.jobDbPath = MakeJob(dir);
+            ctx.selectKey = QStringLiteral("frmDispJobMap:FM|Grid");
+            ctx.selectAppId = 500;
+            db::Database(ctx.jobDbPath).Execute(QStringLiteral("UPDATE %1 SET %2 = ?1").arg(col.table, col.column),
+                                                bad.value);
+            auto box = std::make_shared<ScriptedMsgBoxService>();
+            ScopedMsgBoxService scoped(box);
+            frmWhatIf f(ctx);
+            EXPECT_EQ("'" + f.txtERP->text().toStdString() + "'", bad.shown);
+            box->QueueAnswer(vbYes);
+            f.cmdReplace_Click();
+            ASSERT_FALSE(box->asked().empty());
+            EXPECT_TRUE(box->asked().back().text.startsWith(QLatin1String("ERP (kW)"))) << box->asked().back().text.toStdString();
+            EXPECT_NE(f.result(), QDialog::Accepted);
+            {
+                db::Database d(ctx.jobDbPath, db::OpenMode::ReadOnly);
+                EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT application_id FROM fm_data;"))->toLongLong(), 500);
+            }
+            f.txtERP->setText(QStringLiteral("6"));
+            box->QueueAnswer(vbYes);
+            f.cmdReplace_Click();
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+            db::Database d(ctx.jobDbPath, db::OpenMode::ReadOnly);
+            EXPECT_DOUBLE_EQ(d.QueryValue(QStringLiteral("SELECT %1 FROM fm_data;").arg(col.column))->toDouble(), 6.0);
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 3 * 2);
 }
 
 TEST(frmLPFMGrid, LoadsMarketsAddsAndDraws)

@@ -19,6 +19,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DrawSurface.h"
+#include "tests/integration/StoredPowerColumns.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +154,24 @@ TEST_F(WhiteGrayList, RowCellsFromTheStationRecord)
     EXPECT_EQ(modWhiteGray::StationRowCells(fm, 3, 41.75, -71.4)[7], QStringLiteral("1.5"));
     EXPECT_TRUE(modWhiteGray::StationRowCells(fm, 77, 41.75, -71.4).isEmpty());
     EXPECT_TRUE(modWhiteGray::StationRowCells(dir.filePath(QStringLiteral("none.db")), 1, 41.75, -71.4).isEmpty());
+}
+
+// A power another program left negative or no number, in any of the three
+// columns, is shown as stored: never as a figure of the others, nor as 0.
+TEST_F(WhiteGrayList, APowerNoStudyCanUseIsShownAsStored)
+{
+    int walked = 0;
+    const std::vector<FmRow> rows = {{1, "WAAA", "A", "ED", 210, 2.5, 6.0, 3.0, 41.85, -71.3985}};
+    for (const integration::PowerColumn& col : integration::PowerColumnsOf(FmDatabase(dir, rows))) {
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE(col.column.toStdString());
+            const QString fm = FmDatabase(dir, rows);
+            db::Database(fm).Execute(QStringLiteral("UPDATE fm_data SET %1 = ?1").arg(col.column), bad.value);
+            EXPECT_EQ("'" + modWhiteGray::StationRowCells(fm, 1, 41.75, -71.4)[7].toStdString() + "'", bad.shown);
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 3 * 2);
 }
 
 TEST_F(WhiteGrayList, ListFileRoundTripsAndRefusesOtherFiles)

@@ -468,6 +468,37 @@ TEST_F(WhiteGrayStudy, ADatabaseWithoutFacilityTypesIsNamedNotNoStations)
     EXPECT_EQ(box->asked()[0].text, QStringLiteral("No Stations Found."));
 }
 
+// A station whose power another program left negative: the study, asked as
+// the user asks it, names the station, field, value and why, and goes on
+// without it.
+TEST_F(WhiteGrayStudy, AStationWhosePowerNoStudyCanUseIsNamedAndLeftOut)
+{
+    const QString fm = dir.filePath(QStringLiteral("edited.db"));
+    {
+        db::Database d(fm, db::OpenMode::ReadWriteCreate);
+        d.Exec(QStringLiteral("CREATE TABLE information (creation_date integer);"
+                              "INSERT INTO information VALUES (25302);"
+                              "CREATE TABLE fm_data (application_id integer, lat double, lon double, station_class text,"
+                              " station_channel integer, horiz_erp double, vert_erp double, fac_type text,"
+                              " fm_dom_status text, asd_service text, app_service text, fac_callsign text);"
+                              "INSERT INTO fm_data VALUES (1, 601200, 1028160, 'A', 210, -5.5, 1.0, 'ED', 'LIC', 'FM',"
+                              " 'FM', 'KNEG');"));
+    }
+    modWhiteGray::WGStudyHooks h = modWhiteGray::StudyHooks();
+    h.pickStations = [&fm](const modWhiteGray::WGSettings& s, bool, float& range) {
+        return modWhiteGray::PickStudyStations(fm, s, {QStringLiteral("LIC")}, false, range);
+    };
+    modWhiteGray::SetStudyHooks(h);
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    Answer([](frmWGask& ask) { ask.cmdOK->click(); });
+    modWhiteGray::ProcessWG();
+    ASSERT_FALSE(box->asked().empty());
+    EXPECT_TRUE(box->asked()[0].text.contains(QStringLiteral("KNEG: horiz_erp '-5.5' is a negative power (kW)")))
+        << box->asked()[0].text.toStdString();
+    EXPECT_EQ(box->asked().back().text, QStringLiteral("No Stations Found."));
+}
+
 // The study's contours stand on the stations' NAD 83 sites. Its stations come
 // from the FM station database, which gives its sites in NAD 27 as the FCC
 // files them; the study's centre, its census blocks and the map are NAD 83.

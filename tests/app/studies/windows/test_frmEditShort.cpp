@@ -1,6 +1,7 @@
 #include "app/studies/windows/frmEditShort.h"
 
 #include "../ShortListFixture.h"
+#include "tests/integration/StoredPowerColumns.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/FmZones.h"
@@ -205,6 +206,52 @@ TEST_F(EditShort, ABadHeightOrPowerIsRefusedNamingTheBoxAndNothingIsCommitted)
     EXPECT_DOUBLE_EQ(Col(57, "vert_erp").toDouble(), 4.0);
     EXPECT_DOUBLE_EQ(Col(57, "haat_horiz_rc_mtr").toDouble(), 100.0);
     EXPECT_EQ(Col(100000001, "vert_erp").toString(), QStringLiteral("<no row>"));
+}
+
+// An ERP another program left negative or no number shows in its box as
+// stored, in whichever of the station's power columns it stands: another edit
+// keeps it as stored (not 0, not the other columns' figure); a power typed
+// over it is taken for all three.
+TEST_F(EditShort, APowerNoStudyCanUseShowsAsStoredAndIsKeptUntilTypedOver)
+{
+    int walked = 0;
+    for (const integration::PowerColumn& col : integration::PowerColumnsOf(db)) {
+        if (col.table != QLatin1String("fm_data"))
+            continue;
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE(col.column.toStdString() + " " + bad.shown);
+            {
+                // The one row, as the fixture made it, under its first key (each commit re-keys it).
+                db::Database d(db);
+                d.Execute(QStringLiteral("UPDATE fm_data SET application_id = 57, max_horiz_erp = 3, horiz_erp = 2.5,"
+                                         " vert_erp = 4"));
+                d.Execute(QStringLiteral("UPDATE fm_data SET %1 = ?1").arg(col.column), bad.value);
+            }
+            std::int32_t key = 0;
+            {
+                frmEditShort d(db, 57);
+                EXPECT_EQ("'" + d.txtERP->text().toStdString() + "'", bad.shown);
+                d.txtCallSign->setText(QStringLiteral("WZZZ"));
+                msg->QueueAnswer(vbYes);
+                d.cmdReplace_Click();
+                key = d.RecKey();
+            }
+            ASSERT_NE(key, 57);
+            EXPECT_EQ("'" + Col(key, col.column.toLatin1().constData()).toString().toStdString() + "'", bad.shown);
+            const bool horiz = col.column == QLatin1String("horiz_erp");
+            EXPECT_DOUBLE_EQ(Col(key, horiz ? "vert_erp" : "horiz_erp").toDouble(), horiz ? 4.0 : 2.5);
+            frmEditShort again(db, key);
+            again.txtERP->setText(QStringLiteral("6"));
+            emit again.txtERP->textEdited(again.txtERP->text());
+            msg->QueueAnswer(vbYes);
+            again.cmdReplace_Click();
+            ASSERT_NE(again.RecKey(), key);
+            for (const char* c : {"max_horiz_erp", "horiz_erp", "vert_erp"})
+                EXPECT_DOUBLE_EQ(Col(again.RecKey(), c).toDouble(), 6.0) << c;
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 3 * 2);
 }
 
 // A site typed in its NAD 83 boxes, OK, Yes: the new record holds it whole, in the table's
