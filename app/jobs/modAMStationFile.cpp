@@ -205,9 +205,11 @@ void InitNewAMAnt(AmAntSys_Type& sta, AmTowerArray& twrs, AmAugArray& augs)
     // A blank non-directional station at the job centre: one 90-degree tower.
     sta = AmAntSys_Type{};
     sta.ant_mode = AmVariant::FromText(QStringLiteral("ND1"));
+    // The station's records hold the AM tables' NAD 27.
     const std::optional<JobMapValues> map = CurrentJobMapValues();
-    sta.dLat = AmVariant::FromDouble(map ? map->centre.ToNad83().Lat() : 0.0);
-    sta.dLon = AmVariant::FromDouble(map ? map->centre.ToNad83().Lon() : 0.0);
+    const GeoPlace site27 = map ? map->centre.ToNad27() : GeoPlace::Nad27(0.0, 0.0);
+    sta.dLat = AmVariant::FromDouble(site27.Lat());
+    sta.dLon = AmVariant::FromDouble(site27.Lon());
     sta.aug_count = AmVariant::FromInt16(0);
     augs.assign(0, AmAug_Type{});
     sta.tower_count = AmVariant::FromInt16(1);

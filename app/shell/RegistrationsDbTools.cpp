@@ -48,10 +48,12 @@ void OpenCalculator()
     Comm& calc = Calculator();
     const auto& g = Globals();
     calc.SetClientApp(ComponentClientApp{g.AppTitle.toStdString(), g.gUserFolder.toStdString()});
-    calc.setDatum(storedflags::Read(storedflags::kDatumNAD83) ? 1 : 0);
+    const bool nad83 = storedflags::Read(storedflags::kDatumNAD83);
+    calc.setDatum(nad83 ? 1 : 0);
     const JobMapHooks& map = JobMap();
     if (map.isLoaded && map.isLoaded() && map.jobCentre) {
-        const GeoPlace centre = map.jobCentre().ToNad83();
+        // Its first end in the datum the calculator was just told.
+        const GeoPlace centre = map.jobCentre().InOrAsIs(nad83 ? Datum::NAD83 : Datum::NAD27);
         calc.setLatitudeA(centre.Lat());
         calc.setLongitudeA(centre.Lon());
     }

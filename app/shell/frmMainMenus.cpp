@@ -37,6 +37,7 @@
 #include "app/shell/modMainFrame.h"
 #include "app/shell/modShellHooks.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -64,6 +65,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -761,14 +763,18 @@ void frmMain::mnuPUGridAddNew_Click()
     AmTowerArray twrs;
     AmAugArray augs;
     modAMStationFile::ReadFromAMStationFile(fac, sta, twrs, augs, modAMStationFile::DefaultAMStationFile());
-    // The site: the map point of the right-click on the job map, else the job centre.
-    std::pair<double, double> site{0.0, 0.0};
-    if (Globals().gCallingForm == QLatin1String("frmDispJobMap|Map") && DrawHost().popupPoint)
-        site = DrawHost().popupPoint();
-    else if (JobMap().jobCentre)
-        site = {JobMap().jobCentre().ToNad83().Lat(), JobMap().jobCentre().ToNad83().Lon()};
-    sta.dLat = AmVariant::FromDouble(site.first);
-    sta.dLon = AmVariant::FromDouble(site.second);
+    // The site: the map point of the right-click on the job map, else the job centre; both are
+    // the map's NAD 83, and the station's records hold the AM tables' NAD 27.
+    std::optional<GeoPlace> site;
+    if (Globals().gCallingForm == QLatin1String("frmDispJobMap|Map") && DrawHost().popupPoint) {
+        const std::pair<double, double> at = DrawHost().popupPoint();
+        site = GeoPlace::Nad83(at.first, at.second);
+    } else if (JobMap().jobCentre) {
+        site = JobMap().jobCentre();
+    }
+    const GeoPlace site27 = site ? site->ToNad27() : GeoPlace::Nad27(0.0, 0.0);
+    sta.dLat = AmVariant::FromDouble(site27.Lat());
+    sta.dLon = AmVariant::FromDouble(site27.Lon());
     modAMStationFile::EditAMStation(fac, sta, twrs, augs);
 }
 

@@ -47,6 +47,8 @@
 #include "app/terrain/windows/frmHAAT.h"
 #include "components/am/station/AMStation.h"
 #include "components/am/station/frmAMCreate.h"
+#include "components/tools/rngbear/Comm.h"
+#include "components/tools/rngbear/frmRngBear.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
@@ -665,6 +667,59 @@ TEST_F(MapCentreTypedInNad27, TheMapStandsAtTheTowersPublishedPlaceInEitherDatum
         info->close();
         Settle(100);
     }
+}
+
+// The same NAD 27 centre typed for an AM job: a station added from the station table's pop-up
+// starts at the job centre in the AM records' NAD 27, and the Lat/Lon Profiler's first end at the
+// job centre in the datum the profiler is told, in either map datum. Taken as the map's NAD 83
+// figures, each would stand 32 m off.
+TEST_F(MapCentreTypedInNad27, AnAMStationAddedAndTheProfilersFirstEndStandAtTheCentreInTheDatumShown)
+{
+    const published::Pair& tower = published::kPairs[1];
+    ASSERT_STREQ(tower.name, "WUFT tower");
+    const GeoPlace at27 = GeoPlace::Nad27(tower.at27.lat, tower.at27.lon);
+    const GeoPlace at83 = GeoPlace::Nad83(tower.at83.lat, tower.at83.lon);
+
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PressModeButtonUntil(*w, ModeAM));
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    FillTypedJob(*wizard, {QStringLiteral("WUFT"), QStringLiteral("N29:42:34.0"), QStringLiteral("W082:23:40.0"), 850,
+                           true});
+    ASSERT_FALSE(HasFatalFailure());
+    BuildWizardJob(*wizard, path(QStringLiteral("jobs/WUFT.amj")));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << BoxTexts();
+
+    for (const char* datum : {"NAD-83", "NAD-27"}) {
+        SCOPED_TRACE(datum);
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                               QString::fromLatin1(datum));
+        w->RunItem(QStringLiteral("Prof"));
+        Settle(200);
+        frmRngBear* profiler = Comm::Window();
+        ASSERT_TRUE(profiler && profiler->isVisible()) << "the Lat/Lon Profiler did not open";
+        const std::optional<GeoPlace> first = profiler->QVXLatLonA->Place();
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->GetDatum(), DatumNamed(QString::fromLatin1(datum)));
+        const GeoPlace& want = first->GetDatum() == Datum::NAD27 ? at27 : at83;
+        EXPECT_LT(MetresApart(*first, want), 0.15) << "its first end at " << first->Lat() << " " << first->Lon();
+        profiler->close();
+        Settle(100);
+    }
+
+    QAction* add = w->menuItem(QStringLiteral("mnuPUGridAddNew"));
+    ASSERT_NE(add, nullptr);
+    add->trigger();
+    Settle(200);
+    amstation::frmAMCreate* creator = amstation::AMStation::Editor();
+    ASSERT_NE(creator, nullptr) << "Add New Station... opened no station creator";
+    const std::optional<GeoPlace> site = creator->LatLon->Place();
+    ASSERT_TRUE(site.has_value());
+    EXPECT_EQ(site->GetDatum(), Datum::NAD27);
+    EXPECT_LT(MetresApart(*site, at27), 0.15) << "the new station at " << site->Lat() << " " << site->Lon();
+    creator->cmdClose->click();
+    Settle(100);
 }
 
 }  // namespace
