@@ -185,6 +185,28 @@ frmMain* ProgramFixture::StartShown(QSize size)
     return w;
 }
 
+bool ProgramFixture::SaveCloseAndOpenAgain(frmMain& w, const QString& job, const std::function<bool()>& listed)
+{
+    QAction* save = w.menuItem(QStringLiteral("mnuFileSaveJob"));
+    QAction* open = w.menuItem(QStringLiteral("mnuFileOpenJob"));
+    if (!save || !open)
+        return false;
+    boxes->Clear();
+    save->trigger();
+    Settle(300);
+    w.RunItem(QStringLiteral("CloseJob"));
+    Settle(300);
+    if (!Globals().gJobDBPath.isEmpty())
+        return false;
+    dialogs->Queue(job);
+    open->trigger();
+    if (!WaitFor([] { return !Globals().gJobDBPath.isEmpty(); }, 60000))
+        return false;
+    WaitFor(listed, 60000);
+    Settle(500);
+    return true;
+}
+
 void ProgramFixture::PressModeButtonUntil(frmMain& w, int mode)
 {
     for (int k = 0; k < 3 && Globals().gProgramMode != mode; ++k) {

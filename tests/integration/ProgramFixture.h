@@ -157,6 +157,9 @@ protected:
     // of the Help begins; nothing pressed when the program is in it already.
     // A failure is recorded when three presses do not reach it.
     static void PressModeButtonUntil(frmMain& w, int mode);
+    // The open job saved (File > Save Job), closed and opened again from `job` by File > Open, as the
+    // user takes each step; true when a job is open again, and then `listed` is waited for (bounded).
+    bool SaveCloseAndOpenAgain(frmMain& w, const QString& job, const std::function<bool()>& listed);
 
     // Lets the program's own timers run (the delayed redraw, the map's
     // repaint, the server's polls) for `ms`.

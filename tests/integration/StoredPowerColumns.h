@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace integration {
@@ -56,6 +57,19 @@ inline std::vector<BadPower> BadPowers()
 {
     return {{QVariant(-5.5), "'-5.5'", "is a negative power (kW)"},
             {QVariant(QStringLiteral("NaN")), "'NaN'", "is not a number of kW"}};
+}
+
+// Another program's connection to a job's working file sets `column` of the rows `where` picks to
+// `value`: the value the first of them held, or nothing when no row was changed.
+inline std::optional<QVariant> EditByAnotherProgram(const QString& dbPath, const QString& table, const QString& column,
+                                                    const QString& where, const QVariant& value)
+{
+    db::Database other(dbPath, db::OpenMode::ReadWrite);
+    const QVariant kept = other.QueryValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, table, where))
+                              .value_or(QVariant());
+    if (other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(table, column, where), value) == 0)
+        return std::nullopt;
+    return kept;
 }
 
 }  // namespace integration

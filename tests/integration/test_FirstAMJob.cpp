@@ -197,8 +197,6 @@ TEST_F(FirstAMJob, AnEditedPowerInTheJobCostsItsSystemNotTheJob)
     };
     ASSERT_TRUE(WaitFor([&] { return modStationList::Current().NewDataCurrent && !systems().empty(); }, 60000));
     const std::vector<int> before = systems();
-    QAction* save = w->menuItem(QStringLiteral("mnuFileSaveJob"));
-    ASSERT_NE(save, nullptr);
 
     int walked = 0;
     for (const integration::PowerColumn& c : integration::PowerColumnsOf(Globals().gJobDBPath)) {
@@ -228,28 +226,13 @@ TEST_F(FirstAMJob, AnEditedPowerInTheJobCostsItsSystemNotTheJob)
                           QStringLiteral(" in ") + call)
                              .toStdString());
             const QString where = QStringLiteral("ant_sys_id = %1").arg(key);
-            QVariant kept;
-            {
-                // Another program's connection to the open job's working file.
-                db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
-                kept = other.QueryValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c.column, c.table, where))
-                           .value_or(QVariant());
-                ASSERT_EQ(other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where),
-                                        bad.value),
-                          1);
-            }
+            const std::optional<QVariant> kept =
+                integration::EditByAnotherProgram(Globals().gJobDBPath, c.table, c.column, where, bad.value);
+            ASSERT_TRUE(kept.has_value());
             ++walked;
-            boxes->Clear();
-            save->trigger();
-            Settle(300);
-            w->RunItem(QStringLiteral("CloseJob"));
-            Settle(300);
-            ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
-            dialogs->Queue(job);
-            w->menuItem(QStringLiteral("mnuFileOpenJob"))->trigger();
-            ASSERT_TRUE(WaitFor([] { return !Globals().gJobDBPath.isEmpty(); }, 60000)) << Asked().join(" | ").toStdString();
-            WaitFor([&] { return modStationList::Current().NewDataCurrent && !systems().empty(); }, 60000);
-            Settle(500);
+            ASSERT_TRUE(SaveCloseAndOpenAgain(
+                *w, job, [&] { return modStationList::Current().NewDataCurrent && !systems().empty(); }))
+                << Asked().join(" | ").toStdString();
             const QString said = Asked().join(QStringLiteral(" | "));
             EXPECT_TRUE(testutil::NoErrorTrap(said));
             EXPECT_FALSE(said.contains(QLatin1String("Invalid or Damaged Jobfile"))) << said.toStdString();
@@ -269,8 +252,7 @@ TEST_F(FirstAMJob, AnEditedPowerInTheJobCostsItsSystemNotTheJob)
             } catch (const std::exception& e) {
                 EXPECT_TRUE(QString::fromUtf8(e.what()).contains(call)) << e.what();
             }
-            db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
-            other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where), kept);
+            integration::EditByAnotherProgram(Globals().gJobDBPath, c.table, c.column, where, *kept);
         }
     }
     EXPECT_GE(walked, 2) << "no power column of the job's schema was walked";

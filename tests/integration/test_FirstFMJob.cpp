@@ -1681,8 +1681,6 @@ TEST_F(FirstFMJob, AnEditedPowerInTheJobCostsItsStationNotTheJob)
     };
     ASSERT_TRUE(WaitFor([&] { return modStationList::Current().NewDataCurrent && !calls().isEmpty(); }, 60000));
     const QStringList before = calls();
-    QAction* save = w->menuItem(QStringLiteral("mnuFileSaveJob"));
-    ASSERT_NE(save, nullptr);
 
     int walked = 0;
     for (const integration::PowerColumn& c : integration::PowerColumnsOf(Globals().gJobDBPath)) {
@@ -1712,28 +1710,13 @@ TEST_F(FirstFMJob, AnEditedPowerInTheJobCostsItsStationNotTheJob)
                           QStringLiteral(" in ") + call)
                              .toStdString());
             const QString where = QStringLiteral("application_id = %1").arg(key);
-            QVariant kept;
-            {
-                // Another program's connection to the open job's working file.
-                db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
-                kept = other.QueryValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c.column, c.table, where))
-                           .value_or(QVariant());
-                ASSERT_EQ(other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where),
-                                        bad.value),
-                          1);
-            }
+            const std::optional<QVariant> kept =
+                integration::EditByAnotherProgram(Globals().gJobDBPath, c.table, c.column, where, bad.value);
+            ASSERT_TRUE(kept.has_value());
             ++walked;
-            boxes->Clear();
-            save->trigger();
-            Settle(300);
-            w->RunItem(QStringLiteral("CloseJob"));
-            Settle(300);
-            ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
-            dialogs->Queue(job);
-            w->menuItem(QStringLiteral("mnuFileOpenJob"))->trigger();
-            ASSERT_TRUE(WaitFor([] { return !Globals().gJobDBPath.isEmpty(); }, 60000)) << Asked().join(" | ").toStdString();
-            WaitFor([&] { return modStationList::Current().NewDataCurrent && !calls().isEmpty(); }, 60000);
-            Settle(500);
+            ASSERT_TRUE(SaveCloseAndOpenAgain(
+                *w, job, [&] { return modStationList::Current().NewDataCurrent && !calls().isEmpty(); }))
+                << Asked().join(" | ").toStdString();
             // The contour request for the station, and the scan's reader.
             FMContourInfo contour;
             EXPECT_FALSE(GCI_ContourInfoByKey(ReadStationRecord(static_cast<std::int32_t>(key), Globals().gJobDBPath),
@@ -1758,8 +1741,7 @@ TEST_F(FirstFMJob, AnEditedPowerInTheJobCostsItsStationNotTheJob)
             const QStringList now = calls();
             EXPECT_EQ(now.count(call), before.count(call) - 1) << now.join(" ").toStdString();
             EXPECT_EQ(now.size(), before.size() - 1) << now.join(" ").toStdString();
-            db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
-            other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where), kept);
+            integration::EditByAnotherProgram(Globals().gJobDBPath, c.table, c.column, where, *kept);
         }
     }
     EXPECT_GE(walked, 6) << "the job's fm_data power columns were not all walked";

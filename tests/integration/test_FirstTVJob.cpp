@@ -900,8 +900,6 @@ TEST_F(FirstTVJob, AnEditedPowerInTheJobCostsItsStationNotTheJob)
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
     ASSERT_TRUE(WaitFor([] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }, 60000));
     const QStringList before = StationTableCalls();
-    QAction* save = w->menuItem(QStringLiteral("mnuFileSaveJob"));
-    ASSERT_NE(save, nullptr);
 
     // A station the table shows once, other than the job's own, and its key.
     qint64 key = 0;
@@ -930,30 +928,17 @@ TEST_F(FirstTVJob, AnEditedPowerInTheJobCostsItsStationNotTheJob)
             SCOPED_TRACE((c.table + QLatin1Char('.') + c.column + QLatin1Char(' ') + QLatin1String(bad.shown)).toStdString());
             // Another program's connection to the open job's working file; a
             // table without the station's key has its first row changed.
-            QVariant kept;
             const bool ofStation = c.table == QLatin1String("tv_eng_data");
             const QString where = ofStation ? QStringLiteral("application_id = %1").arg(key)
                                             : QStringLiteral("rowid = (SELECT min(rowid) FROM %1)").arg(c.table);
-            {
-                db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
-                kept = other.QueryValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c.column, c.table, where))
-                           .value_or(QVariant());
-                if (other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where),
-                                  bad.value) == 0)
-                    continue;  // the job holds no row of this table
-            }
+            const std::optional<QVariant> kept =
+                integration::EditByAnotherProgram(Globals().gJobDBPath, c.table, c.column, where, bad.value);
+            if (!kept)
+                continue;  // the job holds no row of this table
             ++walked;
-            boxes->Clear();
-            save->trigger();
-            Settle(300);
-            w->RunItem(QStringLiteral("CloseJob"));
-            Settle(300);
-            ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
-            dialogs->Queue(job);
-            w->menuItem(QStringLiteral("mnuFileOpenJob"))->trigger();
-            ASSERT_TRUE(WaitFor([] { return !Globals().gJobDBPath.isEmpty(); }, 60000)) << Asked().join(" | ").toStdString();
-            WaitFor([] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }, 60000);
-            Settle(500);
+            ASSERT_TRUE(SaveCloseAndOpenAgain(
+                *w, job, [] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }))
+                << Asked().join(" | ").toStdString();
             const QString said = Asked().join(QStringLiteral(" | "));
             EXPECT_TRUE(testutil::NoErrorTrap(said));
             EXPECT_FALSE(said.contains(QLatin1String("Invalid or Damaged Jobfile"))) << said.toStdString();
@@ -979,8 +964,7 @@ TEST_F(FirstTVJob, AnEditedPowerInTheJobCostsItsStationNotTheJob)
                 EXPECT_TRUE(drawnFor);
             }
             EXPECT_TRUE(calls.contains(QStringLiteral("WEIQ")));
-            db::Database other(Globals().gJobDBPath, db::OpenMode::ReadWrite);
-            other.Execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3").arg(c.table, c.column, where), kept);
+            integration::EditByAnotherProgram(Globals().gJobDBPath, c.table, c.column, where, *kept);
         }
     }
     EXPECT_GE(walked, 2) << "no power column of the job's schema was walked";
