@@ -2,6 +2,7 @@
 
 #include "app/allocation/StationRecords.h"
 #include "app/core/StoredPower.h"
+#include "app/core/StoredValueText.h"
 #include "platform/db/DbError.h"
 
 
@@ -16,15 +17,7 @@ BadValue::BadValue(const QString& field, const QString& value, const QString& wh
 {
 }
 
-QString ShownValue(const QVariant& v)
-{
-    if (v.isNull())
-        return QStringLiteral("NULL");
-    QString t = v.toString();
-    if (t.size() > 40)
-        t = t.left(40) + QStringLiteral("...");
-    return QStringLiteral("'") + t + QStringLiteral("'");
-}
+QString ShownValue(const QVariant& v) { return StoredValueText(v); }
 
 Row::Row(db::Statement& st) : st_(st)
 {

@@ -1,6 +1,7 @@
 #include "app/jobs/JobRecordSettings.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/StoredValueText.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/JobHooks.h"
 #include "platform/db/Database.h"
@@ -15,16 +16,6 @@
 
 namespace {
 
-QString storedText(const QVariant& v)
-{
-    if (v.isNull())
-        return QStringLiteral("NULL");
-    QString t = v.toString();
-    if (t.size() > 40)
-        t = t.left(40) + QStringLiteral("...");
-    return QStringLiteral("'") + t + QStringLiteral("'");
-}
-
 // The stored value as a number, or why it is none.
 std::optional<double> storedNumber(const QVariant& v, QString& why)
 {
@@ -35,7 +26,7 @@ std::optional<double> storedNumber(const QVariant& v, QString& why)
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(d)) {
-        why = storedText(v) + QStringLiteral(" is not a number");
+        why = StoredValueText(v) + QStringLiteral(" is not a number");
         return std::nullopt;
     }
     return d;
@@ -76,7 +67,7 @@ QString ScanRangeProblem(const QVariant& stored)
         return why;
     // The scan's readers take a whole number of km of 16 bits.
     if (!(std::nearbyint(*km) >= 1 && std::nearbyint(*km) <= 32767))
-        return storedText(stored) + QStringLiteral(" km is no scan range (1 to 32767 km)");
+        return StoredValueText(stored) + QStringLiteral(" km is no scan range (1 to 32767 km)");
     return {};
 }
 
@@ -87,7 +78,7 @@ QString CentreOffsetProblem(const QVariant& stored)
     if (!km)
         return why;
     if (std::fabs(*km) > kMaxCentreOffset_km)
-        return storedText(stored) + QStringLiteral(" km is farther than half the globe");
+        return StoredValueText(stored) + QStringLiteral(" km is farther than half the globe");
     return {};
 }
 
