@@ -153,6 +153,24 @@ protected:
             return nullptr;
         return ShowProgram();
     }
+    // WEIQ's job (channel 30) built from the shipped database through the basic search and the
+    // wizard, saved as `job`, its station table listed; nullptr when the shipped database is absent.
+    frmMain* OpenWeiqJob(const QString& job)
+    {
+        frmMain* w = StartWithShippedTV();
+        if (!w)
+            return nullptr;
+        modMapping::InitDrawOrder(QStringLiteral("TV"));
+        frmNewJob* wizard = StationWizard(*w, QStringLiteral("WEIQ"), QStringLiteral("WEIQ"));
+        EXPECT_NE(wizard, nullptr);
+        if (!wizard)
+            return nullptr;
+        FinishWizard(*wizard, job);
+        EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+        EXPECT_TRUE(
+            WaitFor([] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }, 60000));
+        return w;
+    }
     // Basic search for WLED, "Build This Job" on WLED-TV: the wizard it opens.
     frmNewJob* WledWizard(frmMain& w) { return StationWizard(w, QStringLiteral("WLED"), QStringLiteral("WLED-TV")); }
     // Basic search for `typed`, "Build This Job" on the row of `callsign`.
@@ -813,16 +831,11 @@ TEST_F(FirstTVJob, ADatabaseRowWithAPowerNoStudyCanUseIsNamedAndTheJobOpens)
 // station is on another channel, and no error trap shows.
 TEST_F(FirstTVJob, AnEditedChannelInTheJobCostsItsRowNotTheJob)
 {
-    frmMain* w = StartWithShippedTV();
-    if (!w)
-        GTEST_SKIP() << "no shipped TV database";
-    modMapping::InitDrawOrder(QStringLiteral("TV"));
-    frmNewJob* wizard = StationWizard(*w, QStringLiteral("WEIQ"), QStringLiteral("WEIQ"));
-    ASSERT_NE(wizard, nullptr);
     const QString job = path("jobs/WEIQ.tvj");
-    FinishWizard(*wizard, job);
-    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
-    ASSERT_TRUE(WaitFor([] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }, 60000));
+    frmMain* w = OpenWeiqJob(job);
+    if (!w && !HasFailure())
+        GTEST_SKIP() << "no shipped TV database";
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(JobChan(), 30);
     ASSERT_NE(frmDispJobControl::Instance(), nullptr);
     ASSERT_EQ(frmDispJobControl::Instance()->Cbo_TVService->currentText(), QStringLiteral("Digital TV"));
@@ -889,16 +902,11 @@ TEST_F(FirstTVJob, AnEditedChannelInTheJobCostsItsRowNotTheJob)
 // other stations stay; no error trap shows.
 TEST_F(FirstTVJob, AnEditedPowerInTheJobCostsItsStationNotTheJob)
 {
-    frmMain* w = StartWithShippedTV();
-    if (!w)
-        GTEST_SKIP() << "no shipped TV database";
-    modMapping::InitDrawOrder(QStringLiteral("TV"));
-    frmNewJob* wizard = StationWizard(*w, QStringLiteral("WEIQ"), QStringLiteral("WEIQ"));
-    ASSERT_NE(wizard, nullptr);
     const QString job = path("jobs/WEIQ.tvj");
-    FinishWizard(*wizard, job);
-    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
-    ASSERT_TRUE(WaitFor([] { return modStationList::Current().NewDataCurrent && !StationTableCalls().isEmpty(); }, 60000));
+    frmMain* w = OpenWeiqJob(job);
+    if (!w && !HasFailure())
+        GTEST_SKIP() << "no shipped TV database";
+    ASSERT_FALSE(HasFailure());
     const QStringList before = StationTableCalls();
 
     // A station the table shows once, other than the job's own, and its key.

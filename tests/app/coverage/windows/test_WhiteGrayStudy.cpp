@@ -128,6 +128,29 @@ protected:
                                  QStringLiteral("?"));
     }
 
+    // A station database `name` holding the one FM row `row` (its columns those of a shipped
+    // database's fm_data with `extraColumns` after them), which the study's station search reads.
+    QString StudyStationsFrom(const char* name, const QString& extraColumns, const QString& row)
+    {
+        const QString fm = dir.filePath(QString::fromLatin1(name));
+        {
+            db::Database d(fm, db::OpenMode::ReadWriteCreate);
+            d.Exec(QStringLiteral("CREATE TABLE information (creation_date integer);"
+                                  "INSERT INTO information VALUES (25302);"
+                                  "CREATE TABLE fm_data (application_id integer, lat double, lon double, station_class"
+                                  " text, station_channel integer, horiz_erp double, vert_erp double, fac_type text,"
+                                  " fm_dom_status text, asd_service text, app_service text%1);"
+                                  "INSERT INTO fm_data VALUES (%2);")
+                       .arg(extraColumns, row));
+        }
+        modWhiteGray::WGStudyHooks h = modWhiteGray::StudyHooks();
+        h.pickStations = [fm](const modWhiteGray::WGSettings& s, bool, float& range) {
+            return modWhiteGray::PickStudyStations(fm, s, {QStringLiteral("LIC")}, false, range);
+        };
+        modWhiteGray::SetStudyHooks(h);
+        return fm;
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<SettingsStore> store;
     std::vector<modWhiteGray::WGStation> stations;
@@ -431,21 +454,8 @@ TEST_F(WhiteGrayStudy, AbandonedNewStudiesWriteNothing)
 // nothing, once, and not "No Stations Found.".
 TEST_F(WhiteGrayStudy, ADatabaseWithoutFacilityTypesIsNamedNotNoStations)
 {
-    const QString fm = dir.filePath(QStringLiteral("untyped.db"));
-    {
-        db::Database d(fm, db::OpenMode::ReadWriteCreate);
-        d.Exec(QStringLiteral("CREATE TABLE information (creation_date integer);"
-                              "INSERT INTO information VALUES (25302);"
-                              "CREATE TABLE fm_data (application_id integer, lat double, lon double, station_class text,"
-                              " station_channel integer, horiz_erp double, vert_erp double, fac_type text,"
-                              " fm_dom_status text, asd_service text, app_service text);"
-                              "INSERT INTO fm_data VALUES (1, 601200, 1028160, 'A', 210, 1.0, 1.0, NULL, 'LIC', 'FM', 'FM');"));
-    }
-    modWhiteGray::WGStudyHooks h = modWhiteGray::StudyHooks();
-    h.pickStations = [&fm](const modWhiteGray::WGSettings& s, bool, float& range) {
-        return modWhiteGray::PickStudyStations(fm, s, {QStringLiteral("LIC")}, false, range);
-    };
-    modWhiteGray::SetStudyHooks(h);
+    const QString fm =
+        StudyStationsFrom("untyped.db", QString(), QStringLiteral("1, 601200, 1028160, 'A', 210, 1.0, 1.0, NULL, 'LIC', 'FM', 'FM'"));
     auto box = std::make_shared<ScriptedMsgBoxService>();
     ScopedMsgBoxService scoped(box);
     Answer([](frmWGask& ask) { ask.cmdOK->click(); });
@@ -473,22 +483,8 @@ TEST_F(WhiteGrayStudy, ADatabaseWithoutFacilityTypesIsNamedNotNoStations)
 // without it.
 TEST_F(WhiteGrayStudy, AStationWhosePowerNoStudyCanUseIsNamedAndLeftOut)
 {
-    const QString fm = dir.filePath(QStringLiteral("edited.db"));
-    {
-        db::Database d(fm, db::OpenMode::ReadWriteCreate);
-        d.Exec(QStringLiteral("CREATE TABLE information (creation_date integer);"
-                              "INSERT INTO information VALUES (25302);"
-                              "CREATE TABLE fm_data (application_id integer, lat double, lon double, station_class text,"
-                              " station_channel integer, horiz_erp double, vert_erp double, fac_type text,"
-                              " fm_dom_status text, asd_service text, app_service text, fac_callsign text);"
-                              "INSERT INTO fm_data VALUES (1, 601200, 1028160, 'A', 210, -5.5, 1.0, 'ED', 'LIC', 'FM',"
-                              " 'FM', 'KNEG');"));
-    }
-    modWhiteGray::WGStudyHooks h = modWhiteGray::StudyHooks();
-    h.pickStations = [&fm](const modWhiteGray::WGSettings& s, bool, float& range) {
-        return modWhiteGray::PickStudyStations(fm, s, {QStringLiteral("LIC")}, false, range);
-    };
-    modWhiteGray::SetStudyHooks(h);
+    StudyStationsFrom("edited.db", QStringLiteral(", fac_callsign text"),
+                      QStringLiteral("1, 601200, 1028160, 'A', 210, -5.5, 1.0, 'ED', 'LIC', 'FM', 'FM', 'KNEG'"));
     auto box = std::make_shared<ScriptedMsgBoxService>();
     ScopedMsgBoxService scoped(box);
     Answer([](frmWGask& ask) { ask.cmdOK->click(); });
