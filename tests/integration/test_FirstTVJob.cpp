@@ -108,6 +108,8 @@ GeoPlace WledNad27Site()
     return p;
 }
 
+QStringList StationTableCalls();   // below, beside the tests that read the table
+
 class FirstTVJob : public integration::ProgramFixture {
 protected:
     void SetUp() override
