@@ -2,11 +2,14 @@
 // and the file dialog's two directions.
 #include "JobFileFixture.h"
 
+#include "app/jobs/JobHooks.h"
 #include "app/jobs/modAMStationFile.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 namespace {
 
@@ -210,4 +213,20 @@ TEST_F(AMStationFileTest, TheShippedDefaultStationIsTheBlankNewStation)
                                                      QStringLiteral("Default.amsd")));
     Station read;
     ASSERT_TRUE(modAMStationFile::DecodeStation(bytes, read.fac, read.sta, read.twrs, read.augs));
+}
+
+// A blank new station stands at the map centre in the AM records' NAD 27: the centre at a tower whose
+// figures in both datums are published (WUFT, NAD 83 29.709689, -82.394274; NAD 27 29 42 34, 82 23 40 W).
+TEST_F(AMStationFileTest, TheBlankNewStationStandsAtTheMapCentreInNad27)
+{
+    SetJobMapValuesProvider([] {
+        JobMapValues v;
+        v.centre = GeoPlace::Nad83(29.709689, -82.394274);
+        return std::optional<JobMapValues>(v);
+    });
+    Station blank;
+    modAMStationFile::InitNewAMAnt(blank.sta, blank.twrs, blank.augs);
+    SetJobMapValuesProvider(nullptr);
+    EXPECT_NEAR(blank.sta.dLat.ToDouble(), 29 + 42 / 60.0 + 34 / 3600.0, 0.15 / 111000.0);
+    EXPECT_NEAR(blank.sta.dLon.ToDouble(), -(82 + 23 / 60.0 + 40 / 3600.0), 0.15 / 97000.0);
 }
