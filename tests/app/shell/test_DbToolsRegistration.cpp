@@ -70,15 +70,17 @@ TEST_F(DbToolsRegistrationTest, CalcAndProfOpenTheCalculatorAtTheMapCentre)
     Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
                            QStringLiteral("NAD-27"));
     JobMap().isLoaded = [] { return true; };
-    JobMap().jobCentre = [] { return GeoPlace::Nad83(38.5, -77.25); };
+    // The map centre at the WUFT tower, whose figures in both datums are published: NAD 83
+    // 29.709689, -82.394274; NAD 27 29 42 34 N, 82 23 40 W. Location A shows it in NAD 27.
+    JobMap().jobCentre = [] { return GeoPlace::Nad83(29.709689, -82.394274); };
     main = std::make_unique<frmMain>();
     for (const char* key : {"Calc", "Prof"}) {
         main->RunItem(QString::fromLatin1(key));
         frmRngBear* w = Comm::Window();
         ASSERT_NE(w, nullptr) << key;
         EXPECT_EQ(w->fraA->title(), QStringLiteral("Location A NAD-27"));
-        EXPECT_DOUBLE_EQ(w->QVXLatLonA->LatDDeg(), 38.5);
-        EXPECT_DOUBLE_EQ(w->QVXLatLonA->LonDDeg(), -77.25);
+        EXPECT_NEAR(w->QVXLatLonA->LatDDeg(), 29 + 42 / 60.0 + 34 / 3600.0, 0.15 / 111000.0);
+        EXPECT_NEAR(w->QVXLatLonA->LonDDeg(), -(82 + 23 / 60.0 + 40 / 3600.0), 0.15 / 97000.0);
         EXPECT_EQ(w->QVXLatLonB->LatDDeg(), -999.0);
     }
     EXPECT_TRUE(boxes->asked().empty());
