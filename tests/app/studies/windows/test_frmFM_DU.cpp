@@ -3,6 +3,7 @@
 
 #include "app/contours/ContourStudies.h"
 #include "app/core/Polygon.h"
+#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/NumberBox.h"
@@ -10,9 +11,11 @@
 #include "app/studies/StudyPolygons.h"
 #include "app/studies/StudyRecords.h"
 #include "app/studies/modTV6Int.h"
+#include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/ErrorTrapSeen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -587,3 +590,48 @@ TEST_F(FMDUWindow, ChannelSixLinesWaitForTheirStations)
     // The boxes stay ticked, waiting for the station.
     EXPECT_TRUE(w.ckShowContour[2]->isChecked());
 }
+
+// A station handed to either study window (as the station table's pop-up hands it) whose power
+// another program left negative or no number: the window names the station, the field and the value
+// in a box of its own, keeps the stations it had, and the error trap never shows.
+TEST_F(FMDUWindow, AStationWhosePowerNoStudyCanUseIsNamedByTheWindowThatTakesIt)
+{
+    const QString job = tmp.filePath(QStringLiteral("job.db"));
+    {
+        db::Database d(job, db::OpenMode::ReadWriteCreate);
+        d.Exec("CREATE TABLE fm_data (application_id int, fac_callsign text, lat float, lon float, "
+               "station_channel int, antenna_id int, ant_rotation float, max_horiz_erp float, horiz_erp float, "
+               "vert_erp float, rcamsl_horiz_mtr float);"
+               "INSERT INTO fm_data VALUES (7, 'WFMA', 576000, 1440000, 210, 0, 0, 3, -2.5, 1.5, 300);"
+               "CREATE TABLE tv6_data (application_id int, fac_callsign text, lat float, lon float, antenna_id int);"
+               "INSERT INTO tv6_data VALUES (9, 'WTVS', 576000, 1441000, 0);"
+               "CREATE TABLE tv6x_data (application_id int, ant_rotation float, rcamsl_horiz_mtr float, "
+               "effective_erp float);"
+               "INSERT INTO tv6x_data VALUES (9, 0, 400, 'NaN')");
+    }
+    Globals().gJobDBPath = job;
+    modErrorTrap::ResetForTests();
+    auto du = std::make_unique<frmFM_DU>();
+    frmTV6Int tv6;
+    struct Case {
+        const char* window;
+        std::function<bool()> take;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"D/U", [&] { return du->TakeStation(true, 7); }, "WFMA: horiz_erp '-2.5' is a negative power (kW)"},
+        {"TV6 with the FM station", [&] { return tv6.TakeStation(7); }, "WFMA: horiz_erp '-2.5' is a negative power (kW)"},
+        {"TV6 with the TV station", [&] { return tv6.TakeStation(9); }, "WTVS: effective_erp 'NaN' is not a number of kW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        msg->Clear();
+        const std::int32_t heldDu = gFMDUStudy().Protected.application_id;
+        EXPECT_FALSE(c.take());
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_EQ(msg->asked().front().text, QLatin1String(c.named));
+        EXPECT_TRUE(testutil::NoErrorTrap(msg->asked().front().text));
+        EXPECT_EQ(gFMDUStudy().Protected.application_id, heldDu);
+    }
+}
+
