@@ -34,28 +34,42 @@ QString Fault(double kw)
     return {};
 }
 
-QString Fault(const QVariant& stored)
+namespace {
+
+// What a stored power reads as: no figure (NULL or a blank text), a number, or a text that is none.
+struct Reading {
+    bool none = false;
+    std::optional<double> number;
+};
+Reading Read(const QVariant& stored)
 {
     if (stored.isNull())
-        return {};
+        return {true, std::nullopt};
     if (IsNumber(stored))
-        return Fault(stored.toDouble());
-    const std::string text = stored.toString().toStdString();
-    const textnumber::Reading r = textnumber::Read(text);
+        return {false, stored.toDouble()};
+    const textnumber::Reading r = textnumber::Read(stored.toString().toStdString());
     if (r.fault == textnumber::Fault::Empty)
-        return {};
+        return {true, std::nullopt};
     // A text "NaN" or "inf" is no number to the reader, as it is to a study.
-    return r.ok() ? Fault(r.value) : kNotANumber;
+    return {false, r.ok() ? std::optional<double>(r.value) : std::nullopt};
+}
+
+}  // namespace
+
+QString Fault(const QVariant& stored)
+{
+    const Reading r = Read(stored);
+    if (r.none)
+        return {};
+    return r.number ? Fault(*r.number) : kNotANumber;
 }
 
 std::optional<double> Figure(const QVariant& stored)
 {
-    if (stored.isNull() || !Fault(stored).isEmpty())
+    const Reading r = Read(stored);
+    if (!r.number || !Fault(*r.number).isEmpty())
         return std::nullopt;
-    if (IsNumber(stored))
-        return stored.toDouble();
-    const textnumber::Reading r = textnumber::Read(stored.toString().toStdString());
-    return r.ok() ? std::optional<double>(r.value) : std::nullopt;
+    return r.number;
 }
 
 }  // namespace storedpower

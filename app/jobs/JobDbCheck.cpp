@@ -113,13 +113,10 @@ void needDate(const QVariant& v)
 
 double needNumber(const QVariant& v, const char* field)
 {
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        empty(field);
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        throw BadField(field, shown(v) + QStringLiteral(" is not a number"));
-    return d;
+    QString why;
+    if (const std::optional<double> d = StoredNumber(v, why))
+        return *d;
+    throw BadField(field, why);
 }
 
 int needInt16(const QVariant& v, const char* field)

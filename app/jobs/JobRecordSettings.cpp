@@ -14,10 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-// The stored value as a number, or why it is none.
-std::optional<double> storedNumber(const QVariant& v, QString& why)
+std::optional<double> StoredNumber(const QVariant& v, QString& why)
 {
     if (v.isNull() || v.toString().trimmed().isEmpty()) {
         why = QStringLiteral("the field is empty");
@@ -31,6 +28,8 @@ std::optional<double> storedNumber(const QVariant& v, QString& why)
     }
     return d;
 }
+
+namespace {
 
 struct RecordSetting {
     const char* column;
@@ -62,7 +61,7 @@ int DefaultScanRange_km(int mode) { return mode == ModeAM ? 600 : mode == ModeTV
 QString ScanRangeProblem(const QVariant& stored)
 {
     QString why;
-    const auto km = storedNumber(stored, why);
+    const auto km = StoredNumber(stored, why);
     if (!km)
         return why;
     // The scan's readers take a whole number of km of 16 bits.
@@ -74,7 +73,7 @@ QString ScanRangeProblem(const QVariant& stored)
 QString CentreOffsetProblem(const QVariant& stored)
 {
     QString why;
-    const auto km = storedNumber(stored, why);
+    const auto km = StoredNumber(stored, why);
     if (!km)
         return why;
     if (std::fabs(*km) > kMaxCentreOffset_km)

@@ -12,12 +12,18 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 // The scan range a new job of `mode` (0 FM, 1 AM, 2 TV) is offered, km.
 int DefaultScanRange_km(int mode);
 
 // A centre farther from its site than half the globe's circumference (the
 // WGS 84 equator, 2 x pi x 6378.137 km) is no place: such an offset is no value.
 inline constexpr double kMaxCentreOffset_km = 20037.5;
+
+// A value of the job's record as a number, or nothing and why ("the field is empty", "'abc' is not a
+// number"): the one reading of a number field the job check and the settings share.
+std::optional<double> StoredNumber(const QVariant& stored, QString& why);
 
 // Why a stored setting cannot be taken ("" when it can), in the user's words.
 QString ScanRangeProblem(const QVariant& stored);

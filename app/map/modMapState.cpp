@@ -16,8 +16,6 @@ MapStateData& MapState() { return gState; }
 void ResetMapState() { gState = MapStateData{}; }
 void ResetMapJobState() { static_cast<MapJobState&>(gState) = MapJobState{}; }
 
-void MapJobState::SetCentre(const GeoPlace& place) { centre_ = place.ToNad83(); }
-
 MapPanelLink& MapPanel() { return gPanel; }
 void ResetMapPanel() { gPanel = MapPanelLink{}; }
 

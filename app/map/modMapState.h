@@ -18,6 +18,7 @@
 
 #include "app/core/clsLatLon.h"
 #include "platform/tools/GeoPlace.h"
+#include "platform/tools/Nad83Place.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,8 +68,8 @@ struct MapJobState {
     // The map centre, origin of the map plane, held in the map's datum (NAD 83).
     // SetCentre takes a place of either datum: a NAD 27 one is shifted through
     // GeoPlace, so no caller hands the map figures whose datum it has lost.
-    const GeoPlace& Centre() const { return centre_; }
-    void SetCentre(const GeoPlace& place);
+    const GeoPlace& Centre() const { return centre_.Place(); }
+    void SetCentre(const GeoPlace& place) { centre_ = place; }
     std::vector<clsLatLon> RDQs;   // centres in the order visited (full precision)
     int RDQcc = 0;                 // 1-based position of the current centre; 0 while empty
     bool RDQre = false;            // an undo/redo move is being replayed
@@ -89,7 +90,7 @@ struct MapJobState {
     std::vector<clsLatLon> gGPSTrail;   // GPS trail points (new with each map window)
 
 private:
-    GeoPlace centre_;              // always NAD 83
+    Nad83Place centre_;
 };
 
 // The map window's state: the open job's (above) and what the window keeps
