@@ -52,26 +52,23 @@ int ChannelNumber(const QString& text)
 }
 
 // What Add and Replace store of the dialog's station, checked before anything
-// is written: the channel number and the site converted to NAD-83 and then to
-// the table's units (longitude positive west).
+// is written: the channel number and the site in the table's units (NAD 83,
+// longitude positive west).
 struct StoredSite {
     int channel = 0;
     qint64 latUnits = 0;
     qint64 lonUnits = 0;
 };
 
-StoredSite PrepareForStore(const WhatIfStation& s, const QString& comments, const DatumToNad83& toNad83)
+StoredSite PrepareForStore(const WhatIfStation& s, const QString& comments)
 {
     CheckComments(comments);
     valuerange::Require(kFMErp_kW, s.erp, QStringLiteral("The station's ERP (kW)"));
     valuerange::Require(kAmsl_m, s.amsl, QStringLiteral("The station's AMSL (m)"));
     StoredSite out;
     out.channel = ChannelNumber(s.channel);
-    double lat = s.lat, lon = s.lon;  // east positive, as the converter expects
-    if (toNad83)
-        toNad83(lat, lon);
-    out.latUnits = jobcoords::LatUnits(lat);
-    out.lonUnits = jobcoords::LonUnits(lon);
+    out.latUnits = jobcoords::LatUnits(s.site.Lat());
+    out.lonUnits = jobcoords::LonUnits(s.site.Lon());
     return out;
 }
 
@@ -157,8 +154,8 @@ std::optional<WhatIfStation> GetGridInfo(db::Database& job, const QString& key, 
         s.callSign = s.callSign.mid(1);
     if (s.callSign.contains(kSecondMark))
         s.callSign = s.callSign.mid(1);
-    s.lat = jobcoords::LatDegrees(st.GetDouble(1));
-    s.lon = jobcoords::LonDegrees(st.GetDouble(2));
+    // An FM job's tables hold NAD 83: its builder moved every site from the station databases' NAD 27.
+    s.site = GeoPlace::Nad83(jobcoords::LatDegrees(st.GetDouble(1)), jobcoords::LonDegrees(st.GetDouble(2)));
 
     bool failed = !full;
     if (full) {
@@ -211,10 +208,9 @@ std::int32_t NextUserApplicationId(db::Database& job)
     return largest < kFirstUserId ? kFirstUserId : static_cast<std::int32_t>(largest + 1);
 }
 
-std::int32_t AddStation(db::Database& job, const WhatIfStation& s, const QString& comments,
-                        const DatumToNad83& toNad83)
+std::int32_t AddStation(db::Database& job, const WhatIfStation& s, const QString& comments)
 {
-    const StoredSite site = PrepareForStore(s, comments, toNad83);
+    const StoredSite site = PrepareForStore(s, comments);
     db::Transaction tx(job);
     const std::int32_t id = NextUserApplicationId(job);
     db::Statement st = job.Prepare(QStringLiteral(
@@ -240,10 +236,9 @@ std::int32_t AddStation(db::Database& job, const WhatIfStation& s, const QString
     return id;
 }
 
-bool ReplaceStation(db::Database& job, std::int32_t selectedId, const WhatIfStation& s, const QString& comments,
-                    const DatumToNad83& toNad83)
+bool ReplaceStation(db::Database& job, std::int32_t selectedId, const WhatIfStation& s, const QString& comments)
 {
-    const StoredSite site = PrepareForStore(s, comments, toNad83);
+    const StoredSite site = PrepareForStore(s, comments);
     db::Transaction tx(job);
     const std::int32_t id = NextUserApplicationId(job);
     const auto row = job.QueryValue(QStringLiteral("SELECT rowid FROM fm_data WHERE application_id = ?1 ORDER BY rowid LIMIT 1;"),
@@ -299,11 +294,13 @@ HatRequest MakeHatRequest(const QString& stationClass, const QString& conTRes, c
     return r;
 }
 
-std::optional<std::int16_t> GetHAT(TerrainSource* terrain, double lat, double lon, const HatRequest& req)
+std::optional<std::int16_t> GetHAT(TerrainSource* terrain, const Nad83Place& site, const HatRequest& req)
 {
     if (req.terrainDatabase == -1 || terrain == nullptr)
         return std::nullopt;
-    const auto avg = terrain->AverageTerrain(lat, lon, req.radials, req.pointsPerRadial, req.terrainDatabase);
+    // The terrain is read at the NAD 83 place, the datum of the terrain files.
+    const auto avg =
+        terrain->AverageTerrain(site.Lat(), site.Lon(), req.radials, req.pointsPerRadial, req.terrainDatabase);
     // The terrain routine's -9999 ("no radial had data") is no elevation.
     if (!avg || *avg <= -9999.0 || !std::isfinite(*avg))
         return std::nullopt;

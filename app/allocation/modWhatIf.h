@@ -12,14 +12,16 @@
 //     after the comments' length is checked, so a failure leaves nothing
 //     half-written.
 //
-// Longitude sign: a WhatIfStation, the dialog and the terrain and datum
-// services all take the longitude EAST positive (US sites negative). The job
-// tables keep it in 1/14400 degree, POSITIVE WEST (JobCoordinates.h).
-// GetGridInfo negates what it reads and AddStation/ReplaceStation negate what
-// they write, after the NAD-27 to NAD-83 step, which therefore also sees an
-// east-positive longitude as DatumShift expects.
+// Site: a WhatIfStation holds its site as one NAD 83 place (the datum of the
+// FM job's tables, whose builder moved every site there); the dialog hands it
+// the place its control reads, in whichever datum that shows, and the place is
+// kept in NAD 83 as it is given. The longitude is EAST positive in memory
+// (US sites negative); the job tables keep it in 1/14400 degree, POSITIVE
+// WEST (JobCoordinates.h): GetGridInfo negates what it reads and
+// AddStation/ReplaceStation negate what they write.
 
 #include "platform/db/Database.h"
+#include "platform/tools/Nad83Place.h"
 #include "platform/tools/Range.h"
 
 #include <QString>
@@ -43,8 +45,7 @@ inline constexpr int kCommentsMax = 255;
 
 struct WhatIfStation {
     QString callSign;
-    double lat = 0;  // decimal degrees, north positive, in the dialog's datum
-    double lon = 0;  // decimal degrees, EAST positive (west negative)
+    Nad83Place site;  // a place of either datum given is kept at its NAD 83 place
     QString channel;  // FM channel number as text
     QString stationClass;
     QString intlClass;
@@ -76,26 +77,19 @@ QString EDWhat(db::Database& job, const QString& key, std::int32_t appId);
 // Loads the selected station by the key's service code. Nullopt when the key
 // names no station kind. Throws when the row is missing. Rows of am_data and
 // tv6_data give channel "220", class "A", international class "A" and zero
-// ERP and heights. The position comes back in decimal degrees, east positive,
-// in the job's datum (NAD-83).
+// ERP and heights. The site is the job table's NAD 83 place.
 std::optional<WhatIfStation> GetGridInfo(db::Database& job, const QString& key, std::int32_t appId);
 
 // The next user application id: 100000001, or the largest id + 1 above it.
 std::int32_t NextUserApplicationId(db::Database& job);
 
-// Datum conversion of the dialog's site (NAD-27 to NAD-83) before storing;
-// it gets and gives decimal degrees, longitude east positive.
-using DatumToNad83 = std::function<void(double& lat, double& lon)>;
-
 // Adds the station as a new user row (longitude stored positive west);
 // returns its application id. An ERP outside kFMErp_kW or an AMSL outside
 // kAmsl_m is refused (std::out_of_range naming it), nothing written.
-std::int32_t AddStation(db::Database& job, const WhatIfStation& s, const QString& comments,
-                        const DatumToNad83& toNad83);
+std::int32_t AddStation(db::Database& job, const WhatIfStation& s, const QString& comments);
 // Writes the station over the row of selectedId, giving it a new user id.
 // Returns false (nothing written) when fm_data has no such row.
-bool ReplaceStation(db::Database& job, std::int32_t selectedId, const WhatIfStation& s, const QString& comments,
-                    const DatumToNad83& toNad83);
+bool ReplaceStation(db::Database& job, std::int32_t selectedId, const WhatIfStation& s, const QString& comments);
 
 // Text of the ERP box as kW (empty: 0). Throws std::invalid_argument for text
 // that is no number.
@@ -123,7 +117,7 @@ HatRequest MakeHatRequest(const QString& stationClass, const QString& conTRes, c
 
 // The average terrain in whole metres (halves to even), or nullopt when the
 // terrain is unknown (no source, database -1, no data at the site).
-std::optional<std::int16_t> GetHAT(TerrainSource* terrain, double lat, double lon, const HatRequest& req);
+std::optional<std::int16_t> GetHAT(TerrainSource* terrain, const Nad83Place& site, const HatRequest& req);
 
 // The terrain source the dialog uses until the terrain subsystem installs one
 // (default: none, so HAAT shows as unknown).

@@ -81,8 +81,9 @@ bool RectMeetsBox(const Polygon& poly, const WGBox& box)
 
 }  // namespace
 
-WGBox AnalysisBox(double lat, double lon, float range_km)
+WGBox AnalysisBox(const Nad83Place& centre, float range_km)
 {
+    const double lat = centre.Lat(), lon = centre.Lon();
     const GeoCalc& g = GeoCalc::Instance();
     const float kmLat = static_cast<float>(g.KmPerDegreeLat(lat));
     const float kmLon = static_cast<float>(g.KmPerDegreeLon(lat));
@@ -159,13 +160,13 @@ int RunStudy(const QString& path, const WGSettings& settings, const std::vector<
             "CREATE TABLE Information2 (CLat double, CLon double, dBu single, NCE char(1), Comm char(1), ClsD char(1), LP char(1));"
             "CREATE TABLE Servers (ServerID Varchar(60), AppID integer);"));
         db::Transaction tx(d);
-        const WGBox box = AnalysisBox(settings.centerLat_deg, settings.centerLon_deg, settings.range_km);
+        const WGBox box = AnalysisBox(settings.centre, settings.range_km);
         d.Execute(QStringLiteral("INSERT INTO Information (NLat, SLat, ELon, WLon) VALUES (?1, ?2, ?3, ?4)"), box.NLat,
                   box.SLat, box.ELon, box.WLon);
         auto yn = [](bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); };
         d.Execute(QStringLiteral("INSERT INTO Information2 (CLat, CLon, dBu, NCE, Comm, ClsD, LP) VALUES (?1, ?2, ?3, ?4, "
                                  "?5, ?6, ?7)"),
-                  settings.centerLat_deg, settings.centerLon_deg, static_cast<double>(settings.contour_dBu),
+                  settings.centre.Lat(), settings.centre.Lon(), static_cast<double>(settings.contour_dBu),
                   yn(settings.nce), yn(settings.comm), yn(settings.clsD), yn(settings.lp));
         db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO CensusBlocks (RecNo, Servers, Lat, Lon) VALUES (?1, 0, ?2, ?3)"));
         const QString storing = QStringLiteral("Storing census blocks");
@@ -402,7 +403,7 @@ WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStr
         // its contour will stand on.
         const GeoPlace site = GeoPlace::Nad27(jobcoords::LatDegrees(q.GetDouble(0)), jobcoords::LonDegrees(q.GetDouble(1))).ToNad83();
         double n = 0, w = 0;
-        const double dist = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, site.Lat(), site.Lon(), n, w);
+        const double dist = geo.LatLonToKm(s.centre.Lat(), s.centre.Lon(), site.Lat(), site.Lon(), n, w);
         const std::optional<float> erp = UsablePower(d, q, out.setAside);
         if (!erp)
             continue;

@@ -14,6 +14,7 @@
 
 #include "app/core/CensusTypes.h"
 #include "app/core/Polygon.h"
+#include "platform/tools/Nad83Place.h"
 #include "platform/tools/Range.h"
 
 #include <QString>
@@ -29,15 +30,14 @@ namespace modWhiteGray {
 struct WGBox {
     double NLat = 0, SLat = 0, ELon = 0, WLon = 0;  // degrees
 };
-// The square of half-width range_km about the centre.
-WGBox AnalysisBox(double centerLat_deg, double centerLon_deg, float range_km);
+// The square of half-width range_km about the centre, in NAD 83 degrees.
+WGBox AnalysisBox(const Nad83Place& centre, float range_km);
 // The analysis range (km) a study takes: above 0, to 2000 km, past any
 // station's reach. The study refuses another; the window's box reads it.
 inline constexpr valuerange::Range kRange_km{0, 2000, true};
 
 struct WGSettings {
-    double centerLat_deg = 0;
-    double centerLon_deg = 0;
+    Nad83Place centre;  // the study's centre, the map's
     float contour_dBu = 60;
     float range_km = 60;
     bool nce = true, comm = false, clsD = false, lp = false;

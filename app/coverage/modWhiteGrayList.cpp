@@ -86,7 +86,7 @@ QString FormatTenths(double value)
     return QString::number(r == 0 ? 0.0 : r, 'f', 1);
 }
 
-QStringList StationRowCells(const QString& fmDbPath, std::int32_t appId, double centreLat, double centreLon)
+QStringList StationRowCells(const QString& fmDbPath, std::int32_t appId, const Nad83Place& centre)
 {
     if (fmDbPath.isEmpty() || !QFileInfo(fmDbPath).isFile())
         return {};
@@ -104,7 +104,7 @@ QStringList StationRowCells(const QString& fmDbPath, std::int32_t appId, double 
     // agree.
     const GeoPlace site = GeoPlace::Nad27(jobcoords::LatDegrees(st.GetDouble(0)), jobcoords::LonDegrees(st.GetDouble(1))).ToNad83();
     double dist = 0, bearing = 0;
-    GeoCalc::Instance().RangeBearing(centreLat, site.Lon(), site.Lat(), centreLon, dist, bearing);
+    GeoCalc::Instance().RangeBearing(centre.Lat(), site.Lon(), site.Lat(), centre.Lon(), dist, bearing);
     // The largest of the three powers; no horizontal power shows no power. A
     // power no study can use is shown as stored, never as a figure.
     QString erp;

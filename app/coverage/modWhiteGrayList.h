@@ -11,6 +11,8 @@
 //             class (16-bit length + characters), selected (16-bit, -1 true)
 #pragma once
 
+#include "platform/tools/Nad83Place.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +40,7 @@ std::vector<WGStation_Type> GridOrder(const std::vector<WGStation_Type>& list);
 // station's site as its contour stands, the database's NAD 27 site through
 // the datum conversion; "Use" is empty. An
 // empty list when the database is missing or holds no such station.
-QStringList StationRowCells(const QString& fmDbPath, std::int32_t appId, double centreLat, double centreLon);
+QStringList StationRowCells(const QString& fmDbPath, std::int32_t appId, const Nad83Place& centre);
 
 // Distance and bearing as the grid shows them: at least one whole digit and
 // exactly one decimal (5 -> "5.0", 1234.56 -> "1234.6").

@@ -4,6 +4,7 @@
 
 #include "app/contours/FMContourInfo.h"
 #include "app/coverage/modWhiteGray.h"
+#include "platform/tools/Nad83Place.h"
 
 #include <QString>
 
@@ -16,7 +17,7 @@ struct WGState {
     bool busy = false;          // true while ProcessWG runs; the map leaves the file alone
     int maxServers = 0;         // -1: to be read from the file
     QString analysisPath;       // the current analysis; empty when none
-    double centerLat = 0, centerLon = 0;
+    Nad83Place centre;          // the study's centre, the map's
     std::vector<WGStation> stations;
     // The contour record of each station (same order as `stations`), for the
     // study's contour group; may be shorter when the stations came without.

@@ -90,6 +90,7 @@
 #include "platform/db/Database.h"
 #include "platform/geodata/RasterGrid.h"
 #include "platform/geodata/ShapeFileSet.h"
+#include "platform/tools/Nad83Place.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/windows/DesktopInput.h"
 
@@ -109,21 +110,19 @@
 
 namespace {
 
-std::pair<double, double> MapCentre()
+// The job's centre; a NAD 83 place at 0, 0 before any job is open.
+Nad83Place MapCentre()
 {
     if (!JobMap().jobCentre)
-        return {0.0, 0.0};
-    const GeoPlace at = JobMap().jobCentre().ToNad83();
-    return {at.Lat(), at.Lon()};
+        return GeoPlace::Nad83(0.0, 0.0);
+    return JobMap().jobCentre();
 }
 
 WhatIfContext WhatIfFromProgram()
 {
     const auto& g = Globals();
     WhatIfContext c;
-    const auto [lat, lon] = MapCentre();
-    c.mapLat = c.clickLat = lat;
-    c.mapLon = c.clickLon = lon;
+    c.mapCentre = c.click = MapCentre();
     if (JobMap().jobChan)
         c.jobChan = JobMap().jobChan();
     if (JobMap().jobClass)
@@ -133,14 +132,13 @@ WhatIfContext WhatIfFromProgram()
     const QString& popup = modPanelState::Panel().gPopupSource;
     c.selectKey = popup.isEmpty() ? g.gCallingForm : popup;
     c.selectAppId = modPanelState::Panel().gSelAppID;
-    if (const auto& click = MapState().gClickPoint) {
-        c.clickLat = click->first;
-        c.clickLon = click->second;
-    }
+    // The map's pointer reads its NAD 83 figures.
+    if (const auto& click = MapState().gClickPoint)
+        c.click = GeoPlace::Nad83(click->first, click->second);
     c.jobIClass = c.panelIClass = MapState().JobIClass;
     c.jobComments = MapState().JobComments;
     c.jobDbPath = g.gJobDBPath;
-    c.datum = storedflags::ReadText(storedflags::kDatumNAD83);
+    c.datum = DatumNamed(storedflags::ReadText(storedflags::kDatumNAD83));
     c.conTRes = modPropagation::ContourSetting(QStringLiteral("Con_TRes"), c.conTRes);
     c.conNumPoints =
         Settings().GetSetting(g.AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), c.conNumPoints);
@@ -1144,9 +1142,9 @@ void RegisterLPFMGrid()
 {
     frmMain::RegisterForm(QStringLiteral("frmLPFMGrid"), SingleWindow<frmLPFMGrid>(
                                                              [] {
-                                                                 const auto [lat, lon] = MapCentre();
+                                                                 const Nad83Place centre = MapCentre();
                                                                  return new frmLPFMGrid(
-                                                                     lat, lon,
+                                                                     centre.Lat(), centre.Lon(),
                                                                      QDir(Globals().gResourceFolder)
                                                                          .filePath(QLatin1String(
                                                                              modLPFMGrid::kMarketFileName)),

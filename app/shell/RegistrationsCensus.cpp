@@ -102,12 +102,10 @@ modWhiteGray::WGStudyHooks WhiteGrayHooks()
 {
     modWhiteGray::WGStudyHooks h;
     h.mapRange = [] { return static_cast<float>(modPanelState::Panel().MapRange); };
-    h.mapCentre = [](double& lat, double& lon) {
-        if (JobMap().jobCentre) {
-            const GeoPlace centre = JobMap().jobCentre().ToNad83();
-            lat = centre.Lat();
-            lon = centre.Lon();
-        }
+    h.mapCentre = []() -> std::optional<GeoPlace> {
+        if (!JobMap().jobCentre)
+            return std::nullopt;
+        return JobMap().jobCentre();
     };
     h.pickStations = PickWhiteGrayStations;
     h.contourGroups = [] {

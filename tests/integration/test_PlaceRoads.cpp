@@ -722,5 +722,83 @@ TEST_F(MapCentreTypedInNad27, AnAMStationAddedAndTheProfilersFirstEndStandAtTheC
     Settle(100);
 }
 
+// The same NAD 27 centre typed for an FM job: What If?, opened from the menu bar on the job's
+// own station, stands at the job centre in the datum its frame names, as does its "Move to
+// Map Center", in either map datum; the station added under the NAD 27 setting is stored at the
+// tower's published NAD 83 place. Shown to a tenth of a second (1.5 m) and stored on the job's
+// grid of 1/14400 degree (each figure within half a step); a NAD 27 place taken as NAD 83 stands
+// 32 m, three and a half steps, off.
+TEST_F(MapCentreTypedInNad27, WhatIfStandsAtTheCentreInTheDatumShownAndAddsItAtItsNad83Place)
+{
+    const published::Pair& tower = published::kPairs[1];
+    ASSERT_STREQ(tower.name, "WUFT tower");
+    const GeoPlace at27 = GeoPlace::Nad27(tower.at27.lat, tower.at27.lon);
+    const GeoPlace at83 = GeoPlace::Nad83(tower.at83.lat, tower.at83.lon);
+
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Globals().gProgramMode, ModeFM);
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    FillTypedJob(*wizard, {QStringLiteral("WUFT"), QStringLiteral("N29:42:34.0"), QStringLiteral("W082:23:40.0"), 240,
+                           true});
+    ASSERT_FALSE(HasFatalFailure());
+    BuildWizardJob(*wizard, path(QStringLiteral("jobs/WUFT.fmj")));
+    const QString job = Globals().gJobDBPath;
+    ASSERT_FALSE(job.isEmpty()) << BoxTexts();
+
+    for (const char* datum : {"NAD-83", "NAD-27"}) {
+        SCOPED_TRACE(datum);
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                               QString::fromLatin1(datum));
+        const bool add = DatumNamed(QString::fromLatin1(datum)) == Datum::NAD27;
+        std::vector<std::pair<const char*, std::optional<GeoPlace>>> shown;
+        QString frame;
+        bool reached = false;
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<frmWhatIf*>(QApplication::activeModalWidget());
+            if (!d || reached)
+                return;
+            reached = true;
+            look.stop();
+            const QPointer<frmWhatIf> alive(d);
+            frame = d->fraLatLon->title();
+            shown.push_back({"as it opens", d->QVXLatLon1->Place()});
+            d->QVXLatLon1->txtLatM->setText(QStringLiteral("40"));  // moved off, then back
+            d->cmdMapCtr->click();
+            shown.push_back({"after Move to Map Center", d->QVXLatLon1->Place()});
+            if (add) {
+                d->txtERP->setText(QStringLiteral("6"));
+                d->txtAMSL->setText(QStringLiteral("60"));
+                d->cmdAdd->click();
+                EXPECT_TRUE(WaitFor([&] { return !alive || !alive->isVisible(); }, 60000)) << "Add did not close it";
+            }
+            if (alive && alive->isVisible())
+                alive->cmdCancel->click();
+        });
+        look.start();
+        w->menuItem(QStringLiteral("mnuDisplayWhatIf"))->trigger();
+        look.stop();
+        ASSERT_TRUE(reached) << "no What If window";
+        EXPECT_TRUE(frame.endsWith(QLatin1String(datum))) << frame.toStdString();
+        const GeoPlace& want = add ? at27 : at83;
+        for (const auto& [when, place] : shown) {
+            ASSERT_TRUE(place.has_value()) << when;
+            EXPECT_EQ(place->GetDatum(), want.GetDatum()) << when;
+            EXPECT_LT(MetresApart(*place, want), 1.6) << when << ": at " << place->Lat() << " " << place->Lon();
+        }
+    }
+
+    db::Database d(job, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT lat, lon FROM fm_data WHERE application_id >= 100000001"));
+    ASSERT_TRUE(st.Step()) << "no station was added";
+    // Each figure within half the grid's step (and the datums' 0.1 m) of the published one.
+    constexpr double kHalfStep = 0.55 / 14400;
+    EXPECT_NEAR(st.GetDouble(0) / 14400, at83.Lat(), kHalfStep) << "stored north of the tower's place";
+    EXPECT_NEAR(-st.GetDouble(1) / 14400, at83.Lon(), kHalfStep) << "stored east of the tower's place";
+}
+
 }  // namespace
 }  // namespace integration

@@ -36,14 +36,6 @@ QString FrequencyText(int channel)
     return QStringLiteral("%1 MHz").arg((channel - 200) * 0.2 + 87.9, 0, 'f', 1);
 }
 
-// The window's site, held in NAD 83, shown in NAD 27 (the map's datum).
-void ShowInNad27(double& lat, double& lon)
-{
-    const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
-    lat = p27.Lat();
-    lon = p27.Lon();
-}
-
 }  // namespace
 
 frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
@@ -162,9 +154,9 @@ void frmWhatIf::Trap(const char* procedure, const std::exception& e)
 
 void frmWhatIf::FormLoad()
 {
-    datum_ = DatumText(DatumNamed(ctx_.datum));
-    fraLatLon->setTitle(QStringLiteral("Latitude - Longitude ") + datum_);
-    QVXLatLon1->setDatum(DatumNamed(datum_));
+    datum_ = ctx_.datum;
+    fraLatLon->setTitle(QStringLiteral("Latitude - Longitude ") + DatumText(datum_));
+    QVXLatLon1->setDatum(datum_);
     cboClass->clear();
     for (const char* c : {"D", "DM", "DB", "DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"})
         cboClass->addItem(QString::fromLatin1(c));
@@ -197,8 +189,7 @@ void frmWhatIf::FormLoad()
         }
         case modWhatIf::Opening::MapPoint:
             cmdReplace->setEnabled(false);
-            s_.lat = ctx_.clickLat;
-            s_.lon = ctx_.clickLon;
+            s_.site = ctx_.click;
             DispChannel1->setValue(ctx_.jobChan);
             s_.channel = QString::number(DispChannel1->value());
             cboClass->setCurrentIndex(std::max(0, cboClass->findText(ctx_.panelClass)));
@@ -215,8 +206,7 @@ void frmWhatIf::FormLoad()
             break;
         case modWhatIf::Opening::JobStation:
             cmdReplace->setEnabled(false);
-            s_.lat = ctx_.mapLat;
-            s_.lon = ctx_.mapLon;
+            s_.site = ctx_.mapCentre;
             DispChannel1->setValue(ctx_.jobChan);
             s_.channel = QString::number(ctx_.jobChan);
             cboClass->setCurrentIndex(std::max(0, cboClass->findText(ctx_.jobClass)));
@@ -241,16 +231,14 @@ void frmWhatIf::FormLoad()
     }
     settingClasses_ = false;
     fraChannel->setTitle(FrequencyText(DispChannel1->value()));
-    if (DatumNamed(datum_) == Datum::NAD27)
-        ShowInNad27(s_.lat, s_.lon);
     ShowSite();
     res[0]->setChecked(true);
 }
 
 void frmWhatIf::ShowSite()
 {
-    QVXLatLon1->setLatDDeg(s_.lat);
-    QVXLatLon1->setLonDDeg(s_.lon);
+    // The control shows the place in its datum, the map's setting.
+    QVXLatLon1->setPlace(s_.site);
 }
 
 void frmWhatIf::res_Click(int index) { QVXLatLon1->setResolution(index); }
@@ -295,7 +283,7 @@ void frmWhatIf::ReadHAT()
     while (hatWanted_ && !closed_) {
         hatWanted_ = false;
         const auto req = modWhatIf::MakeHatRequest(s_.stationClass, ctx_.conTRes, ctx_.conNumPoints);
-        average = modWhatIf::GetHAT(modWhatIf::CurrentTerrainSource(), s_.lat, s_.lon, req);
+        average = modWhatIf::GetHAT(modWhatIf::CurrentTerrainSource(), s_.site, req);
         if (!alive)
             return;   // closed and gone while the terrain was read
     }
@@ -324,10 +312,8 @@ bool frmWhatIf::ReadBoxes()
     if (site.kind == QVXLatLon::PlaceReading::Kind::Refused ||
         (site.kind == QVXLatLon::PlaceReading::Kind::Empty && !numberbox::Read(QVXLatLon1->txtLatD)))
         return false;
-    if (site.kind == QVXLatLon::PlaceReading::Kind::Place) {
-        s_.lat = site.place.Lat();
-        s_.lon = site.place.Lon();
-    }
+    if (site.kind == QVXLatLon::PlaceReading::Kind::Place)
+        s_.site = site.place;
     const std::optional<double> erp = numberbox::Read(txtERP);
     if (!erp)
         return false;
@@ -337,7 +323,7 @@ bool frmWhatIf::ReadBoxes()
     s_.erp = static_cast<float>(*erp);
     s_.amsl = static_cast<std::int16_t>(*amsl);
     // The site may have moved since the class was chosen.
-    const QString refusal = FmZones::ClassRefusal(s_.stationClass, s_.lat, s_.lon);
+    const QString refusal = FmZones::ClassRefusal(s_.stationClass, s_.site.Lat(), s_.site.Lon());
     if (!refusal.isEmpty()) {
         MsgBox(refusal, vbExclamation + vbOKOnly, QString());
         return false;
@@ -367,7 +353,7 @@ void frmWhatIf::cboClass_Click()
         return;
     // A class the site's zone does not allow is refused by name, and the class
     // chosen before stays.
-    const QString refusal = FmZones::ClassRefusal(cboClass->currentText(), s_.lat, s_.lon);
+    const QString refusal = FmZones::ClassRefusal(cboClass->currentText(), s_.site.Lat(), s_.site.Lon());
     if (!refusal.isEmpty()) {
         const int before = cboClass->findText(s_.stationClass);
         if (before >= 0) {
@@ -427,35 +413,20 @@ void frmWhatIf::txtAMSL_Change()
 
 void frmWhatIf::LatLonChange()
 {
-    // The site as the window holds it: in the datum it shows (ToNad83 moves it for the job).
-    // A half emptied holds no place: Add and Replace refuse its box by name.
+    // The place the control shows, in its datum, held at its NAD 83 place as the job's tables
+    // keep it. A half emptied holds no place: Add and Replace refuse its box by name.
     const std::optional<GeoPlace> site = QVXLatLon1->Place();
     if (!site)
         return;
-    s_.lat = site->Lat();
-    s_.lon = site->Lon();
+    s_.site = *site;
     UpdateHAT();
 }
 
 void frmWhatIf::cmdMapCtr_Click()
 {
-    s_.lat = ctx_.mapLat;
-    s_.lon = ctx_.mapLon;
-    if (DatumNamed(datum_) == Datum::NAD27)
-        ShowInNad27(s_.lat, s_.lon);
+    s_.site = ctx_.mapCentre;
     ShowSite();
     UpdateHAT();
-}
-
-modWhatIf::DatumToNad83 frmWhatIf::ToNad83() const
-{
-    if (DatumNamed(datum_) != Datum::NAD27)
-        return nullptr;
-    return [](double& lat, double& lon) {
-        const GeoPlace p83 = GeoPlace::Nad27(lat, lon).ToNad83();
-        lat = p83.Lat();
-        lon = p83.Lon();
-    };
 }
 
 void frmWhatIf::cmdAdd_Click()
@@ -467,7 +438,7 @@ void frmWhatIf::cmdAdd_Click()
             return;
         {
             db::Database job(ctx_.jobDbPath, db::OpenMode::ReadWrite);
-            modWhatIf::AddStation(job, s_, JobComments->toPlainText(), ToNad83());
+            modWhatIf::AddStation(job, s_, JobComments->toPlainText());
         }
         modWhatIf::NotifyJobStationsChanged();
         accept();
@@ -492,7 +463,7 @@ void frmWhatIf::cmdReplace_Click()
             bool done = false;
             {
                 db::Database job(ctx_.jobDbPath, db::OpenMode::ReadWrite);
-                done = modWhatIf::ReplaceStation(job, ctx_.selectAppId, s_, JobComments->toPlainText(), ToNad83());
+                done = modWhatIf::ReplaceStation(job, ctx_.selectAppId, s_, JobComments->toPlainText());
             }
             if (!done) {
                 MsgBox(QStringLiteral("error in What If!"), vbOKOnly, QString());

@@ -4,6 +4,7 @@
 // in modWhatIf; this window holds the working values and wires the controls.
 
 #include "app/allocation/modWhatIf.h"
+#include "platform/tools/Nad83Place.h"
 
 #include <QDialog>
 
@@ -23,13 +24,13 @@ class QGroupBox;
 struct WhatIfContext {
     QString selectKey;              // gSelectKey
     std::int32_t selectAppId = 0;   // gSelectAppID
-    double clickLat = 0, clickLon = 0;  // gClickLat, gClickLon
-    double mapLat = 0, mapLon = 0;  // the map centre (NAD-83)
+    Nad83Place click;      // the map point clicked (gClickLat, gClickLon)
+    Nad83Place mapCentre;  // the map centre
     int jobChan = 220;
     QString jobClass, jobIClass, jobComments;
     QString panelClass, panelIClass;  // the job control panel's class boxes
     QString jobDbPath;              // gJobDBPath
-    QString datum = QStringLiteral("NAD-83");  // Map/gMapDatum
+    Datum datum = Datum::NAD83;  // the map's datum setting (Map/gMapDatum): the site is shown and typed in it
     QString conTRes = QStringLiteral("3"), conNumPoints = QStringLiteral("50");
 };
 
@@ -40,7 +41,7 @@ public:
 
     // The working values (tests read them).
     const modWhatIf::WhatIfStation& station() const { return s_; }
-    QString datum() const { return datum_; }
+    Datum datum() const { return datum_; }
 
     QLineEdit* txtCallSign = nullptr;
     QSpinBox* DispChannel1 = nullptr;
@@ -101,12 +102,11 @@ private:
     bool HaatSettled(void (frmWhatIf::*again)());
     void ShowHAAT();
     void ShowSite();
-    modWhatIf::DatumToNad83 ToNad83() const;
     void Trap(const char* procedure, const std::exception& e);
 
     WhatIfContext ctx_;
     modWhatIf::WhatIfStation s_;
-    QString datum_;
+    Datum datum_ = Datum::NAD83;
     bool settingClasses_ = false;
     // The terrain read yields to the event loop, so keys and clicks the user
     // gave meanwhile are taken while it is under way.

@@ -76,9 +76,8 @@ QString frmWG::TickText(bool selected)
     return selected ? QStringLiteral("\u2611") : QStringLiteral("\u2610");
 }
 
-frmWG::frmWG(std::vector<WGStation_Type> stations, QString fmDbPath, double centreLat, double centreLon,
-             QWidget* owner)
-    : QDialog(owner), working_(stations), fmDbPath_(std::move(fmDbPath)), centreLat_(centreLat), centreLon_(centreLon)
+frmWG::frmWG(std::vector<WGStation_Type> stations, QString fmDbPath, const Nad83Place& centre, QWidget* owner)
+    : QDialog(owner), working_(stations), fmDbPath_(std::move(fmDbPath)), centre_(centre)
 {
     setObjectName(QStringLiteral("frmWG"));
     setWindowTitle(QStringLiteral("White Gray Select:"));
@@ -167,7 +166,7 @@ void frmWG::replaceGrid()
         MSFlexGrid1->insertRow(row);
         QStringList cells;
         try {
-            cells = modWhiteGray::StationRowCells(fmDbPath_, s.AppID, centreLat_, centreLon_);
+            cells = modWhiteGray::StationRowCells(fmDbPath_, s.AppID, centre_);
         } catch (...) {
             cells.clear();  // a row that cannot be read stays empty apart from its tick
         }

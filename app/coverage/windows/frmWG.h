@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/coverage/modWhiteGrayList.h"
+#include "platform/tools/Nad83Place.h"
 
 #include <QDialog>
 #include <QString>
@@ -22,7 +23,7 @@ class frmWG : public QDialog {
 public:
     // The candidates to show, the FM database their rows are read from and
     // the map centre the distances are measured from.
-    frmWG(std::vector<modWhiteGray::WGStation_Type> stations, QString fmDbPath, double centreLat, double centreLon,
+    frmWG(std::vector<modWhiteGray::WGStation_Type> stations, QString fmDbPath, const Nad83Place& centre,
           QWidget* owner = nullptr);
     ~frmWG() override;
 
@@ -69,7 +70,7 @@ private:
     std::vector<modWhiteGray::WGStation_Type> working_;
     std::vector<modWhiteGray::WGStation_Type> result_;
     QString fmDbPath_;
-    double centreLat_ = 0, centreLon_ = 0;
+    Nad83Place centre_;
     int rememberedRow_ = 0;
     QString lastListFile_;
 };

@@ -34,8 +34,7 @@ struct BusyGuard {
 WGSettings SettingsFromSetup(const frmWGask& ask)
 {
     WGSettings s;
-    s.centerLat_deg = State().centerLat;
-    s.centerLon_deg = State().centerLon;
+    s.centre = State().centre;
     s.contour_dBu = static_cast<float>(ask.ContourVal());
     s.range_km = ask.Range();
     s.nce = ask.NCEFlag();
@@ -65,8 +64,10 @@ void ProcessWG()
             if (!State().analysisPath.isEmpty()) {
                 State().maxServers = -1;  // an existing analysis: its counts are read when needed
             } else {
-                if (h.mapCentre)
-                    h.mapCentre(State().centerLat, State().centerLon);
+                // The map's centre in whichever datum it is handed, kept in NAD 83; without
+                // one the study stays where it last stood.
+                if (const std::optional<GeoPlace> centre = h.mapCentre ? h.mapCentre() : std::nullopt)
+                    State().centre = *centre;
                 const WGSettings settings = SettingsFromSetup(ask);
                 State().stations.clear();
                 State().searchExplained = false;
@@ -112,8 +113,8 @@ QString AddGroup()
     return name;
 }
 
-std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QString& fmDbPath, double centreLat,
-                                                    double centreLon, float contour_dBu, QString* nameOut)
+std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QString& fmDbPath, const Nad83Place& centre,
+                                                    float contour_dBu, QString* nameOut)
 {
     if (nameOut)
         nameOut->clear();
@@ -135,7 +136,7 @@ std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QSt
         return std::nullopt;
     }
     Contour c;
-    c.Create(rec.numRads, rec.Dist_to_Cont, rec.Site.Lon(), rec.Site.Lat(), centreLon, centreLat);
+    c.Create(rec.numRads, rec.Dist_to_Cont, rec.Site.Lon(), rec.Site.Lat(), centre.Lon(), centre.Lat());
     QString name, key;
     SplitContourID(rec.ID, name, key);
     StudyContour out;
@@ -191,7 +192,7 @@ std::vector<WGStation> PickStudyStations(const QString& fmDbPath, const WGSettin
         if (h.selectStations) {
             back = h.selectStations(list, settings);
         } else {
-            frmWG w(list, fmDbPath, settings.centerLat_deg, settings.centerLon_deg, QApplication::activeWindow());
+            frmWG w(list, fmDbPath, settings.centre, QApplication::activeWindow());
             w.exec();
             back = w.Result();
         }
@@ -208,8 +209,7 @@ std::vector<WGStation> PickStudyStations(const QString& fmDbPath, const WGSettin
         std::optional<StudyContour> sc;
         QString name;
         if (s.Selected)
-            sc = GetContourInfoForWtGry(s.AppID, fmDbPath, settings.centerLat_deg, settings.centerLon_deg,
-                                        settings.contour_dBu, &name);
+            sc = GetContourInfoForWtGry(s.AppID, fmDbPath, settings.centre, settings.contour_dBu, &name);
         if (sc) {
             out.push_back(sc->station);
             State().records.push_back(sc->record);
@@ -250,7 +250,7 @@ void P_ProcessWG(RunnerDisplay& display)
     display.SetDoing(QStringLiteral("Reading census blocks"));
     display.SetProgress(0);
     display.Pump();
-    const WGBox box = AnalysisBox(settings.centerLat_deg, settings.centerLon_deg, settings.range_km);
+    const WGBox box = AnalysisBox(settings.centre, settings.range_km);
     const std::vector<CensusBlock_Type> blocks = modCensus::GetCBlocksFromBox(box.NLat, box.SLat, box.ELon, box.WLon);
     const WGStudyHooks& h = HooksRef();
     const QString fmDb = DbState().gFMWorkDBPath;

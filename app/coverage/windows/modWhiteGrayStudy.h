@@ -12,6 +12,8 @@
 #include "app/coverage/modWhiteGray.h"
 #include "app/coverage/modWhiteGrayList.h"
 #include "app/coverage/modWhiteGrayState.h"
+#include "platform/tools/GeoPlace.h"
+#include "platform/tools/Nad83Place.h"
 
 #include <QString>
 
@@ -26,7 +28,7 @@ namespace modWhiteGray {
 
 struct WGStudyHooks {
     std::function<float()> mapRange;                         // the panel's range, km
-    std::function<void(double& lat, double& lon)> mapCentre;  // the map centre, degrees
+    std::function<std::optional<GeoPlace>()> mapCentre;        // the map centre; empty while no job is open
     // The candidate stations with their contours; may show the selection
     // window, and sets `range` to -1 when the user cancels it.
     std::function<std::vector<WGStation>(const WGSettings& settings, bool showList, float& range)> pickStations;
@@ -68,8 +70,8 @@ struct StudyContour {
     WGStation station;
     FMContourInfo record;
 };
-std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QString& fmDbPath, double centreLat,
-                                                    double centreLon, float contour_dBu, QString* nameOut = nullptr);
+std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QString& fmDbPath, const Nad83Place& centre,
+                                                    float contour_dBu, QString* nameOut = nullptr);
 
 // The candidates of a new study from the FM database with the given status
 // codes: the query, the too-old refusal (its message), the selection window

@@ -383,12 +383,11 @@ TEST_F(FMListTest, WhatIfAndAMovedSiteChangeTheClearances)
     modWhatIf::WhatIfStation w;
     w.callSign = QStringLiteral("KWIF");
     const Point moved = Place(kSiteLat, kSiteLon, 200, 0);
-    w.lat = moved.lat;
-    w.lon = moved.lon;  // east positive, as the dialog holds it
+    w.site = GeoPlace::Nad83(moved.lat, moved.lon);  // east positive, as the dialog holds it
     w.channel = QStringLiteral("240");
     w.stationClass = QStringLiteral("C3");
     w.erp = 25;
-    ASSERT_TRUE(modWhatIf::ReplaceStation(job, 1001, w, QStringLiteral("moved"), nullptr));
+    ASSERT_TRUE(modWhatIf::ReplaceStation(job, 1001, w, QStringLiteral("moved")));
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
     auto rows = Rows();
     ASSERT_EQ(rows.count(QStringLiteral("KWIF")), 1u);
@@ -416,13 +415,12 @@ TEST_F(FMListTest, WhatIfStationAddedWestOfGreenwichListsAtItsTrueDistanceAndBea
     AddParty(0, QStringLiteral("User"));  // AddStation writes party_id 0
     modWhatIf::WhatIfStation w;
     w.callSign = QStringLiteral("KWST");
-    w.lat = kSiteLat;
-    w.lon = -97.75;
+    w.site = GeoPlace::Nad83(kSiteLat, -97.75);
     w.channel = QStringLiteral("240");
     w.stationClass = QStringLiteral("A");
     w.intlClass = QStringLiteral("A");
     w.erp = 6;
-    const auto id = modWhatIf::AddStation(job, w, QString(), nullptr);
+    const auto id = modWhatIf::AddStation(job, w, QString());
     EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT lon FROM fm_data WHERE application_id = ?1;"), id)->toLongLong(),
               1407600);  // 97.75 x 14400, positive west
 

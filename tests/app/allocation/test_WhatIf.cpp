@@ -5,13 +5,16 @@
 #include "app/allocation/modSpacing.h"
 #include "app/allocation/modWhatIf.h"
 #include "platform/db/Database.h"
+#include "platform/tools/DatumShift.h"
 
 #include "tests/integration/StoredPowerColumns.h"
+#include "tests/testmain/PublishedPairs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 using namespace modWhatIf;
@@ -110,19 +113,20 @@ TEST(WhatIfRules, HaatWithoutTerrainIsUnknown)
     EXPECT_EQ(dx.terrainDatabase, 1);  // 0 counts as 1
     EXPECT_EQ(MakeHatRequest(QStringLiteral("A"), QStringLiteral("3"), QStringLiteral("50")).radials, 8);
 
+    const Nad83Place site = GeoPlace::Nad83(30, -97);
     terrain.value = 212.5;
-    EXPECT_EQ(GetHAT(&terrain, 30, -97, dx), std::optional<std::int16_t>(212));  // halves to even
+    EXPECT_EQ(GetHAT(&terrain, site, dx), std::optional<std::int16_t>(212));  // halves to even
     EXPECT_EQ(terrain.radials, 12);
     EXPECT_EQ(terrain.points, 50);
     terrain.value = -9999;
-    EXPECT_FALSE(GetHAT(&terrain, 30, -97, dx).has_value());
+    EXPECT_FALSE(GetHAT(&terrain, site, dx).has_value());
     terrain.value.reset();
-    EXPECT_FALSE(GetHAT(&terrain, 30, -97, dx).has_value());
-    EXPECT_FALSE(GetHAT(nullptr, 30, -97, dx).has_value());
+    EXPECT_FALSE(GetHAT(&terrain, site, dx).has_value());
+    EXPECT_FALSE(GetHAT(nullptr, site, dx).has_value());
     HatRequest none = dx;
     none.terrainDatabase = -1;
     terrain.value = 100;
-    EXPECT_FALSE(GetHAT(&terrain, 30, -97, none).has_value());
+    EXPECT_FALSE(GetHAT(&terrain, site, none).has_value());
 }
 
 TEST_F(JobDb, NewApplicationIds)
@@ -140,14 +144,13 @@ TEST_F(JobDb, AddWritesAUserRowAndComments)
 {
     WhatIfStation s;
     s.callSign = QStringLiteral("O'Neil FM");  // a quote is stored as typed: values are bound
-    s.lat = 30.25;
-    s.lon = -97.75;
+    s.site = GeoPlace::Nad83(30.25, -97.75);
     s.channel = QStringLiteral("250");
     s.stationClass = QStringLiteral("C2");
     s.intlClass = QStringLiteral("B");
     s.erp = 50;
     s.amsl = 400;
-    const auto id = AddStation(job, s, QStringLiteral("what if"), nullptr);
+    const auto id = AddStation(job, s, QStringLiteral("what if"));
     EXPECT_EQ(id, 100000001);
     db::Statement st = job.Prepare(QStringLiteral(
         "SELECT fac_callsign, lat, lon, app_service, fm_dom_status, haat_horiz_rc_mtr, app_arn, intl_status, "
@@ -170,7 +173,7 @@ TEST_F(JobDb, OverlongCommentsWriteNothing)
 {
     WhatIfStation s;
     s.channel = QStringLiteral("250");
-    EXPECT_THROW(AddStation(job, s, QString(256, QLatin1Char('x')), nullptr), std::invalid_argument);
+    EXPECT_THROW(AddStation(job, s, QString(256, QLatin1Char('x'))), std::invalid_argument);
     EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT COUNT(*) FROM fm_data;"))->toInt(), 0);
 }
 
@@ -197,8 +200,7 @@ TEST_F(JobDb, AnErpOrAmslOutsideTheStationsIsRefusedByNameNothingWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named ? c.named : "taken");
         WhatIfStation s;
-        s.lat = 30.5;
-        s.lon = -97.0;
+        s.site = GeoPlace::Nad83(30.5, -97.0);
         s.channel = QStringLiteral("250");
         s.stationClass = QStringLiteral("C2");
         s.erp = c.erp;
@@ -208,9 +210,9 @@ TEST_F(JobDb, AnErpOrAmslOutsideTheStationsIsRefusedByNameNothingWritten)
             try {
                 if (replace) {
                     const auto id = job.QueryValue(QStringLiteral("SELECT MIN(application_id) FROM fm_data;"))->toInt();
-                    ASSERT_TRUE(ReplaceStation(job, id, s, QString(), nullptr));
+                    ASSERT_TRUE(ReplaceStation(job, id, s, QString()));
                 } else {
-                    AddStation(job, s, QString(), nullptr);
+                    AddStation(job, s, QString());
                 }
                 EXPECT_FALSE(c.named) << (replace ? "replaced" : "added");
             } catch (const std::out_of_range& e) {
@@ -239,22 +241,21 @@ TEST_F(JobDb, LoadAndReplace)
     EXPECT_FLOAT_EQ(s->erp, 6.f);  // the largest of the three ERP columns
     EXPECT_EQ(s->haat, std::optional<std::int16_t>(100));
     EXPECT_EQ(s->avgTerrain, std::optional<std::int16_t>(250));
-    EXPECT_DOUBLE_EQ(s->lat, 30.0);
-    EXPECT_DOUBLE_EQ(s->lon, -97.0);  // stored positive west, read back east positive
+    EXPECT_EQ(s->site.Place(), GeoPlace::Nad83(30.0, -97.0));  // stored positive west, read back east positive
 
     // "ED" is resolved to the table that holds the id.
     EXPECT_EQ(EDWhat(job, QStringLiteral("frmDispJobMap:ED|Grid"), 1000), QStringLiteral("frmDispJobMap:FM|Grid"));
     EXPECT_EQ(EDWhat(job, QStringLiteral("frmDispJobMap:ED|Grid"), 5), QStringLiteral("frmDispJobMap:ED|Grid"));
 
     s->stationClass = QStringLiteral("C1");
-    EXPECT_TRUE(ReplaceStation(job, 1000, *s, QStringLiteral("c"), nullptr));
+    EXPECT_TRUE(ReplaceStation(job, 1000, *s, QStringLiteral("c")));
     db::Statement st = job.Prepare(QStringLiteral("SELECT application_id, station_class, app_service, facility_id FROM fm_data;"));
     ASSERT_TRUE(st.Step());
     EXPECT_EQ(st.GetInt64(0), 100000001);
     EXPECT_EQ(st.GetText(1), QStringLiteral("C1"));
     EXPECT_EQ(st.GetText(2), QStringLiteral("ED"));
     EXPECT_EQ(st.GetInt(3), 77);  // columns the dialog does not write are kept
-    EXPECT_FALSE(ReplaceStation(job, 424242, *s, QString(), nullptr));
+    EXPECT_FALSE(ReplaceStation(job, 424242, *s, QString()));
 }
 
 // What If edits a row with its class as the station table shows it: a
@@ -279,37 +280,34 @@ TEST_F(JobDb, WhatIfReadsARowsClassAsTheStationTableShowsIt)
     }
 }
 
-TEST_F(JobDb, DatumStepSeesEastPositiveAndTheTableGetsPositiveWest)
+TEST_F(JobDb, ASiteGivenInNad27IsStoredAtItsPublishedNad83PlacePositiveWest)
 {
-    // A NAD-27 site at 30 N 97 W. The converter stands in for DatumShift,
-    // which takes longitudes east positive; it moves the site 1/14400 degree
-    // east and north so the stored value shows the step was applied.
+    // The NADCON grid's published example: the NAD 27 place the dialog hands over
+    // (its control in NAD 27) lands at the published NAD 83 place, 90 m away,
+    // to the table's unit, its longitude positive west; and reads back as that place.
+    const published::Pair& pair = published::kPairs[0];
+    if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
+        DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
     AddFm(1000, 250, "C2", 30.0, -97.0);
-    std::vector<double> seenLon;
-    const DatumToNad83 shift = [&](double& lat, double& lon) {
-        seenLon.push_back(lon);
-        lat += 1.0 / 14400;
-        lon += 1.0 / 14400;
-    };
     WhatIfStation s;
-    s.lat = 30.0;
-    s.lon = -97.0;
+    s.site = GeoPlace::Nad27(pair.at27.lat, pair.at27.lon);
     s.channel = QStringLiteral("250");
     s.erp = 6;
-    const auto id = AddStation(job, s, QString(), shift);
-    ASSERT_TRUE(ReplaceStation(job, 1000, s, QString(), shift));
-    EXPECT_EQ(seenLon, (std::vector<double>{-97.0, -97.0}));
+    const auto id = AddStation(job, s, QString());
+    ASSERT_TRUE(ReplaceStation(job, 1000, s, QString()));
     db::Statement st = job.Prepare(QStringLiteral("SELECT application_id, lat, lon FROM fm_data ORDER BY application_id;"));
     int rows = 0;
     while (st.Step()) {
         ++rows;
-        EXPECT_EQ(st.GetInt64(1), 30 * 14400 + 1);
-        EXPECT_EQ(st.GetInt64(2), 97 * 14400 - 1) << "a point moved east is fewer units west";
+        EXPECT_NEAR(st.GetDouble(1), pair.at83.lat * 14400, 0.6);
+        EXPECT_NEAR(st.GetDouble(2), -pair.at83.lon * 14400, 0.6) << "stored positive west";
     }
     EXPECT_EQ(rows, 2);
     const auto back = GetGridInfo(job, QStringLiteral("frmDispJobMap:FM|Grid"), id);
     ASSERT_TRUE(back.has_value());
-    EXPECT_NEAR(back->lon, -97.0 + 1.0 / 14400, 1e-12);
+    EXPECT_EQ(back->site.Place().GetDatum(), Datum::NAD83);
+    EXPECT_NEAR(back->site.Lat(), pair.at83.lat, 0.6 / 14400);
+    EXPECT_NEAR(back->site.Lon(), pair.at83.lon, 0.6 / 14400);
 }
 
 TEST_F(JobDb, AmAndTvRowsLoadWithDefaults)
@@ -318,8 +316,7 @@ TEST_F(JobDb, AmAndTvRowsLoadWithDefaults)
     job.Execute(QStringLiteral("INSERT INTO am_data (application_id, fac_callsign, lat, lon) VALUES (5, 'KAM', 432000, 1396800);"));
     const auto s = GetGridInfo(job, QStringLiteral("frmDispJobMap:AM|Grid"), 5);
     ASSERT_TRUE(s.has_value());
-    EXPECT_DOUBLE_EQ(s->lat, 30.0);
-    EXPECT_DOUBLE_EQ(s->lon, -97.0);
+    EXPECT_EQ(s->site.Place(), GeoPlace::Nad83(30.0, -97.0));  // an FM job's tables hold NAD 83
     EXPECT_EQ(s->callSign, QStringLiteral("KAM"));
     EXPECT_EQ(s->channel, QStringLiteral("220"));
     EXPECT_EQ(s->stationClass, QStringLiteral("A"));
@@ -356,13 +353,12 @@ TEST_F(JobDb, WhatIfStationClearancesMatchTheRuleDistances)
     for (const auto& s : stations) AddFm(s.id, s.ch, s.cls, s.lat, s.lon);
 
     WhatIfStation w;
-    w.lat = 30.0;
-    w.lon = -97.0;
+    w.site = GeoPlace::Nad83(30.0, -97.0);
     w.channel = QStringLiteral("230");
     w.stationClass = QStringLiteral("C3");
     w.intlClass = IntlClassFor(w.stationClass);
     w.erp = 25;
-    const auto id = AddStation(job, w, QString(), nullptr);
+    const auto id = AddStation(job, w, QString());
 
     // The job's stations as records, the what-if row as the proposed station.
     FMStation_Type proposed;

@@ -59,8 +59,7 @@ protected:
                            dir.filePath(QStringLiteral("census/P1_2010")));
         modCensus::ReInit();
         ASSERT_TRUE(gCensusAvailable);
-        settings.centerLat_deg = 41.75;
-        settings.centerLon_deg = -71.4;
+        settings.centre = GeoPlace::Nad83(41.75, -71.4);
         settings.range_km = 40;
         blocks = modCensus::GetCBlocksFromBox(42.5, 41.0, -71.0, -72.0);
         ASSERT_EQ(blocks.size(), 11u);
@@ -428,8 +427,7 @@ TEST(WhiteGrayShipped, NebraskaNceStationsAroundLincoln)
     const QString fm = dir.filePath(QStringLiteral("fm.sqlite"));
     StationDbPacker::Unpack(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.fmd"), fm);
     modWhiteGray::WGSettings s;
-    s.centerLat_deg = 40.8136;
-    s.centerLon_deg = -96.7026;
+    s.centre = GeoPlace::Nad83(40.8136, -96.7026);
     s.range_km = 95;
     s.contour_dBu = 120;
     s.nce = true;
@@ -482,14 +480,13 @@ TEST(WhiteGrayShipped, ACandidateCountsFromItsNad83Site)
     // Some 40 km north-north-east of the station, where the datums lie apart
     // along the line to it.
     modWhiteGray::WGSettings s;
-    s.centerLat_deg = site.Lat() + 0.33;
-    s.centerLon_deg = site.Lon() + 0.17;
+    s.centre = GeoPlace::Nad83(site.Lat() + 0.33, site.Lon() + 0.17);
     s.contour_dBu = 60;
     s.nce = true;
     GeoCalc geo;
     double n = 0, w = 0;
-    const double to83 = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, site.Lat(), site.Lon(), n, w);
-    const double to27 = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, filed.Lat(), filed.Lon(), n, w);
+    const double to83 = geo.LatLonToKm(s.centre.Lat(), s.centre.Lon(), site.Lat(), site.Lon(), n, w);
+    const double to27 = geo.LatLonToKm(s.centre.Lat(), s.centre.Lon(), filed.Lat(), filed.Lon(), n, w);
     ASSERT_GT(std::abs(to83 - to27), 0.008) << "the fixture's two datums should lie apart along the line";
     const auto found = [&](double range_km) {
         s.range_km = static_cast<float>(range_km);

@@ -459,7 +459,8 @@ TEST_F(WindowPlaces, RememberedDialogsComeBackWhereTheyWereLeft)
         {"NIF List", [&] { return Shown<frmNIFList>(made, w); }},
         {"Channel 6 input", [&] { return Shown<frmTV6Input>(made, 0, true, w); }},
         {"White/gray list",
-         [&] { return Shown<frmWG>(made, std::vector<modWhiteGray::WGStation_Type>{}, QString(), 44.3, -71.8, w); }},
+         [&] { return Shown<frmWG>(made, std::vector<modWhiteGray::WGStation_Type>{}, QString(),
+                                    GeoPlace::Nad83(44.3, -71.8), w); }},
         {"Drawing tool",
          [] {
              frmMain::OpenRegisteredForm(QStringLiteral("frmDrawing"));

@@ -5,14 +5,22 @@
 #include "app/core/FmZones.h"
 #include "app/core/windows/modUtilForm.h"
 #include "platform/db/Database.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoPlace.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/integration/StoredPowerColumns.h"
 #include "tests/testmain/ButtonsPressed.h"
+#include "tests/testmain/PublishedPairs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -48,8 +56,7 @@ WhatIfContext MapPointContext(const QTemporaryDir& dir)
     WhatIfContext ctx;
     ctx.jobDbPath = MakeJob(dir);
     ctx.selectKey = QStringLiteral("frmDispJobMap|Map");
-    ctx.clickLat = 31.0;
-    ctx.clickLon = -98.0;
+    ctx.click = GeoPlace::Nad83(31.0, -98.0);
     ctx.jobChan = 260;
     return ctx;
 }
@@ -84,7 +91,7 @@ TEST(frmWhatIf, MapPointOpeningAddsAStation)
     EXPECT_EQ(f.QVXLatLon1->LonText(), QStringLiteral("W 98.00000"));
     f.res[0]->setChecked(true);
     f.QVXLatLon1->txtLatM->setText(QStringLiteral("30"));  // typed: 31 30 00
-    EXPECT_DOUBLE_EQ(f.station().lat, 31.5);
+    EXPECT_DOUBLE_EQ(f.station().site.Lat(), 31.5);
     f.cboClass->setCurrentIndex(f.cboClass->findText(QStringLiteral("C3")));
     EXPECT_EQ(f.cboIClass->currentText(), QStringLiteral("B1"));
     f.txtERP->setText(QStringLiteral("25"));
@@ -113,6 +120,80 @@ TEST(frmWhatIf, MapPointOpeningAddsAStation)
                   98 * 14400);
     }
     modWhatIf::SetJobStationsChangedHook(nullptr);
+}
+
+// The window shown in NAD 27 (the map's datum setting), opened on a clicked map point at the
+// NADCON grid's published pair: the control shows the point's published NAD 27 figures and Add
+// stores its NAD 83 place. A place typed then in NAD 27 has its terrain read at its NAD 83 place
+// and is stored there. Taken as NAD 83, each stands 90 m off.
+TEST(frmWhatIf, ASiteShownInNad27IsReadForTheTerrainAndStoredAtItsNad83Place)
+{
+    if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
+        DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
+    const published::Pair& pair = published::kPairs[0];
+    struct Asked : modWhatIf::TerrainSource {
+        std::vector<GeoPlace> places;
+        std::optional<double> AverageTerrain(double lat, double lon, int, int, int) override
+        {
+            places.push_back(GeoPlace::Nad83(lat, lon));
+            return 200.0;
+        }
+    };
+    const auto terrain = std::make_shared<Asked>();
+    modWhatIf::SetTerrainSource(terrain);
+    // Metres between two places (flat over the metres that matter).
+    const auto apart = [](const GeoPlace& a, const published::Point& b) {
+        return std::hypot((a.Lat() - b.lat) * 111132.0, (a.Lon() - b.lon) * 111320.0 * std::cos(b.lat * M_PI / 180.0));
+    };
+    const auto stored = [](const QString& job, std::int32_t id) {
+        db::Database d(job, db::OpenMode::ReadOnly);
+        const auto lat = d.QueryValue(QStringLiteral("SELECT lat FROM fm_data WHERE application_id = ?1;"), id);
+        const auto lon = d.QueryValue(QStringLiteral("SELECT lon FROM fm_data WHERE application_id = ?1;"), id);
+        return GeoPlace::Nad83(lat->toDouble() / 14400, -lon->toDouble() / 14400);
+    };
+    constexpr double kUnit_m = 111132.0 / 14400;  // the table's 1/14400 degree of latitude
+
+    QTemporaryDir dir;
+    WhatIfContext ctx = MapPointContext(dir);
+    ctx.click = GeoPlace::Nad83(pair.at83.lat, pair.at83.lon);
+    ctx.datum = Datum::NAD27;
+    ctx.panelClass = QStringLiteral("A");
+    ctx.panelIClass = QStringLiteral("A");
+    {
+        frmWhatIf f(ctx);
+        EXPECT_TRUE(f.fraLatLon->title().endsWith(QLatin1String("NAD-27"))) << f.fraLatLon->title().toStdString();
+        const std::optional<GeoPlace> shown = f.QVXLatLon1->Place();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->GetDatum(), Datum::NAD27);
+        EXPECT_LT(apart(*shown, pair.at27), 3.0) << "shown at " << shown->Lat() << " " << shown->Lon();  // a tenth of a second
+        f.txtERP->setText(QStringLiteral("6"));
+        f.txtAMSL->setText(QStringLiteral("300"));
+        f.cmdAdd_Click();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_LT(apart(stored(ctx.jobDbPath, 100000001), pair.at83), 3.0 + kUnit_m);
+    }
+    {
+        // Opened on another point, the published NAD 27 figures typed to a tenth of a second:
+        // 46 03 56.3 N, 120 04 01.0 W.
+        WhatIfContext elsewhere = ctx;
+        elsewhere.click = GeoPlace::Nad83(46.5, -120.5);
+        frmWhatIf f(elsewhere);
+        f.QVXLatLon1->txtLatM->setText(QStringLiteral("03"));
+        f.QVXLatLon1->txtLatS->setText(QStringLiteral("56.3"));
+        f.QVXLatLon1->txtLonM->setText(QStringLiteral("04"));
+        f.QVXLatLon1->txtLonS->setText(QStringLiteral("01.0"));
+        ASSERT_TRUE(f.QVXLatLon1->Place().has_value());
+        EXPECT_LT(apart(*f.QVXLatLon1->Place(), pair.at27), 1.5);
+        f.txtERP->setText(QStringLiteral("6"));
+        f.txtAMSL->setText(QStringLiteral("300"));
+        f.cmdAdd_Click();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+        ASSERT_FALSE(terrain->places.empty()) << "the typed site's terrain was not read";
+        EXPECT_LT(apart(terrain->places.back(), pair.at83), 3.0)
+            << "the terrain read at " << terrain->places.back().Lat() << " " << terrain->places.back().Lon();
+        EXPECT_LT(apart(stored(ctx.jobDbPath, 100000002), pair.at83), 3.0 + kUnit_m);
+    }
+    modWhatIf::SetTerrainSource(nullptr);
 }
 
 // At a site in Texas (Zone II) a class B1 is refused naming the zone, on the

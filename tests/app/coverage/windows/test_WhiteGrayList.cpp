@@ -137,7 +137,7 @@ TEST_F(WhiteGrayList, RowCellsFromTheStationRecord)
                                         {2, "WBBB", "A", "ED", 220, 2.5, kNaN, 3.0, 41.85, -71.4},
                                         {3, "WCCC", "A", "ED", 230, kNaN, 1.5, 0.5, 41.85, -71.4}});
     const GeoPlace centre = GeoPlace::Nad27(41.75, -71.4).ToNad83();
-    const QStringList one = modWhiteGray::StationRowCells(fm, 1, centre.Lat(), centre.Lon());
+    const QStringList one = modWhiteGray::StationRowCells(fm, 1, centre);
     ASSERT_EQ(one.size(), 11);
     EXPECT_EQ(one[0], QString());
     EXPECT_EQ(one[1], QStringLiteral("WAAA"));
@@ -150,10 +150,10 @@ TEST_F(WhiteGrayList, RowCellsFromTheStationRecord)
     EXPECT_EQ(one[8], QStringLiteral("PROVIDENCE"));
     EXPECT_EQ(one[9], QStringLiteral("150"));
     EXPECT_EQ(one[10], QStringLiteral("4711"));
-    EXPECT_EQ(modWhiteGray::StationRowCells(fm, 2, 41.75, -71.4)[7], QString());  // no horizontal power
-    EXPECT_EQ(modWhiteGray::StationRowCells(fm, 3, 41.75, -71.4)[7], QStringLiteral("1.5"));
-    EXPECT_TRUE(modWhiteGray::StationRowCells(fm, 77, 41.75, -71.4).isEmpty());
-    EXPECT_TRUE(modWhiteGray::StationRowCells(dir.filePath(QStringLiteral("none.db")), 1, 41.75, -71.4).isEmpty());
+    EXPECT_EQ(modWhiteGray::StationRowCells(fm, 2, GeoPlace::Nad83(41.75, -71.4))[7], QString());  // no horizontal power
+    EXPECT_EQ(modWhiteGray::StationRowCells(fm, 3, GeoPlace::Nad83(41.75, -71.4))[7], QStringLiteral("1.5"));
+    EXPECT_TRUE(modWhiteGray::StationRowCells(fm, 77, GeoPlace::Nad83(41.75, -71.4)).isEmpty());
+    EXPECT_TRUE(modWhiteGray::StationRowCells(dir.filePath(QStringLiteral("none.db")), 1, GeoPlace::Nad83(41.75, -71.4)).isEmpty());
 }
 
 // A power another program left negative or no number, in any of the three
@@ -167,7 +167,7 @@ TEST_F(WhiteGrayList, APowerNoStudyCanUseIsShownAsStored)
             SCOPED_TRACE(col.column.toStdString());
             const QString fm = FmDatabase(dir, rows);
             db::Database(fm).Execute(QStringLiteral("UPDATE fm_data SET %1 = ?1").arg(col.column), bad.value);
-            EXPECT_EQ("'" + modWhiteGray::StationRowCells(fm, 1, 41.75, -71.4)[7].toStdString() + "'", bad.shown);
+            EXPECT_EQ("'" + modWhiteGray::StationRowCells(fm, 1, GeoPlace::Nad83(41.75, -71.4))[7].toStdString() + "'", bad.shown);
             ++walked;
         }
     }
@@ -235,7 +235,7 @@ TEST_F(WhiteGrayList, ListFileRoundTripsAndRefusesOtherFiles)
 TEST_F(WhiteGrayList, SelectionWindowShowsEveryHeadingWhole)
 {
     const QString fm = FmDatabase(dir, {{1, "WAAA", "A", "ED", 280, 1, 1, 1, 41.8, -71.4}});
-    frmWG w({{280, 1, "A", true}}, fm, 41.75, -71.4);
+    frmWG w({{280, 1, "A", true}}, fm, GeoPlace::Nad83(41.75, -71.4));
     QHeaderView* h = w.MSFlexGrid1->horizontalHeader();
     for (int c = 1; c < w.MSFlexGrid1->columnCount(); ++c)
         EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
@@ -263,7 +263,7 @@ TEST_F(WhiteGrayList, NamesInTheListShowAsTheyAre)
             db::Database d(fm, db::OpenMode::ReadWrite);
             d.Execute(QStringLiteral("UPDATE fm_data SET fac_callsign = ?1, comm_city = ?2"), c.call, c.city);
         }
-        frmWG w({{280, 1, "A", true}}, fm, 41.75, -71.4);
+        frmWG w({{280, 1, "A", true}}, fm, GeoPlace::Nad83(41.75, -71.4));
         ASSERT_EQ(w.MSFlexGrid1->rowCount(), 1);
         EXPECT_EQ(w.MSFlexGrid1->item(0, 1)->text(), c.callCell);
         EXPECT_EQ(w.MSFlexGrid1->horizontalHeaderItem(8)->text(), QStringLiteral("City"));
@@ -284,7 +284,7 @@ TEST_F(WhiteGrayList, SelectionWindowOkCancelAndClose)
         return out;
     };
     {
-        frmWG w(in, fm, 41.75, -71.4);
+        frmWG w(in, fm, GeoPlace::Nad83(41.75, -71.4));
         EXPECT_EQ(w.windowTitle(), QStringLiteral("White Gray Select:"));
         ASSERT_EQ(w.MSFlexGrid1->rowCount(), 3);
         EXPECT_EQ(w.MSFlexGrid1->horizontalHeaderItem(6)->text(), QStringLiteral("Chan"));
@@ -308,14 +308,14 @@ TEST_F(WhiteGrayList, SelectionWindowOkCancelAndClose)
         EXPECT_EQ(ticks, (std::vector<bool>{true, false, true}));
     }
     {
-        frmWG w(in, fm, 41.75, -71.4);
+        frmWG w(in, fm, GeoPlace::Nad83(41.75, -71.4));
         w.cmdCancel_Click();
         ASSERT_EQ(w.Result().size(), 1u);
         EXPECT_EQ(w.Result()[0].AppID, -1);
     }
     {
         // A station the database does not hold keeps its row and tick.
-        frmWG w({{230, 55, "A", true}}, fm, 41.75, -71.4);
+        frmWG w({{230, 55, "A", true}}, fm, GeoPlace::Nad83(41.75, -71.4));
         ASSERT_EQ(w.MSFlexGrid1->rowCount(), 1);
         EXPECT_EQ(w.MSFlexGrid1->item(0, 1)->text(), QString());
         EXPECT_EQ(w.MSFlexGrid1->item(0, 0)->text(), frmWG::TickText(true));
@@ -324,11 +324,11 @@ TEST_F(WhiteGrayList, SelectionWindowOkCancelAndClose)
     }
     // Column widths changed in one opening are used in the next.
     {
-        frmWG w(in, fm, 41.75, -71.4);
+        frmWG w(in, fm, GeoPlace::Nad83(41.75, -71.4));
         w.MSFlexGrid1->setColumnWidth(1, 200);
         w.cmdOK_Click();
     }
-    frmWG again(in, fm, 41.75, -71.4);
+    frmWG again(in, fm, GeoPlace::Nad83(41.75, -71.4));
     EXPECT_EQ(again.MSFlexGrid1->columnWidth(1), 200);
 }
 
@@ -409,7 +409,7 @@ TEST_F(WhiteGrayList, ListFileNameDialog)
     const QString a = dir.filePath(QStringLiteral("out/a.WGb")), b = dir.filePath(QStringLiteral("in/b.WGb"));
     using Kind = ScriptedDialogService::Kind;
     {
-        frmWG w({{280, 1, "A", true}}, QString(), 41.75, -71.4);
+        frmWG w({{280, 1, "A", true}}, QString(), GeoPlace::Nad83(41.75, -71.4));
         dialogs->QueueCancel();
         EXPECT_EQ(w.GetBookFileName(QStringLiteral("write")), QString());
         dialogs->Queue(a);
@@ -421,7 +421,7 @@ TEST_F(WhiteGrayList, ListFileNameDialog)
     }
     {
         // A new window proposes the job's name again, in the folder last used.
-        frmWG w({{280, 1, "A", true}}, QString(), 41.75, -71.4);
+        frmWG w({{280, 1, "A", true}}, QString(), GeoPlace::Nad83(41.75, -71.4));
         Globals().gJobFilePath.clear();
         dialogs->Queue(b);
         EXPECT_EQ(w.GetBookFileName(QStringLiteral("write")), b);
@@ -481,7 +481,7 @@ TEST_F(WhiteGrayList, DistanceAndBearingAreToTheSiteTheContourStandsOn)
     };
     ASSERT_NE(cells(site), cells(filed)) << "the fixture's two datums should show apart";
 
-    frmWG w({{channel, appId, "A", true}}, fm, centreLat, centreLon);
+    frmWG w({{channel, appId, "A", true}}, fm, GeoPlace::Nad83(centreLat, centreLon));
     ASSERT_EQ(w.MSFlexGrid1->rowCount(), 1);
     EXPECT_EQ(w.MSFlexGrid1->item(0, 1)->text(), QStringLiteral("KRNU"));
     EXPECT_EQ((QStringList{w.MSFlexGrid1->item(0, 3)->text(), w.MSFlexGrid1->item(0, 4)->text()}), cells(site));

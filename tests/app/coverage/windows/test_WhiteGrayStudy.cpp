@@ -12,11 +12,13 @@
 #include "app/terrain/modPropagation.h"
 #include "platform/db/Database.h"
 #include "platform/geodata/TerrainReader.h"
+#include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoPlace.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 #include "tools/censusdb/Builder.h"
 #include "tests/testmain/FlatTile.h"
+#include "tests/testmain/PublishedPairs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 namespace {
@@ -87,10 +90,7 @@ protected:
 
         modWhiteGray::WGStudyHooks h;
         h.mapRange = [] { return 30.0f; };
-        h.mapCentre = [](double& lat, double& lon) {
-            lat = 41.75;
-            lon = -71.4;
-        };
+        h.mapCentre = [this] { return centre; };
         h.pickStations = [this](const modWhiteGray::WGSettings& s, bool, float& range) {
             ++queries;
             asked = s;
@@ -155,6 +155,8 @@ protected:
     std::unique_ptr<SettingsStore> store;
     std::vector<modWhiteGray::WGStation> stations;
     modWhiteGray::WGSettings asked;
+    // The map centre the study is handed, with its datum.
+    std::optional<GeoPlace> centre = GeoPlace::Nad83(41.75, -71.4);
     QString existingAnswer, saveAnswer;
     QStringList groups;
     bool cancelSelection = false;
@@ -174,7 +176,7 @@ TEST_F(WhiteGrayStudy, NewStudyRunsInTheRunnerAndCountsServers)
 
     EXPECT_EQ(shownRange, QStringLiteral("30.0"));  // the panel's range
     EXPECT_EQ(queries, 1);
-    EXPECT_DOUBLE_EQ(asked.centerLat_deg, 41.75);
+    EXPECT_DOUBLE_EQ(asked.centre.Lat(), 41.75);
     EXPECT_FLOAT_EQ(asked.contour_dBu, 60.0f);
     EXPECT_FLOAT_EQ(asked.range_km, 30.0f);
     EXPECT_EQ(groups, QStringList{QStringLiteral("Study_2")});  // "Study_1" is taken
@@ -190,6 +192,26 @@ TEST_F(WhiteGrayStudy, NewStudyRunsInTheRunnerAndCountsServers)
     db::Database d(saveAnswer, db::OpenMode::ReadOnly);
     EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM CensusBlocks WHERE Servers = 2"))->toInt(), 4);
     EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Servers"))->toInt(), 2);
+}
+
+// The map's centre handed in NAD 27 (the NADCON grid's published example): the study asks for
+// its stations about the published NAD 83 place, the datum the stations' contours and the
+// census stand in. Taken as NAD 83 figures, the study would stand 90 m off.
+TEST_F(WhiteGrayStudy, ACentreHandedInNad27IsStudiedAtItsNad83Place)
+{
+    if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
+        DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
+    const published::Pair& pair = published::kPairs[0];
+    centre = GeoPlace::Nad27(pair.at27.lat, pair.at27.lon);
+    cancelSelection = true;  // the study ends at its station list
+    Answer([](frmWGask& ask) { ask.cmdOK->click(); });
+    modWhiteGray::ProcessWG();
+    ASSERT_EQ(queries, 1);
+    const GeoPlace& studied = asked.centre.Place();
+    EXPECT_EQ(studied.GetDatum(), Datum::NAD83);
+    const double north_m = (studied.Lat() - pair.at83.lat) * 111132.0;
+    const double east_m = (studied.Lon() - pair.at83.lon) * 111320.0 * std::cos(pair.at83.lat * std::numbers::pi / 180.0);
+    EXPECT_LT(std::hypot(north_m, east_m), 0.15) << "studied at " << studied.Lat() << " " << studied.Lon();
 }
 
 // A ticked station whose contour could not be computed: the user is told
@@ -529,7 +551,7 @@ TEST(WhiteGrayStudySites, AStudyContourIsCentredOnTheStationsNad83Site)
     modPropagation::SetTerrainReader(2, reader);
     SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
 
-    const auto got = modWhiteGray::GetContourInfoForWtGry(appId, fm, 40.8136, -96.7026, 60.0f);
+    const auto got = modWhiteGray::GetContourInfoForWtGry(appId, fm, GeoPlace::Nad83(40.8136, -96.7026), 60.0f);
     modPropagation::SetTerrainReader(2, nullptr);
     SetSettingsStoreForTesting(nullptr);
     ASSERT_TRUE(got.has_value());

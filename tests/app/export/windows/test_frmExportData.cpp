@@ -620,10 +620,9 @@ TEST_F(ExportDataTest, WhiteGrayCountsOfAWideContourNameTheAnalysisBoxTheyCount)
 
     // The white/gray analysis: 20 km about the site, KSKU its one server.
     modWhiteGray::WGSettings s;
-    s.centerLat_deg = lat;
-    s.centerLon_deg = lon;
+    s.centre = GeoPlace::Nad83(lat, lon);
     s.range_km = 20;
-    const modWhiteGray::WGBox box = modWhiteGray::AnalysisBox(lat, lon, s.range_km);
+    const modWhiteGray::WGBox box = modWhiteGray::AnalysisBox(s.centre, s.range_km);
     const QString analysis = dir.filePath(QStringLiteral("KSKU-WG.mdb"));
     ASSERT_EQ(modWhiteGray::RunStudy(analysis, s, modCensus::GetCBlocksFromBox(box.NLat, box.SLat, box.ELon, box.WLon),
                                      {{QStringLiteral("KSKU"), 1248492, shape.MyPolygon}}),

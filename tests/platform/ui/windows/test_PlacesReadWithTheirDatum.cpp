@@ -61,6 +61,31 @@ QStringList ProgramSources(const QString& root)
     return files;
 }
 
+// The lines of a record's body in a header, from its opening line to its closing "};",
+// comments left out and spaces simplified; empty (with a failure named) where it is not found.
+QStringList RecordBody(const char* header, const char* opening)
+{
+    QFile f(QStringLiteral(ORBALYX_SOURCE_DIR "/") + QLatin1String(header));
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << header << " is unreadable";
+        return {};
+    }
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype begin = text.indexOf(QLatin1String(opening));
+    const qsizetype end = begin < 0 ? -1 : text.indexOf(QStringLiteral("\n};"), begin);
+    if (begin < 0 || end < begin) {
+        ADD_FAILURE() << header << ": no " << opening;
+        return {};
+    }
+    QStringList body;
+    for (QString line : text.mid(begin, end - begin).split(QLatin1Char('\n'))) {
+        if (const qsizetype comment = line.indexOf(QStringLiteral("//")); comment >= 0)
+            line = line.left(comment);
+        body << line.simplified();
+    }
+    return body;
+}
+
 }  // namespace
 
 TEST(PlacesReadWithTheirDatum, NoWindowReadsTheBareFiguresOfAPlaceControl)
@@ -98,23 +123,42 @@ TEST(PlacesReadWithTheirDatum, TheRecordsHoldTheirSiteAsAPlaceNotAsFigures)
     static const QRegularExpression figure(
         QStringLiteral(R"(\b(double|float)\s+(Lat|Lon|lat|lon|lat27|lon27|Lat27|Lon27|lat83|lon83)\b)"));
     for (const Record& r : records) {
-        QFile f(QStringLiteral(ORBALYX_SOURCE_DIR "/") + QLatin1String(r.header));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << r.header;
-        const QString text = QString::fromUtf8(f.readAll());
-        const qsizetype begin = text.indexOf(QLatin1String(r.opening));
-        ASSERT_GE(begin, 0) << r.header << ": no " << r.opening;
-        const qsizetype end = text.indexOf(QStringLiteral("\n};"), begin);
-        ASSERT_GT(end, begin) << r.header;
-        QStringList body;
-        for (QString line : text.mid(begin, end - begin).split(QLatin1Char('\n'))) {
-            if (const qsizetype comment = line.indexOf(QStringLiteral("//")); comment >= 0)
-                line = line.left(comment);
-            body << line.simplified();
-        }
+        const QStringList body = RecordBody(r.header, r.opening);
         EXPECT_TRUE(body.contains(QLatin1String(r.place))) << r.header << ": the site is no " << r.place;
         for (const QString& line : body)
             EXPECT_FALSE(figure.match(line).hasMatch())
                 << r.header << ": \"" << line.toStdString() << "\" holds a site's bare figure";
+    }
+}
+
+// What-If's station and what it is handed of the program, and the white/gray study's centre as
+// its hook hands it, its settings and its state hold it: each a place with its datum, so that no
+// caller has to know which datum a pair of figures was in. A figure whose name speaks of a
+// latitude or longitude (a member, or a hook's parameter) is refused.
+TEST(PlacesReadWithTheirDatum, WhatIfAndTheWhiteGrayStudyHoldTheirPlacesWithTheirDatum)
+{
+    struct Record {
+        const char* header;
+        const char* opening;
+        QStringList places;  // its place members, as declared
+    };
+    const Record records[] = {
+        {"app/allocation/modWhatIf.h", "struct WhatIfStation {", {QStringLiteral("Nad83Place site;")}},
+        {"app/allocation/windows/frmWhatIf.h", "struct WhatIfContext {",
+         {QStringLiteral("Nad83Place click;"), QStringLiteral("Nad83Place mapCentre;"), QStringLiteral("Datum datum = Datum::NAD83;")}},
+        {"app/coverage/windows/modWhiteGrayStudy.h", "struct WGStudyHooks {",
+         {QStringLiteral("std::function<std::optional<GeoPlace>()> mapCentre;")}},
+        {"app/coverage/modWhiteGray.h", "struct WGSettings {", {QStringLiteral("Nad83Place centre;")}},
+        {"app/coverage/modWhiteGrayState.h", "struct WGState {", {QStringLiteral("Nad83Place centre;")}},
+    };
+    static const QRegularExpression figure(QStringLiteral(R"(\b(double|float)\b.*(lat|lon|Lat|Lon))"));
+    for (const Record& r : records) {
+        const QStringList body = RecordBody(r.header, r.opening);
+        for (const QString& place : r.places)
+            EXPECT_TRUE(body.contains(place)) << r.header << ": no " << place.toStdString();
+        for (const QString& line : body)
+            EXPECT_FALSE(figure.match(line).hasMatch())
+                << r.header << ": \"" << line.toStdString() << "\" holds a place's bare figure";
     }
 }
 
