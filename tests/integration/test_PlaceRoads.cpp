@@ -40,6 +40,10 @@
 #include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/windows/modStationGrid.h"
 #include "app/database/windows/frmNewJob.h"
+#include "app/jobview/windows/frmDispJobControl.h"
+#include "app/coverage/windows/frmWGask.h"
+#include "app/coverage/windows/frmWG.h"
+#include "app/coverage/modWhiteGrayState.h"
 #include "app/map/modMapState.h"
 #include "app/map/windows/frmDispJobMap.h"
 #include "app/map/windows/frmInfoMapCenter.h"
@@ -61,6 +65,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -630,7 +635,21 @@ INSTANTIATE_TEST_SUITE_P(Stations, PlaceRoads, ::testing::ValuesIn(kStations),
 // figures in both datums are published: the map stands at the tower's NAD 83
 // place, as the program's own Map Center Information window shows it in each
 // datum the map options offer. Taken as typed, the map would stand 32 m off.
-class MapCentreTypedInNad27 : public ProgramFixture {};
+class MapCentreTypedInNad27 : public ProgramFixture {
+protected:
+    // An FM job on WUFT's tower typed on the wizard's NAD 27 entry, built and opened.
+    void BuildWuftFmJob(frmMain& w)
+    {
+        ASSERT_EQ(Globals().gProgramMode, ModeFM);
+        frmNewJob* wizard = OpenNewJobWizard(w);
+        ASSERT_NE(wizard, nullptr);
+        FillTypedJob(*wizard, {QStringLiteral("WUFT"), QStringLiteral("N29:42:34.0"), QStringLiteral("W082:23:40.0"),
+                               240, true});
+        ASSERT_FALSE(HasFatalFailure());
+        BuildWizardJob(*wizard, path(QStringLiteral("jobs/WUFT.fmj")));
+        ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << BoxTexts();
+    }
+};
 
 TEST_F(MapCentreTypedInNad27, TheMapStandsAtTheTowersPublishedPlaceInEitherDatumShown)
 {
@@ -642,14 +661,7 @@ TEST_F(MapCentreTypedInNad27, TheMapStandsAtTheTowersPublishedPlaceInEitherDatum
 
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(Globals().gProgramMode, ModeFM);
-    frmNewJob* wizard = OpenNewJobWizard(*w);
-    ASSERT_NE(wizard, nullptr);
-    FillTypedJob(*wizard, {QStringLiteral("WUFT"), QStringLiteral("N29:42:34.0"), QStringLiteral("W082:23:40.0"), 240,
-                           true});
-    ASSERT_FALSE(HasFatalFailure());
-    BuildWizardJob(*wizard, path(QStringLiteral("jobs/WUFT.fmj")));
-    ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << BoxTexts();
+    ASSERT_NO_FATAL_FAILURE(BuildWuftFmJob(*w));
 
     for (const char* datum : {"NAD-83", "NAD-27"}) {
         SCOPED_TRACE(datum);
@@ -737,15 +749,8 @@ TEST_F(MapCentreTypedInNad27, WhatIfStandsAtTheCentreInTheDatumShownAndAddsItAtI
 
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(Globals().gProgramMode, ModeFM);
-    frmNewJob* wizard = OpenNewJobWizard(*w);
-    ASSERT_NE(wizard, nullptr);
-    FillTypedJob(*wizard, {QStringLiteral("WUFT"), QStringLiteral("N29:42:34.0"), QStringLiteral("W082:23:40.0"), 240,
-                           true});
-    ASSERT_FALSE(HasFatalFailure());
-    BuildWizardJob(*wizard, path(QStringLiteral("jobs/WUFT.fmj")));
+    ASSERT_NO_FATAL_FAILURE(BuildWuftFmJob(*w));
     const QString job = Globals().gJobDBPath;
-    ASSERT_FALSE(job.isEmpty()) << BoxTexts();
 
     for (const char* datum : {"NAD-83", "NAD-27"}) {
         SCOPED_TRACE(datum);
@@ -798,6 +803,54 @@ TEST_F(MapCentreTypedInNad27, WhatIfStandsAtTheCentreInTheDatumShownAndAddsItAtI
     constexpr double kHalfStep = 0.55 / 14400;
     EXPECT_NEAR(st.GetDouble(0) / 14400, at83.Lat(), kHalfStep) << "stored north of the tower's place";
     EXPECT_NEAR(-st.GetDouble(1) / 14400, at83.Lon(), kHalfStep) << "stored east of the tower's place";
+}
+
+// The same NAD 27 centre typed for an FM job, then the Job Control panel's White/Gray row
+// ticked, its setup answered as a user starts a study (NCE stations, the list shown, Run New
+// Analysis...) and the list cancelled: the study stood at the tower's published NAD 83 place,
+// the datum of its stations' contours and of the census. Taken as typed it stands 32 m off.
+TEST_F(MapCentreTypedInNad27, TheWhiteGrayStudyStandsAtTheTowersPublishedNad83Place)
+{
+    const published::Pair& tower = published::kPairs[1];
+    ASSERT_STREQ(tower.name, "WUFT tower");
+    const GeoPlace at83 = GeoPlace::Nad83(tower.at83.lat, tower.at83.lon);
+
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildWuftFmJob(*w));
+    modWhiteGray::ResetStateForTesting();
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    QListWidget* list = panel->list(modPanelState::PanelList::LbAnalysisB);
+    ASSERT_NE(list, nullptr);
+    const auto rows = list->findItems(QStringLiteral("White/Gray"), Qt::MatchExactly);
+    ASSERT_FALSE(rows.isEmpty()) << "no White/Gray row on the panel";
+
+    bool setUp = false, listed = false;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* setup = qobject_cast<frmWGask*>(modal); setup && setup->isVisible() && !setUp) {
+            setUp = true;
+            setup->ckNCE->setChecked(true);
+            setup->ckShowList->setChecked(true);
+            setup->cmdOK->click();
+        } else if (auto* pick = qobject_cast<frmWG*>(modal); pick && pick->isVisible()) {
+            listed = true;
+            pick->cmdCancel->click();
+        }
+    });
+    answer.start();
+    rows.front()->setCheckState(Qt::Checked);
+    EXPECT_TRUE(WaitFor([&] { return setUp && !modWhiteGray::State().busy && !QApplication::activeModalWidget(); },
+                        60000));
+    answer.stop();
+    ASSERT_TRUE(setUp) << "no white/gray setup";
+    EXPECT_TRUE(listed) << "no station list; asked: " << Asked().join(QStringLiteral(" | ")).toStdString();
+    const GeoPlace& studied = modWhiteGray::State().centre.Place();
+    EXPECT_LT(MetresApart(studied, at83), 0.15) << "studied at " << studied.Lat() << " " << studied.Lon();
+    rows.front()->setCheckState(Qt::Unchecked);
 }
 
 }  // namespace
