@@ -80,8 +80,7 @@ void BM_WhiteGray20Stations(benchmark::State& state)
                       QStringLiteral(ORBALYX_BUILT_DATA_DIR "/census/P1_2010"));
     modCensus::InstallCensus();
     modWhiteGray::WGSettings settings;
-    settings.centerLat_deg = 47.6;
-    settings.centerLon_deg = -122.3;
+    settings.centre = GeoPlace::Nad83(47.6, -122.3);
     settings.range_km = 60;
     // Twenty 30 km service areas on a ring of 40 km about Seattle.
     std::vector<modWhiteGray::WGStation> stations;
@@ -93,7 +92,7 @@ void BM_WhiteGray20Stations(benchmark::State& state)
     int highest = 0;
     std::size_t blocks = 0;
     for (auto _ : state) {
-        const modWhiteGray::WGBox box = modWhiteGray::AnalysisBox(47.6, -122.3, 60);
+        const modWhiteGray::WGBox box = modWhiteGray::AnalysisBox(settings.centre, 60);
         const auto inBox = modCensus::GetCBlocksFromBox(box.NLat, box.SLat, box.ELon, box.WLon);
         blocks = inBox.size();
         highest = modWhiteGray::RunStudy(dir.filePath(QStringLiteral("wg.mdb")), settings, inBox, stations);
