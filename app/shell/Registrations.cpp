@@ -1142,9 +1142,8 @@ void RegisterLPFMGrid()
 {
     frmMain::RegisterForm(QStringLiteral("frmLPFMGrid"), SingleWindow<frmLPFMGrid>(
                                                              [] {
-                                                                 const Nad83Place centre = MapCentre();
                                                                  return new frmLPFMGrid(
-                                                                     centre.Lat(), centre.Lon(),
+                                                                     MapCentre(),
                                                                      QDir(Globals().gResourceFolder)
                                                                          .filePath(QLatin1String(
                                                                              modLPFMGrid::kMarketFileName)),

@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-frmLPFMGrid::frmLPFMGrid(double mapLat, double mapLon, const QString& marketFile, QWidget* parent)
-    : QDialog(parent), mapLat_(mapLat), mapLon_(mapLon)
+frmLPFMGrid::frmLPFMGrid(const Nad83Place& mapCentre, const QString& marketFile, QWidget* parent)
+    : QDialog(parent), mapCentre_(mapCentre)
 {
     setWindowTitle(QStringLiteral("LPFM Grid"));
     setObjectName(QStringLiteral("frmLPFMGrid"));
@@ -48,7 +48,7 @@ frmLPFMGrid::frmLPFMGrid(double mapLat, double mapLon, const QString& marketFile
     outer->addWidget(frame, 0, 0);
     outer->addWidget(Combo1, 1, 0);
 
-    markets_ = modLPFMGrid::InitArbitron(marketFile, mapLat_, mapLon_);
+    markets_ = modLPFMGrid::InitArbitron(marketFile, mapCentre_.Lat(), mapCentre_.Lon());
     if (markets_.error) {
         bool ask = true;
         modErrorTrap::ErrTrap("frmLPFMGrid:InitArbitron:", ask,
@@ -75,7 +75,7 @@ frmLPFMGrid::frmLPFMGrid(double mapLat, double mapLon, const QString& marketFile
     connect(cmdDraw, &QPushButton::clicked, this, [this] { cmdDraw_Click(); });
     Combo1->setCurrentIndex(1);
     Combo1_Click();
-    modLPFMGrid::ShowOnMap(grids_, mapLat_, mapLon_);
+    modLPFMGrid::ShowOnMap(grids_, mapCentre_.Lat(), mapCentre_.Lon());
 }
 
 frmLPFMGrid::~frmLPFMGrid()
@@ -84,42 +84,43 @@ frmLPFMGrid::~frmLPFMGrid()
     modUtilForm::UpdateFormList("frmLPFMGrid", "unload");
 }
 
-void frmLPFMGrid::Show(double lat, double lon)
+void frmLPFMGrid::Show(const Nad83Place& place)
 {
-    lat_ = lat;
-    lon_ = lon;
-    QVXLatLon1->setLatDDeg(lat);
-    QVXLatLon1->setLonDDeg(lon);
+    shown_ = place;
+    QVXLatLon1->setPlace(place.Place());
 }
 
 void frmLPFMGrid::Combo1_Click()
 {
     const int i = Combo1->currentIndex();
     if (i == 1)
-        Show(mapLat_, mapLon_);
-    else if (const QVariant k = Combo1->itemData(i); i >= 2 && k.isValid())
-        Show(markets_.markets[static_cast<std::size_t>(k.toInt())].Lat, markets_.markets[static_cast<std::size_t>(k.toInt())].Lon);
+        Show(mapCentre_);
+    else if (const QVariant k = Combo1->itemData(i); i >= 2 && k.isValid()) {
+        // The market file's places are NAD 83, as the grids laid about them.
+        const auto& market = markets_.markets[static_cast<std::size_t>(k.toInt())];
+        Show(GeoPlace::Nad83(market.Lat, market.Lon));
+    }
     // "Manual" leaves the coordinates as they are.
 }
 
 void frmLPFMGrid::cmdAdd_Click()
 {
-    if (lat_ == 0 && lon_ == 0) {
+    if (!shown_ || (shown_->Lat() == 0 && shown_->Lon() == 0)) {
         MsgBox(QStringLiteral("The grid has no place yet (0 N 0 E): choose a market or the map centre."),
                vbOKOnly | vbExclamation, windowTitle());
         return;
     }
-    if (grids_.Add(lat_, lon_, Grid[0]->isChecked()))
-        modLPFMGrid::ShowOnMap(grids_, mapLat_, mapLon_);
+    if (grids_.Add(shown_->Lat(), shown_->Lon(), Grid[0]->isChecked()))
+        modLPFMGrid::ShowOnMap(grids_, mapCentre_.Lat(), mapCentre_.Lon());
 }
 
 void frmLPFMGrid::cmdDraw_Click()
 {
-    modLPFMGrid::ShowOnMap(grids_, mapLat_, mapLon_);
+    modLPFMGrid::ShowOnMap(grids_, mapCentre_.Lat(), mapCentre_.Lon());
     RequestMapRepaint(100, false);
 }
 
 void frmLPFMGrid::cmdDraw_Click(modLPFMGrid::LPFMGridCanvas& canvas)
 {
-    modLPFMGrid::DrawGrids(grids_, mapLat_, mapLon_, canvas);
+    modLPFMGrid::DrawGrids(grids_, mapCentre_.Lat(), mapCentre_.Lon(), canvas);
 }

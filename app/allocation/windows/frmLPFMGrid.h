@@ -5,6 +5,7 @@
 // FM map repaint draws; closing it removes them at the next repaint.
 
 #include "app/allocation/modLPFMGrid.h"
+#include "platform/tools/Nad83Place.h"
 
 #include <QDialog>
 
@@ -16,13 +17,14 @@ class QRadioButton;
 class frmLPFMGrid : public QDialog {
     Q_OBJECT
 public:
-    // marketFile: LPFM_Official_Coordinates.csv in the resource folder.
-    frmLPFMGrid(double mapLat, double mapLon, const QString& marketFile, QWidget* parent = nullptr);
+    // mapCentre: the map's centre, whatever datum it was given in; marketFile:
+    // LPFM_Official_Coordinates.csv in the resource folder.
+    frmLPFMGrid(const Nad83Place& mapCentre, const QString& marketFile, QWidget* parent = nullptr);
 
     const modLPFMGrid::GridList& grids() const { return grids_; }
     const modLPFMGrid::MarketList& markets() const { return markets_; }
-    double shownLat() const { return lat_; }
-    double shownLon() const { return lon_; }
+    // The grid's centre shown (NAD 83), none until a market or the map centre is chosen.
+    const std::optional<Nad83Place>& shown() const { return shown_; }
 
     QVXLatLon* QVXLatLon1 = nullptr;  // locked display of the chosen centre
     QRadioButton* Grid[2] = {nullptr, nullptr};
@@ -42,10 +44,10 @@ public slots:
     void cmdAdd_Click();
 
 private:
-    void Show(double lat, double lon);
+    void Show(const Nad83Place& place);
 
-    double mapLat_, mapLon_;
-    double lat_ = 0, lon_ = 0;
+    Nad83Place mapCentre_;
+    std::optional<Nad83Place> shown_;
     modLPFMGrid::MarketList markets_;
     modLPFMGrid::GridList grids_;
 };

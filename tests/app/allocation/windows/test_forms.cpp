@@ -364,23 +364,24 @@ TEST(frmLPFMGrid, LoadsMarketsAddsAndDraws)
     file.write("1|1|Far|45-00-00|70-00-00|x\n2|2|Close|35-10-00|80-00-00|x\n");
     file.close();
     {
-        frmLPFMGrid shortLived(35.0, -80.0, path);
+        frmLPFMGrid shortLived(GeoPlace::Nad83(35.0, -80.0), path);
         EXPECT_TRUE(modUtilForm::IsFormLoaded("frmLPFMGrid"));
     }
     EXPECT_FALSE(modUtilForm::IsFormLoaded("frmLPFMGrid"));
-    frmLPFMGrid f(35.0, -80.0, path);
+    frmLPFMGrid f(GeoPlace::Nad83(35.0, -80.0), path);
     // The two markets read, nearest first; no nameless entries of the
     // file's unread lines.
     ASSERT_EQ(f.Combo1->count(), 4);
     EXPECT_EQ(f.Combo1->currentIndex(), 1);
-    EXPECT_DOUBLE_EQ(f.shownLat(), 35.0);
+    ASSERT_TRUE(f.shown());
+    EXPECT_DOUBLE_EQ(f.shown()->Lat(), 35.0);
     EXPECT_EQ(f.Combo1->itemText(2), QStringLiteral("2 - Close"));
     f.cmdAdd_Click();
     f.Combo1->setCurrentIndex(0);  // Manual keeps the map centre
-    EXPECT_DOUBLE_EQ(f.shownLat(), 35.0);
+    EXPECT_DOUBLE_EQ(f.shown()->Lat(), 35.0);
     f.cmdAdd_Click();              // same point: kept once
     f.Combo1->setCurrentIndex(3);
-    EXPECT_NEAR(f.shownLat(), 45.0, 1e-9);
+    EXPECT_NEAR(f.shown()->Lat(), 45.0, 1e-9);
     f.Grid[0]->setChecked(true);
     f.cmdAdd_Click();
     ASSERT_EQ(f.grids().entries().size(), 3u);
@@ -403,6 +404,37 @@ TEST(frmLPFMGrid, LoadsMarketsAddsAndDraws)
     EXPECT_TRUE(f.QVXLatLon1->Locked());
 }
 
+// The window handed the map centre in NAD 27 shows it, and lays its grid, at
+// the place's NAD 83 figures (the grids' and the market file's datum): taken
+// as figures, the centre stands tens of metres off.
+TEST(frmLPFMGrid, ACentreHandedInNad27IsShownAndGriddedAtItsNad83Place)
+{
+    if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
+        DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
+    QTemporaryDir dir;
+    const QString markets = dir.filePath(QStringLiteral("LPFM_Official_Coordinates.csv"));
+    QFile file(markets);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const published::Pair& pair : published::kPairs) {
+        SCOPED_TRACE(pair.name);
+        frmLPFMGrid f(GeoPlace::Nad27(pair.at27.lat, pair.at27.lon), markets);
+        ASSERT_TRUE(f.shown());
+        EXPECT_NEAR(f.shown()->Lat(), pair.at83.lat, 2e-6);
+        EXPECT_NEAR(f.shown()->Lon(), pair.at83.lon, 2e-6);
+        const std::optional<GeoPlace> shown = f.QVXLatLon1->Place();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->GetDatum(), Datum::NAD83);
+        EXPECT_NEAR(shown->Lat(), pair.at83.lat, 1.5e-5);  // the control's tenth of a second
+        EXPECT_NEAR(shown->Lon(), pair.at83.lon, 1.5e-5);
+        const std::size_t before = f.grids().entries().size();
+        f.cmdAdd_Click();
+        ASSERT_EQ(f.grids().entries().size(), before + 1);
+        EXPECT_NEAR(f.grids().entries().back().Lat, pair.at83.lat, 2e-6);
+        EXPECT_NEAR(f.grids().entries().back().Lon, pair.at83.lon, 2e-6);
+    }
+}
+
 // A market file that cannot be read gives a list that says so, not 156
 // nameless markets at 0 N 0 E; and no grid is added at 0 N 0 E.
 TEST(frmLPFMGrid, AnUnreadableMarketFileIsToldInTheListAndNoGridGoesTo0N0E)
@@ -410,7 +442,7 @@ TEST(frmLPFMGrid, AnUnreadableMarketFileIsToldInTheListAndNoGridGoesTo0N0E)
     auto boxes = std::make_shared<ScriptedMsgBoxService>();
     ScopedMsgBoxService scoped(boxes);
     QTemporaryDir dir;
-    frmLPFMGrid f(0.0, 0.0, dir.filePath(QStringLiteral("LPFM_Official_Coordinates.csv")));
+    frmLPFMGrid f(GeoPlace::Nad83(0.0, 0.0), dir.filePath(QStringLiteral("LPFM_Official_Coordinates.csv")));
     ASSERT_EQ(f.Combo1->count(), 3);
     EXPECT_EQ(f.Combo1->itemText(2), QStringLiteral("No markets: LPFM_Official_Coordinates.csv could not be read"));
     for (int i = 0; i < f.Combo1->count(); ++i)
@@ -426,7 +458,7 @@ TEST(frmLPFMGrid, AnUnreadableMarketFileIsToldInTheListAndNoGridGoesTo0N0E)
 TEST(frmLPFMGrid, ClosingTakesTheGridsOffTheMap)
 {
     {
-        frmLPFMGrid f(35.0, -80.0, QString());
+        frmLPFMGrid f(GeoPlace::Nad83(35.0, -80.0), QString());
         f.cmdAdd_Click();
         ASSERT_NE(modLPFMGrid::Shown(), nullptr);
     }
@@ -441,7 +473,7 @@ TEST(AllocationWindows, ReturnInABoxPressesNoButton)
     ScopedMsgBoxService scoped(boxes);
     QTemporaryDir dir;
     frmWhatIf whatIf(MapPointContext(dir));
-    frmLPFMGrid grid(35.0, -80.0, QString());
+    frmLPFMGrid grid(GeoPlace::Nad83(35.0, -80.0), QString());
     const struct Case {
         const char* what;
         QWidget* window;

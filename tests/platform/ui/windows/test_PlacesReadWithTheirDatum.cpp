@@ -131,11 +131,12 @@ TEST(PlacesReadWithTheirDatum, TheRecordsHoldTheirSiteAsAPlaceNotAsFigures)
     }
 }
 
-// What-If's station and what it is handed of the program, and the white/gray study's centre as
-// its hook hands it, its settings and its state hold it: each a place with its datum, so that no
-// caller has to know which datum a pair of figures was in. A figure whose name speaks of a
-// latitude or longitude (a member, or a hook's parameter) is refused.
-TEST(PlacesReadWithTheirDatum, WhatIfAndTheWhiteGrayStudyHoldTheirPlacesWithTheirDatum)
+// What-If's station and what it is handed of the program, the white/gray study's centre as
+// its hook hands it, its settings and its state hold it, and the LPFM grid window the map centre
+// it is opened on: each a place with its datum, so that no caller has to know which datum a pair
+// of figures was in. A figure whose name speaks of a latitude or longitude (a member, or a hook's
+// or constructor's parameter) is refused.
+TEST(PlacesReadWithTheirDatum, WhatIfTheWhiteGrayStudyAndTheLPFMGridHoldTheirPlacesWithTheirDatum)
 {
     struct Record {
         const char* header;
@@ -150,6 +151,8 @@ TEST(PlacesReadWithTheirDatum, WhatIfAndTheWhiteGrayStudyHoldTheirPlacesWithThei
          {QStringLiteral("std::function<std::optional<GeoPlace>()> mapCentre;")}},
         {"app/coverage/modWhiteGray.h", "struct WGSettings {", {QStringLiteral("Nad83Place centre;")}},
         {"app/coverage/modWhiteGrayState.h", "struct WGState {", {QStringLiteral("Nad83Place centre;")}},
+        {"app/allocation/windows/frmLPFMGrid.h", "class frmLPFMGrid : public QDialog {",
+         {QStringLiteral("Nad83Place mapCentre_;"), QStringLiteral("std::optional<Nad83Place> shown_;")}},
     };
     static const QRegularExpression figure(QStringLiteral(R"(\b(double|float)\b.*(lat|lon|Lat|Lon))"));
     for (const Record& r : records) {
