@@ -93,7 +93,7 @@ TEST(AMDistanceReport, ASiteGivenInNad27IsReportedAtItsPublishedNad83Place)
         ASSERT_TRUE(lat != QString::fromStdString(GeoCalc::DegreesToDMS(p.at27.lat)) ||
                     lon != QString::fromStdString(GeoCalc::DegreesToDMS(p.at27.lon)))
             << p.name << ": the two datums print alike";
-        EXPECT_EQ(l[3], QStringLiteral("Latitude (NAD 83): ") + lat) << p.name;
-        EXPECT_EQ(l[4], QStringLiteral("Longitude (NAD 83): ") + lon) << p.name;
+        EXPECT_EQ(l[3].toStdString(), (QStringLiteral("Latitude (NAD 83): ") + lat).toStdString()) << p.name;
+        EXPECT_EQ(l[4].toStdString(), (QStringLiteral("Longitude (NAD 83): ") + lon).toStdString()) << p.name;
     }
 }
