@@ -94,7 +94,7 @@ struct AMContourInfo {
     QString Descript;
     float mVm = 0;                     // contour level, mV/m
     std::int32_t Color = 0;
-    Nad83Place Site;                   // filed latitude, then longitude
+    Nad83Place Site;                   // written as Lat, then Lon
     float PwrKW = 0;
     std::array<float, 72> Pattern{};
     std::array<double, 360> Dist_to_Cont{};
