@@ -105,8 +105,7 @@ void BM_PatternRefreshSixTowers(benchmark::State& state)
     const int key = modAMJobDb::AddEditedRecordToAMJob(job, fac, sys, towers, augs);
     AMContourInfo r;
     r.AntSys_ID = key;
-    r.Lat = 41;
-    r.Lon = -97;
+    r.Site = GeoPlace::Nad83(41, -97);
     r.PwrKW = 5;
     r.RMS = 400;
     for (auto _ : state) {

@@ -154,10 +154,11 @@ QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders&
 {
     using qvxAMGWave::MapKind;
     const QString rule = r.Cond_Rule;
+    const double lon = r.Site.Lon(), lat = r.Site.Lat();
     if (rule == QLatin1String("R2"))
-        return modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::R2, r.Lon, r.Lat);
+        return modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::R2, lon, lat);
     const auto m3 = [&] {
-        return modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::M3, r.Lon, r.Lat);
+        return modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::M3, lon, lat);
     };
     if (rule.right(4).toUpper() == QLatin1String(".CSV"))
         return QFileInfo::exists(rule) ? modAMSigma::MakeUserSigmaFile(m3, rule) : m3();

@@ -154,7 +154,8 @@ bool MakeSigmaFileFor(const AMContourInfo& r)
         return true;  // a constant needs no map
     qvxAMGWave::AM& am = modAM::State().gAMGWave;
     const Folders folders = ProgramFolders();
-    if (QFileInfo::exists(QDir(folders.sigma).filePath(modAMSigma::MapSigmaName(am, r.Lon, r.Lat, *kind))))
+    const double lon = r.Site.Lon(), lat = r.Site.Lat();
+    if (QFileInfo::exists(QDir(folders.sigma).filePath(modAMSigma::MapSigmaName(am, lon, lat, *kind))))
         return true;
     const bool r2 = *kind == qvxAMGWave::MapKind::R2;
     bool ran = false;
@@ -162,7 +163,7 @@ bool MakeSigmaFileFor(const AMContourInfo& r)
     auto work = [&](const RequestHooks::Progress& progress) {
         ran = true;
         try {
-            modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, *kind, r.Lon, r.Lat, [&](int radial) {
+            modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, *kind, lon, lat, [&](int radial) {
                 progress(QStringLiteral("Processing Ground Conductivity Radial # %1").arg(radial + 1),
                          (radial + 1) * 100 / 72);
             });
@@ -395,9 +396,7 @@ void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath,
     r.AntSys_ID = antSysId;
     // The station tables give the site in NAD 27; a contour record, like the
     // map it is drawn on, holds NAD 83.
-    const GeoPlace site = GeoPlace::Nad27(Number(sys.dLat), Number(sys.dLon)).ToNad83();
-    r.Lat = site.Lat();
-    r.Lon = site.Lon();
+    r.Site = GeoPlace::Nad27(Number(sys.dLat), Number(sys.dLon));
     r.PwrKW = static_cast<float>(Number(sys.Power));
     if (!hasTowers) {
         // A non-directional system kept without its tower (as the FCC's

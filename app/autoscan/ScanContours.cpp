@@ -31,8 +31,8 @@ ScanContours ProgramContours()
     };
     c.reach = [](LINEAffectedStation_Type& a, const QString& jobDbPath) {
         ContourLineStation_Type s;
-        s.StaLat = a.lat;
-        s.StaLon = a.lon;
+        s.StaLat = a.site.Lat();
+        s.StaLon = a.site.Lon();
         s.StaKey = a.application_id;
         s.StaChan = a.station_channel;
         s.StaClass = a.station_class;

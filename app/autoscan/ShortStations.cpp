@@ -86,8 +86,7 @@ std::vector<LINEAffectedStation_Type> LINEFindShortStationsForChannelNCE(Contour
         if (!(sep > 0 && dist - sep < 0))
             continue;
         LINEAffectedStation_Type a;
-        a.lat = row.site.Lat();
-        a.lon = row.site.Lon();
+        a.site = row.site.Nad83();
         a.application_id = row.application_id;
         a.station_channel = row.station_channel;
         a.station_class = row.station_class_num;
@@ -181,8 +180,7 @@ void FindForChannel(ContourSearch& s, std::int16_t cls, int channel, Member m)
         row.target_clearance_207 = row.target_distance - row.radius_207;
         if (row.radius_207 > 0 && row.target_clearance_207 < 0) {
             AffectedStation_Type a;
-            a.lat = row.site.Lat();
-            a.lon = row.site.Lon();
+            a.site = row.site.Nad83();
             a.application_id = row.application_id;
             a.station_channel = row.station_channel;
             a.station_class = row.station_class_num;

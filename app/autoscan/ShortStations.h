@@ -46,7 +46,7 @@ inline ChannelValues NewValueTable() { return ChannelValues(kChannelSlots, 0.0f)
 
 // One possibly affected station of the commercial, NCE and translator searches.
 struct AffectedStation_Type {
-    double lat = 0, lon = 0;
+    Nad83Place site;                      // the station's site, from its row
     std::int32_t application_id = 0;
     std::int16_t station_channel = 0;
     std::int16_t station_class = -1;
@@ -56,7 +56,7 @@ struct AffectedStation_Type {
 // One possibly affected station of the line method, with the NCE engine's
 // contour reach toward the site.
 struct LINEAffectedStation_Type {
-    double lat = 0, lon = 0;
+    Nad83Place site;                      // the station's site, from its row
     std::int32_t application_id = 0;
     std::int16_t station_channel = 0;
     std::int16_t station_class = -1;

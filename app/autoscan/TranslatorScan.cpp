@@ -95,8 +95,7 @@ void FindShortStationsForChannel(ContourSearch& s, int channel)
         if (!(search > 0 && Distance(s.proposed, row) < search))
             return;
         AffectedStation_Type a;
-        a.lat = row.site.Lat();
-        a.lon = row.site.Lon();
+        a.site = row.site.Nad83();
         a.application_id = row.application_id;
         a.station_channel = row.station_channel;
         a.station_class = row.station_class_num;

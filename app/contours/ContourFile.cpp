@@ -209,8 +209,8 @@ AMContourInfo GetAMRecord(Reader& r)
     a.Descript = r.Text16();
     a.mVm = r.F32();
     a.Color = r.I32();
-    a.Lat = r.F64();
-    a.Lon = r.F64();
+    const double lat = r.F64();
+    const double lon = r.F64();
     a.PwrKW = r.F32();
     GetFloats(r, a.Pattern);
     for (double& d : a.Dist_to_Cont)
@@ -222,7 +222,9 @@ AMContourInfo GetAMRecord(Reader& r)
     for (std::uint8_t& b : a.reserved_2)
         b = r.U8();
     a.Cond_Rule = r.Text16();
-    NeedSite(a.Lat, a.Lon);
+    NeedSite(lat, lon);
+    // The file holds its records' NAD 83 sites, as they were written.
+    a.Site = GeoPlace::Nad83(lat, lon);
     NeedFinite(a.mVm, "level");
     NeedSingleRange(a.Dist_to_Cont, "distance to the contour");
     return a;
@@ -237,8 +239,8 @@ void PutAMRecord(Writer& w, const AMContourInfo& a)
     w.Text16(a.Descript);
     w.F32(a.mVm);
     w.I32(a.Color);
-    w.F64(a.Lat);
-    w.F64(a.Lon);
+    w.F64(a.Site.Lat());
+    w.F64(a.Site.Lon());
     w.F32(a.PwrKW);
     PutFloats(w, a.Pattern);
     for (double d : a.Dist_to_Cont)
@@ -347,7 +349,7 @@ FMContourInfo ReadAMCFile(const AMContourInfo& am)
 {
     FMContourInfo c;
     c.ID = am.ID;
-    c.Site = GeoPlace::Nad83(am.Lat, am.Lon);
+    c.Site = am.Site;
     c.Color = am.Color;
     c.dBu = modPropagation::mV_to_dB(am.mVm);
     c.Adjacency = am.Descript;

@@ -42,8 +42,8 @@
 //   Descript      2 + length
 //   mVm           4, real (contour level, mV/m)
 //   Color         4, signed (RGB, red in the lowest byte)
-//   Lat           8, real (degrees north)
-//   Lon           8, real (degrees, as the station record holds it)
+//   Lat           8, real (degrees north, NAD 83)
+//   Lon           8, real (degrees east, NAD 83: west negative)
 //   PwrKW         4, real
 //   Pattern       72 x 4, reals (mV/m at 1 km, every 5 degrees from 0)
 //   Dist_to_Cont  360 x 8, reals (km, every degree from 0)
@@ -94,7 +94,7 @@ struct AMContourInfo {
     QString Descript;
     float mVm = 0;                     // contour level, mV/m
     std::int32_t Color = 0;
-    double Lat = 0, Lon = 0;
+    Nad83Place Site;                   // written as Lat, then Lon
     float PwrKW = 0;
     std::array<float, 72> Pattern{};
     std::array<double, 360> Dist_to_Cont{};

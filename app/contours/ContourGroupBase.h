@@ -70,14 +70,7 @@ protected:
     }
 
 private:
-    // The FM and TV records hold their site as a place; the AM record keeps its figures.
-    static bool SameSite(const Record& a, const Record& b)
-    {
-        if constexpr (requires { a.Site; })
-            return a.Site == b.Site;
-        else
-            return a.Lat == b.Lat && a.Lon == b.Lon;
-    }
+    static bool SameSite(const Record& a, const Record& b) { return a.Site == b.Site; }
 
     std::vector<Record> records_;
 };

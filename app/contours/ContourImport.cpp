@@ -205,8 +205,8 @@ ImportedContour ReadAMVContour(const QByteArray& bytes, const QString& fileName)
     out.mVm = static_cast<float>(FieldNumber(level, fileName));
     out.CurveLabel = lines[3].trimmed();
     out.Color = HexColour(lines[4].trimmed(), fileName);
-    out.Lat = FieldNumber(lines[5], fileName);
-    out.Lon = FieldNumber(lines[6], fileName);
+    const double lat = FieldNumber(lines[5], fileName);
+    out.Site = GeoPlace::Nad83(lat, FieldNumber(lines[6], fileName));
     PointTable t;
     for (std::size_t i = 7; i < lines.size(); ++i)
         ReadPointLine(lines[i], QLatin1Char(','), false, t, fileName);
@@ -232,9 +232,9 @@ ImportedContour ReadGCContour(const QByteArray& bytes, const QString& fileName)
     const auto lonMin = StrictNumber(c[4]), lonSec = StrictNumber(c[5]);
     if (!latMin || !latSec || !lonMin || !lonSec)
         Refuse(fileName);
-    out.Lat = FieldNumber(c[0], fileName) + *latMin / 60.0 + *latSec / 3600.0;
+    const double lat = FieldNumber(c[0], fileName) + *latMin / 60.0 + *latSec / 3600.0;
     // The file gives west longitude as a positive number.
-    out.Lon = -(FieldNumber(c[3], fileName) + *lonMin / 60.0 + *lonSec / 3600.0);
+    out.Site = GeoPlace::Nad83(lat, -(FieldNumber(c[3], fileName) + *lonMin / 60.0 + *lonSec / 3600.0));
     PointTable t;
     for (std::size_t i = 7; i < lines.size(); ++i)
         ReadPointLine(lines[i], QLatin1Char(','), true, t, fileName);
@@ -263,8 +263,8 @@ ImportedContour ReadAMCContour(const QByteArray& bytes, const QString& fileName)
     out.CurveLabel = r.Text().trimmed();
     out.mVm = r.Get<float>();
     out.Color = r.Get<std::int32_t>();
-    out.Lat = r.Get<double>();
-    out.Lon = r.Get<double>();
+    const double lat = r.Get<double>();
+    const double lon = r.Get<double>();
     r.Take(4 + 72 * 4);
     PointTable t;
     for (int az = 0; az < 360; ++az) {
@@ -275,9 +275,10 @@ ImportedContour ReadAMCContour(const QByteArray& bytes, const QString& fileName)
     r.Get<std::int16_t>();
     r.Take(20);
     r.Text();
-    if (!std::isfinite(out.Lat) || !std::isfinite(out.Lon) || std::abs(out.Lat) > 90 || std::abs(out.Lon) > 180 ||
+    if (!std::isfinite(lat) || !std::isfinite(lon) || std::abs(lat) > 90 || std::abs(lon) > 180 ||
         !std::isfinite(out.mVm))
         Refuse(fileName);
+    out.Site = GeoPlace::Nad83(lat, lon);
     Finish(t, out, fileName);
     return out;
 }
@@ -337,8 +338,8 @@ QByteArray WriteAMCContourForTesting(const ImportedContour& c)
     PutText(b, c.CurveLabel);
     Put<float>(b, c.mVm);
     Put<std::int32_t>(b, c.Color.value_or(0));
-    Put<double>(b, c.Lat);
-    Put<double>(b, c.Lon);
+    Put<double>(b, c.Site.Lat());
+    Put<double>(b, c.Site.Lon());
     b.append(QByteArray(4 + 72 * 4, '\0'));
     for (float d : c.Dist)
         Put<double>(b, d);

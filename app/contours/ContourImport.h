@@ -27,6 +27,8 @@
 // All 360 distances of an .amc record are used; a negative one is no value.
 #pragma once
 
+#include "platform/tools/Nad83Place.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -48,8 +50,9 @@ struct ImportedContour {
     float mVm = 0;                   // field strength, mV/m
     QString CurveLabel;
     std::optional<std::int32_t> Color;   // RGB, red in the low byte; none for .con
-    double Lat = 0;                  // degrees, north positive
-    double Lon = 0;                  // degrees, west negative
+    // The centre: the three files give it in NAD 83, the datum this program's
+    // contour records are written in.
+    Nad83Place Site;
 };
 
 // A file that cannot be read as the contour its extension names: the text is

@@ -37,8 +37,8 @@ QStringList ReportLines(const AMContourInfo& c, double graphFreq_MHz)
         QStringLiteral("Calc Freq: ") + Fixed(graphFreq_MHz, 1, 3) + QStringLiteral(" MHz"),
         // A contour record holds its site in NAD 83, as the map it is drawn on; the station's own
         // tables give it in NAD 27, some seconds away, so the datum is said.
-        QStringLiteral("Latitude (NAD 83): ") + QString::fromStdString(GeoCalc::DegreesToDMS(c.Lat)),
-        QStringLiteral("Longitude (NAD 83): ") + QString::fromStdString(GeoCalc::DegreesToDMS(c.Lon)),
+        QStringLiteral("Latitude (NAD 83): ") + QString::fromStdString(GeoCalc::DegreesToDMS(c.Site.Lat())),
+        QStringLiteral("Longitude (NAD 83): ") + QString::fromStdString(GeoCalc::DegreesToDMS(c.Site.Lon())),
         QString(),
         QStringLiteral("Comments: ") + c.Descript,
         QString(),

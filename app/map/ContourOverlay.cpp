@@ -284,8 +284,8 @@ Outline FromAM(const AMContourInfo& r)
     Outline c;
     c.kind = Kind::AM;
     c.id = r.ID;
-    c.lat = r.Lat;
-    c.lon = r.Lon;
+    c.lat = r.Site.Lat();
+    c.lon = r.Site.Lon();
     c.color = r.Color;
     c.dist = [&r](int a) { return r.Dist_to_Cont[static_cast<std::size_t>(a)]; };
     c.labelAllowed = !IsHiddenContourCode(r.Visible);

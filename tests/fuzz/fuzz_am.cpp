@@ -68,8 +68,7 @@ std::vector<QByteArray> ContourSeeds()
     r.ID = QStringLiteral("ABC");
     r.Freq = 1000;
     r.mVm = 0.5f;
-    r.Lat = 40;
-    r.Lon = -100;
+    r.Site = GeoPlace::Nad83(40, -100);
     r.Pattern.fill(282);
     r.Dist_to_Cont.fill(62.5);
     r.Cond_Rule = QStringLiteral("M3");

@@ -14,8 +14,7 @@ std::vector<QByteArray> ImportSeeds()
     c.CurveLabel = QStringLiteral("0.5 mV/m");
     c.mVm = 0.5f;
     c.Color = 255;
-    c.Lat = 35.25;
-    c.Lon = -97.5;
+    c.Site = GeoPlace::Nad83(35.25, -97.5);
     for (std::size_t i = 0; i < 360; ++i)
         c.Dist[i] = 10.0f + static_cast<float>(i % 7);
     return {WriteAMCContourForTesting(c), QByteArray("0,10\n90,20\n180,10\n270,20\n"),

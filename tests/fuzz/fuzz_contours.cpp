@@ -54,8 +54,7 @@ std::vector<QByteArray> ContourFileSeeds()
     am.Descript = QStringLiteral("AM Contour");
     am.mVm = 0.5f;
     am.Color = 255;
-    am.Lat = 35.25;
-    am.Lon = -97.5;
+    am.Site = GeoPlace::Nad83(35.25, -97.5);
     am.Visible = -1;
     am.Cond_Rule = QStringLiteral("M3");
     for (std::size_t i = 0; i < 360; ++i)

@@ -107,7 +107,7 @@ TEST_F(FirstAMJob, TheHelpsAMRoadShowsItsFigures)
     const auto metres = [](double lat, double lon, const GeoPlace& to) {
         return std::hypot((lat - to.Lat()) * 111132.0, (lon - to.Lon()) * 111320.0 * std::cos(to.Lat() * M_PI / 180));
     };
-    EXPECT_LT(metres(contour.Lat, contour.Lon, typed), 0.1) << contour.Lat << " " << contour.Lon;
+    EXPECT_LT(metres(contour.Site.Lat(), contour.Site.Lon(), typed), 0.1) << contour.Site.Lat() << " " << contour.Site.Lon();
     {
         db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
         db::Statement st = d.Prepare(QStringLiteral("SELECT dLat, dLon FROM am_ant_sys WHERE ant_sys_id = ?1"));

@@ -317,7 +317,7 @@ void MapCentreRoads(frmMain& w, std::vector<Reading>& out, const std::function<v
             return;
         }
         const AMContourInfo& c = group->GetGroup().back();
-        out.push_back({road, GeoPlace::Nad83(c.Lat, c.Lon)});
+        out.push_back({road, c.Site});
         return;
     }
     default:

@@ -7,6 +7,7 @@
 #include "app/am/windows/AMContourManager.h"
 #include "app/contours/manager/ContourManager.h"
 #include "platform/db/Database.h"
+#include "platform/tools/GeoPlace.h"
 #include "platform/tools/TextNumber.h"
 
 #include <QFileInfo>
@@ -74,8 +75,10 @@ void RefreshPattern(AMContourInfo& r, const QString& jobDbPath)
     AmAugArray augs;
     AmPattern_Type stored;
     modAM::InitAMAnt(jobDbPath, r.AntSys_ID, sys, towers, augs, stored, s.gAMGWave);
-    sys.dLat = AmVariant::FromDouble(r.Lat);
-    sys.dLon = AmVariant::FromDouble(r.Lon);
+    // The station tables hold their sites in NAD 27; the record holds NAD 83.
+    const GeoPlace site27 = r.Site.ToNad27();
+    sys.dLat = AmVariant::FromDouble(site27.Lat());
+    sys.dLon = AmVariant::FromDouble(site27.Lon());
     sys.Power = AmVariant::FromSingle(r.PwrKW);
     const QString kind = sys.domestic_pattern.ToText().trimmed();
     AmVariant& rms = kind == QLatin1String("A") ? sys.rms_Augmented
@@ -97,7 +100,7 @@ void RefreshPattern(AMContourInfo& r, const QString& jobDbPath)
 bool SameRecord(const AMContourInfo& a, const AMContourInfo& b)
 {
     return a.ID == b.ID && a.App_ID == b.App_ID && a.AntSys_ID == b.AntSys_ID && a.Freq == b.Freq &&
-           a.Descript == b.Descript && a.mVm == b.mVm && a.Color == b.Color && a.Lat == b.Lat && a.Lon == b.Lon &&
+           a.Descript == b.Descript && a.mVm == b.mVm && a.Color == b.Color && a.Site == b.Site &&
            a.PwrKW == b.PwrKW && a.Pattern == b.Pattern && a.Dist_to_Cont == b.Dist_to_Cont && a.RMS == b.RMS &&
            a.Visible == b.Visible && a.Cond_Rule == b.Cond_Rule;
 }

@@ -25,7 +25,7 @@ CensusReportData AMCensusReportData(const AMContourInfo& r)
 {
     CensusReportData d;
     ContourReportData& h = d.header;
-    FillReportHeader(h, r.ID, r.Lat, r.Lon);
+    FillReportHeader(h, r.ID, r.Site.Lat(), r.Site.Lon());
     h.dBu = modPropagation::mV_to_dB(r.mVm);
     h.numRadials = 360;
     for (std::size_t i = 0; i < 360; ++i)
@@ -35,9 +35,9 @@ CensusReportData AMCensusReportData(const AMContourInfo& r)
     d.censusLine = CensusLineInUse(false);
     FMContourInfo shape;
     shape.ID = r.ID;
-    shape.Site = GeoPlace::Nad83(r.Lat, r.Lon);
+    shape.Site = r.Site;
     shape.Dist_to_Cont = h.dist;
-    d.counts = {CountCensus(shape, r.Lat, r.Lon)};
+    d.counts = {CountCensus(shape, r.Site.Lat(), r.Site.Lon())};
     FillCensusCaptions(d);
     return d;
 }

@@ -103,7 +103,7 @@ void frmContourAM::OpenEditor()
 std::pair<double, double> frmContourAM::CurrentRecordSite() const
 {
     const AMContourInfo& c = AMContours().gAMContours[static_cast<std::size_t>(ammgr::Shared().gSelContourIndex - 1)];
-    return {c.Lat, c.Lon};
+    return {c.Site.Lat(), c.Site.Lon()};
 }
 
 void frmContourAM::cmdOptions_Click() { OpenOptions("frmOptionsAMContour", "The AM contour options"); }

@@ -50,7 +50,7 @@ FMContourInfo AsShape(const AMContourInfo& r)
 {
     FMContourInfo f;
     f.ID = r.ID;
-    f.Site = GeoPlace::Nad83(r.Lat, r.Lon);
+    f.Site = r.Site;
     for (std::size_t i = 0; i < 360; ++i)
         f.Dist_to_Cont[i] = static_cast<float>(r.Dist_to_Cont[i]);
     return f;
@@ -386,10 +386,10 @@ void frmEditContourAM::LoadRecord()
     ShowLevel();
 
     const QString datum = storedflags::ReadText(storedflags::kDatumNAD83);
-    double lat = r.Lat, lon = r.Lon;
+    double lat = r.Site.Lat(), lon = r.Site.Lon();
     QString shown = QStringLiteral("NAD-83");
     if (DatumNamed(datum) == Datum::NAD27) {
-        if (const auto p27 = GeoPlace::Nad83(lat, lon).In(Datum::NAD27)) {
+        if (const auto p27 = r.Site.In(Datum::NAD27)) {
             lat = p27->Lat();
             lon = p27->Lon();
             shown = datum;
@@ -574,8 +574,9 @@ void frmEditContourAM::ShowOverlap()
         const auto& recs = AMContours().gAMContours;
         if (i < 0 || i >= static_cast<int>(recs.size()))
             return;
-        const OverlapFigures f = MeasureOverlap(AsShape(mStored), AsShape(recs[static_cast<std::size_t>(i)]), mStored.Lat,
-                                                mStored.Lon, BlockCensusOn(), SpreadCensusOn());
+        const OverlapFigures f = MeasureOverlap(AsShape(mStored), AsShape(recs[static_cast<std::size_t>(i)]),
+                                                mStored.Site.Lat(), mStored.Site.Lon(), BlockCensusOn(),
+                                                SpreadCensusOn());
         lblOverlap->setText(f.overlap ? QStringLiteral("Overlap Area: ") + FormatAreaKm2(f.areaKm2)
                                       : QStringLiteral("No Overlap"));
     } catch (...) {

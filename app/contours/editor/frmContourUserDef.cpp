@@ -323,8 +323,8 @@ bool frmContourUserDef::OpenFile(const QString& path)
             tbxDistToCont[static_cast<std::size_t>(i)]->setText(QString::number(c.Dist[static_cast<std::size_t>(30 * i)]));
     }
     if (c.HasStation) {
-        // A contour record's centre is NAD 83: shown in the control's datum.
-        Center->setPlace(GeoPlace::Nad83(c.Lat, c.Lon));
+        // Shown in the control's datum.
+        Center->setPlace(c.Site);
         tbxID->setText(c.ID);
         OptField[1]->setChecked(true);
         tbxField->setText(QString::number(c.mVm));

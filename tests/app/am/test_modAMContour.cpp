@@ -21,8 +21,7 @@ AMContourInfo Station(const QString& rule, float field = 282)
     r.ID = QStringLiteral("ABC");
     r.Freq = 1000;
     r.mVm = 0.5f;
-    r.Lat = 40;
-    r.Lon = -100;
+    r.Site = GeoPlace::Nad83(40, -100);
     r.PwrKW = 1;
     r.Pattern.fill(field);
     r.Visible = -1;
@@ -325,7 +324,7 @@ TEST(AMContourGroup, GroupsKeepSitesTogetherAndTravelThroughFiles)
     const auto g = st.Add("Proposed");
     AMContourInfo a = Station("M3");
     AMContourInfo b = Station("M3");
-    b.Lat = 41;
+    b.Site = GeoPlace::Nad83(41, -100);
     AMContourInfo a2 = a;
     a2.mVm = 2;
     EXPECT_EQ(g->PutInGroup(a), 1);
@@ -345,7 +344,7 @@ TEST(AMContourGroup, GroupsKeepSitesTogetherAndTravelThroughFiles)
     store.selectGroup("Proposed");
     EXPECT_EQ(store.currentGroup(), "Proposed");
     ASSERT_EQ(st.gAMContours.size(), 3u);
-    EXPECT_EQ(st.gAMContours[2].Lat, 41);
+    EXPECT_EQ(st.gAMContours[2].Site.Lat(), 41);
     // A damaged file adds no group.
     QFile f(dir.filePath("Bad.ctr"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -363,7 +362,7 @@ TEST(AMContourGroup, RemovalAndTheCountLimit)
         g.Name = QStringLiteral("G");
         for (int i = 1; i <= n; ++i) {
             AMContourInfo r;
-            r.Lat = i;  // each a site of its own
+            r.Site = GeoPlace::Nad83(i, 0);  // each a site of its own
             g.PutInGroup(r);
         }
         return g;
@@ -382,7 +381,7 @@ TEST(AMContourGroup, RemovalAndTheCountLimit)
         EXPECT_EQ(g.RemoveFromGroup(c.index), c.result) << c.records << " " << c.index;
         std::vector<double> left;
         for (const auto& r : g.GetGroup())
-            left.push_back(r.Lat);
+            left.push_back(r.Site.Lat());
         EXPECT_EQ(left, c.left) << c.records << " " << c.index;
     }
     // A full group takes no more: its file's count is 16 bits.
@@ -392,7 +391,7 @@ TEST(AMContourGroup, RemovalAndTheCountLimit)
     for (int i = 0; i < AMContourGroup::kMaxCount; ++i)
         full.PutInGroup(one);
     AMContourInfo more;
-    more.Lat = -1;
+    more.Site = GeoPlace::Nad83(-1, 0);
     EXPECT_EQ(full.PutInGroup(more), 0);
     EXPECT_EQ(full.Count(), AMContourGroup::kMaxCount);
 }

@@ -124,9 +124,9 @@ TEST_F(AMRequestTest, ProposedContoursAreComputedAndKeptTogether)
         EXPECT_EQ(r.Cond_Rule, "6.0");
         // The table's NAD 27 site shifted to NAD 83 (under 2 seconds here;
         // the shift itself is checked on KXSP against the FCC's NAD 83 site).
-        EXPECT_NEAR(r.Lat, 40.5, 2.0 / 3600);
-        EXPECT_NEAR(r.Lon, -99.25, 2.0 / 3600);
-        EXPECT_NE(r.Lon, -99.25);
+        EXPECT_NEAR(r.Site.Lat(), 40.5, 2.0 / 3600);
+        EXPECT_NEAR(r.Site.Lon(), -99.25, 2.0 / 3600);
+        EXPECT_NE(r.Site.Lon(), -99.25);
         EXPECT_EQ(r.AntSys_ID, key);
         EXPECT_NEAR(r.RMS, 305.5, 1e-9);
         EXPECT_NEAR(r.Pattern[7], 305.5, 1e-3);
@@ -504,8 +504,8 @@ TEST_F(AMRequestTest, ShippedStationsGiveContoursOrAreRefusedByName)
     EXPECT_EQ(r.Freq, 590.0f);
     // The FCC's own NAD 83 site of KXSP (its AM query: N 41 18 55.0, W 95 59
     // 53.1); the table's NAD 27 longitude is W 95 59 52.0, 1.1 seconds east.
-    EXPECT_NEAR(r.Lat, 41 + 18 / 60.0 + 55.0 / 3600, 0.06 / 3600);
-    EXPECT_NEAR(r.Lon, -(95 + 59 / 60.0 + 53.1 / 3600), 0.06 / 3600);
+    EXPECT_NEAR(r.Site.Lat(), 41 + 18 / 60.0 + 55.0 / 3600, 0.06 / 3600);
+    EXPECT_NEAR(r.Site.Lon(), -(95 + 59 / 60.0 + 53.1 / 3600), 0.06 / 3600);
     // 305.5 mV/m at 1 km for 1 kW, times the root of 5 kW, all round; the
     // 0.5 mV/m contour over 6 mS/m on the 100 mV/m scale.
     qvxAMGWave::AM am;
@@ -665,8 +665,8 @@ TEST_F(AMRequestTest, EveryColumnOfTheStationsRowsGivesAContourOrNamesTheStation
                     ADD_FAILURE() << "a contour drawn from a site its row does not hold";
                     continue;
                 }
-                EXPECT_NEAR(r.Lat, site.GetDouble(0), 0.01);
-                EXPECT_NEAR(r.Lon, site.GetDouble(1), 0.01);
+                EXPECT_NEAR(r.Site.Lat(), site.GetDouble(0), 0.01);
+                EXPECT_NEAR(r.Site.Lon(), site.GetDouble(1), 0.01);
                 EXPECT_TRUE(std::all_of(r.Dist_to_Cont.begin(), r.Dist_to_Cont.end(),
                                         [](double x) { return std::isfinite(x) && x >= 0; }));
             }

@@ -174,8 +174,8 @@ TEST(modAMSite, ANonDirectionalShippedStationRadiatesItsClassMinimumField)
         EXPECT_EQ(r.Freq, 590.0f);
         // The contour record holds NAD 83: the FCC's AM query gives KXSP at
         // N 41 18 55.0, W 95 59 53.1 (the table's NAD 27: W 95 59 52.0).
-        EXPECT_NEAR(r.Lat, 41 + 18 / 60.0 + 55.0 / 3600, 0.06 / 3600);
-        EXPECT_NEAR(r.Lon, -(95 + 59 / 60.0 + 53.1 / 3600), 0.06 / 3600);
+        EXPECT_NEAR(r.Site.Lat(), 41 + 18 / 60.0 + 55.0 / 3600, 0.06 / 3600);
+        EXPECT_NEAR(r.Site.Lon(), -(95 + 59 / 60.0 + 53.1 / 3600), 0.06 / 3600);
         EXPECT_EQ(r.PwrKW, 5.0f);
         EXPECT_NEAR(r.RMS, c.rms, 1e-9);
         for (float e : r.Pattern)

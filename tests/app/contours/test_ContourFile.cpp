@@ -331,8 +331,7 @@ TEST_F(ContourFileTest, AmWriterMatchesTheLayoutAndBoundsItsCount)
     am.Freq = 1000.0f;
     am.mVm = 0.5f;
     am.Color = 255;
-    am.Lat = 35.25;
-    am.Lon = -97.5;
+    am.Site = GeoPlace::Nad83(35.25, -97.5);
     am.PwrKW = 5.0f;
     for (int i = 0; i < 72; ++i)
         am.Pattern[static_cast<std::size_t>(i)] = 300.0f + i;
@@ -556,9 +555,10 @@ TEST_F(ContourFileTest, OldJobContoursAreRecomputed)
 }
 
 // A record given its site in NAD 27 holds it at its NAD 83 place, the datum its file stores,
-// for FM and TV records alike. The pairs are published ones, not our grids' shift: the NADCON
-// grid's own example (data/nadcon/README.md) and the WUFT tower, whose FM record (NAD 27, whole
-// seconds) and TV record (NAD 83, a millionth of a degree) are shipped in data/stations.
+// for FM, TV and AM records alike (and the FM record an AM contour is drawn as). The pairs are
+// published ones, not our grids' shift: the NADCON grid's own example (data/nadcon/README.md)
+// and the WUFT tower, whose FM record (NAD 27, whole seconds) and TV record (NAD 83, a
+// millionth of a degree) are shipped in data/stations.
 TEST_F(ContourFileTest, ASiteGivenInNad27IsReadBackAtItsPublishedNad83Place)
 {
     if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
@@ -587,7 +587,14 @@ TEST_F(ContourFileTest, ASiteGivenInNad27IsReadBackAtItsPublishedNad83Place)
         PutTVContoursInFile({tv}, tvPath, false);
         const auto tvBack = GetTVContoursFromFile(tvPath);
         ASSERT_TRUE(tvBack && tvBack->size() == 1u) << p.name;
-        for (const GeoPlace& site : {fmBack[0].Site.Place(), tvBack->front().Site.Place()}) {
+        AMContourInfo am;
+        am.ID = MakeContourID(QStringLiteral("WRUF"), 9);
+        am.Site = GeoPlace::Nad27(p.lat27, p.lon27);
+        const auto amBack = DecodeAMContourFile(AMContourFileBytes({am}, tmp.filePath(QStringLiteral("nad27.xfr"))));
+        ASSERT_TRUE(amBack && amBack->size() == 1u) << p.name;
+        for (const GeoPlace& site :
+             {fmBack[0].Site.Place(), tvBack->front().Site.Place(), amBack->front().Site.Place(),
+              ReadAMCFile(amBack->front()).Site.Place()}) {
             EXPECT_EQ(site.GetDatum(), Datum::NAD83) << p.name;
             EXPECT_NEAR(site.Lat(), p.lat83, kLat015m) << p.name;
             EXPECT_NEAR(site.Lon(), p.lon83, kLon015m) << p.name;
@@ -595,5 +602,6 @@ TEST_F(ContourFileTest, ASiteGivenInNad27IsReadBackAtItsPublishedNad83Place)
         // What was given and what came back are the same contour.
         EXPECT_TRUE(CompareContourStationType(fmBack[0], fm)) << p.name;
         EXPECT_EQ(tvBack->front(), tv) << p.name;
+        EXPECT_EQ(amBack->front().Site, am.Site) << p.name;
     }
 }

@@ -83,8 +83,8 @@ TEST(ContourImport, AmvFile)
     EXPECT_FLOAT_EQ(c.mVm, 0.5f);
     EXPECT_EQ(c.CurveLabel, QStringLiteral("AM 0.5 mV/m"));
     EXPECT_EQ(c.Color, 255 + 256 * 128);
-    EXPECT_DOUBLE_EQ(c.Lat, 35.25);
-    EXPECT_DOUBLE_EQ(c.Lon, -97.5);
+    EXPECT_DOUBLE_EQ(c.Site.Lat(), 35.25);
+    EXPECT_DOUBLE_EQ(c.Site.Lon(), -97.5);
     EXPECT_NEAR(c.Dist[90], 20, 1e-4);
     EXPECT_EQ(ReadAMVContour(Amv("Orbalyx contour file Start.", "FF,0,0", "0,1\n"), QString()).Color, 255);
     EXPECT_EQ(ReadAMVContour(Amv("Orbalyx contour file Start.", "0,0,FF", "0,1\n"), QString()).Color, 16711680);
@@ -100,8 +100,8 @@ TEST(ContourImport, GcFile)
     const ImportedContour c = ReadGCContour(Con("40,30,0,75,15,0", "0,12\n"), QStringLiteral("WBBB.con"));
     EXPECT_EQ(c.ID, QStringLiteral("WBBB-FM"));
     EXPECT_FLOAT_EQ(c.mVm, 3.16f);
-    EXPECT_DOUBLE_EQ(c.Lat, 40.5);
-    EXPECT_DOUBLE_EQ(c.Lon, -75.25);
+    EXPECT_DOUBLE_EQ(c.Site.Lat(), 40.5);
+    EXPECT_DOUBLE_EQ(c.Site.Lon(), -75.25);
     EXPECT_EQ(c.CurveLabel, QStringLiteral("WBBB.con"));
     EXPECT_FALSE(c.Color.has_value());
     EXPECT_FLOAT_EQ(c.Dist[200], 12);
@@ -111,7 +111,7 @@ TEST(ContourImport, GcFile)
     // A centre field that only begins with a number is no centre (before, "4O" was 4 degrees).
     EXPECT_THROW(ReadGCContour(Con("4O,30,0,75,15,0", "0,12\n"), QString()), ContourImportError);
     EXPECT_THROW(ReadGCContour(Con("40,30,0,75x,15,0", "0,12\n"), QString()), ContourImportError);
-    EXPECT_DOUBLE_EQ(ReadGCContour(Con("+40,30,0,\t75 ,15,0", "0,12\n"), QString()).Lon, -75.25);
+    EXPECT_DOUBLE_EQ(ReadGCContour(Con("+40,30,0,\t75 ,15,0", "0,12\n"), QString()).Site.Lon(), -75.25);
 }
 
 // The station lines of a text AM contour are each one number (the level with its unit), or the
@@ -136,7 +136,7 @@ TEST(ContourImport, AmvStationFieldsAreWholeNumbers)
         if (c.read) {
             const ImportedContour r = ReadAMVContour(amv(c.level, c.lat), QStringLiteral("k.amv"));
             EXPECT_FLOAT_EQ(r.mVm, 0.5f);
-            EXPECT_DOUBLE_EQ(r.Lat, 35.25);
+            EXPECT_DOUBLE_EQ(r.Site.Lat(), 35.25);
         } else {
             EXPECT_THROW(ReadAMVContour(amv(c.level, c.lat), QStringLiteral("k.amv")), ContourImportError);
         }
@@ -150,8 +150,7 @@ TEST(ContourImport, AmcFileUsesEveryAzimuthAndRefusesTruncation)
     in.CurveLabel = QStringLiteral("2 mV/m");
     in.mVm = 2;
     in.Color = 16711680;
-    in.Lat = 13.45;
-    in.Lon = 144.75;
+    in.Site = GeoPlace::Nad83(13.45, 144.75);
     in.Dist.fill(20.0f);
     for (int a = 0; a < 5; ++a)
         in.Dist[static_cast<std::size_t>(a)] = 10.0f;
@@ -162,8 +161,8 @@ TEST(ContourImport, AmcFileUsesEveryAzimuthAndRefusesTruncation)
     EXPECT_EQ(c.CurveLabel, in.CurveLabel);
     EXPECT_FLOAT_EQ(c.mVm, 2);
     EXPECT_EQ(c.Color, 16711680);
-    EXPECT_DOUBLE_EQ(c.Lat, 13.45);
-    EXPECT_DOUBLE_EQ(c.Lon, 144.75);
+    EXPECT_DOUBLE_EQ(c.Site.Lat(), 13.45);
+    EXPECT_DOUBLE_EQ(c.Site.Lon(), 144.75);
     // Every azimuth of the file, not every fifth one.
     for (int a = 0; a < 5; ++a)
         EXPECT_FLOAT_EQ(c.Dist[static_cast<std::size_t>(a)], 10) << a;

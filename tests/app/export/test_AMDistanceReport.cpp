@@ -1,6 +1,8 @@
 // The AM distance-to-contour report: head, the 36 table rows and the number
 // pictures, in any locale.
 #include "app/export/AMDistanceReport.h"
+#include "platform/tools/GeoCalc.h"
+#include "tests/testmain/PublishedPairs.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +20,7 @@ AMContourInfo Station()
     c.Freq = 1230.0f;
     c.Descript = QStringLiteral("night, proposed");
     c.mVm = 0.5f;
-    c.Lat = 41.82;
-    c.Lon = -71.41;
+    c.Site = GeoPlace::Nad83(41.82, -71.41);
     c.RMS = 1234.5;
     for (int i = 0; i < 72; ++i)
         c.Pattern[i] = 100.0f + i;
@@ -77,3 +78,22 @@ TEST(AMDistanceReport, AShortPathWritesNothing)
 }
 
 }  // namespace
+
+// A contour record made from a station's NAD 27 row reports the NAD 83 place it names, at each
+// published pair; its NAD 27 figures print otherwise in whole seconds, so the shift shows.
+TEST(AMDistanceReport, ASiteGivenInNad27IsReportedAtItsPublishedNad83Place)
+{
+    for (const published::Pair& p : published::kPairs) {
+        AMContourInfo c = Station();
+        c.Site = GeoPlace::Nad27(p.at27.lat, p.at27.lon);
+        const QStringList l = amreport::ReportLines(c, 1.23);
+        ASSERT_GT(l.size(), 4) << p.name;
+        const QString lat = QString::fromStdString(GeoCalc::DegreesToDMS(p.at83.lat));
+        const QString lon = QString::fromStdString(GeoCalc::DegreesToDMS(p.at83.lon));
+        ASSERT_TRUE(lat != QString::fromStdString(GeoCalc::DegreesToDMS(p.at27.lat)) ||
+                    lon != QString::fromStdString(GeoCalc::DegreesToDMS(p.at27.lon)))
+            << p.name << ": the two datums print alike";
+        EXPECT_EQ(l[3].toStdString(), (QStringLiteral("Latitude (NAD 83): ") + lat).toStdString()) << p.name;
+        EXPECT_EQ(l[4].toStdString(), (QStringLiteral("Longitude (NAD 83): ") + lon).toStdString()) << p.name;
+    }
+}

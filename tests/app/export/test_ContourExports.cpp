@@ -1,3 +1,4 @@
+#include "app/contours/ContourFile.h"
 #include "app/contours/TVContourInfo.h"
 #include "app/export/ContourExports.h"
 #include "app/export/ExportText.h"
@@ -202,13 +203,16 @@ TEST_F(ContourExportsTest, ASiteGivenInNad27IsWrittenAtItsPublishedNad83Place)
     const QStringList first = pairs[1].split(QStringLiteral(", "));
     EXPECT_NEAR(first[0].toDouble(), 46.0654821, 5e-7);
     EXPECT_NEAR(first[1].toDouble(), -120.0680908, 5e-7);
-    // A contour record given the NAD 27 site, FM and TV, is written the same.
+    // A contour record given the NAD 27 site, FM, TV and AM, is written the same.
     FMContourInfo fm;
     fm.ID = c.id;
     fm.Site = GeoPlace::Nad27(46.0656290, -120.0669370);
     TVContourInfo tv;
     tv.Site = GeoPlace::Nad27(46.0656290, -120.0669370);
-    for (const ContourShape& shape : {FromFM(fm), FromTV(c.id, tv.Site, c.dist, 0, 0)}) {
+    AMContourInfo am;
+    am.ID = c.id;
+    am.Site = GeoPlace::Nad27(46.0656290, -120.0669370);
+    for (const ContourShape& shape : {FromFM(fm), FromTV(c.id, tv.Site, c.dist, 0, 0), FromFM(ReadAMCFile(am))}) {
         const QStringList line = LatLonPairLines(shape, flat).value(1).split(QStringLiteral(", "));
         ASSERT_EQ(line.size(), 2);
         EXPECT_NEAR(line[0].toDouble(), 46.0654821, 5e-7);

@@ -196,8 +196,7 @@ TEST(ExportsInGdal, TvAndAmContoursReadBackWhereTheirStationsAre)
     rec.ID = QStringLiteral("KFOR");
     rec.Freq = 1240;
     rec.mVm = 2.0f;
-    rec.Lat = am.lat;
-    rec.Lon = am.lon;
+    rec.Site = GeoPlace::Nad83(am.lat, am.lon);
     rec.numRads = 360;
     rec.Visible = -1;
     rec.Dist_to_Cont.fill(20.0);

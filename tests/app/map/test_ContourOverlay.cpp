@@ -198,8 +198,7 @@ R Record(const QString& name, std::int32_t colour, double dist_km)
     R r;
     r.ID = MakeContourID(name, 2);
     if constexpr (std::is_same_v<R, AMContourInfo>) {
-        r.Lat = kContourLat;
-        r.Lon = kContourLon;
+        r.Site = GeoPlace::Nad83(kContourLat, kContourLon);
     } else {
         r.Site = GeoPlace::Nad83(kContourLat, kContourLon);
     }
@@ -260,8 +259,7 @@ TEST_F(ContourOverlayTest, AMContourOfAJobStationLiesAtItsSiteOnTheJobMap)
     for (const Case& c : {Case{-96.5, -1}, Case{-95.5, +1}}) {
         SCOPED_TRACE(c.lon);
         AMContourInfo r = Record<AMContourInfo>(QStringLiteral("KFAB"), 255, 10);
-        r.Lat = 41.0;
-        r.Lon = c.lon;
+        r.Site = GeoPlace::Nad83(41.0, c.lon);
         AMContours().gAMContours = {r};
         MapImage m(600, 300, kContourScale);
         DrawAllContours(*m.surface, ms.Centre().Lat(), ms.Centre().Lon(), kSff);
@@ -355,8 +353,7 @@ TEST_F(ContourOverlayTest, SiteOffTheGlobeDrawsNothing)
         FMContourInfo r = Circle(QStringLiteral("*WAAA"), 20, 255);
         r.Site = GeoPlace::Nad83(c.lat, c.lon);
         AMContourInfo am = Record<AMContourInfo>(QStringLiteral("*KAM"), 255, 20);
-        am.Lat = c.lat;
-        am.Lon = c.lon;
+        am.Site = GeoPlace::Nad83(c.lat, c.lon);
         MapImage m(300, 300, kContourScale);
         DrawContour(*m.surface, r, kContourLat, kContourLon, kSff);
         DrawAMContour(*m.surface, am, kContourLat, kContourLon, kSff);

@@ -348,8 +348,8 @@ TEST_F(AmMapCenterStation, TheMapCenterStationStandsOnTheJobsCentreInEachDatum)
     PressOk();
     ASSERT_EQ(ContourCount(), before + 1);
     const AMContourInfo made = AMContours().gAMContourGroup->GetGroup().back();
-    EXPECT_LT(MetresApart(made.Lat, made.Lon, centre.Lat(), centre.Lon()), 0.1)
-        << made.Lat << " " << made.Lon;
+    EXPECT_LT(MetresApart(made.Site.Lat(), made.Site.Lon(), centre.Lat(), centre.Lon()), 0.1)
+        << made.Site.Lat() << " " << made.Site.Lon();
 
     db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
     db::Statement st = d.Prepare(QStringLiteral("SELECT dLat, dLon FROM am_ant_sys WHERE ant_sys_id = ?1"));
@@ -359,5 +359,5 @@ TEST_F(AmMapCenterStation, TheMapCenterStationStandsOnTheJobsCentreInEachDatum)
     const GeoPlace row27 = GeoPlace::Nad27(st.GetValue(0).toDouble(), st.GetValue(1).toDouble());
     EXPECT_LT(MetresApart(row27.Lat(), row27.Lon(), centre27->Lat(), centre27->Lon()), 0.1);
     const GeoPlace row83 = row27.ToNad83();
-    EXPECT_LT(MetresApart(row83.Lat(), row83.Lon(), made.Lat, made.Lon), 0.1);
+    EXPECT_LT(MetresApart(row83.Lat(), row83.Lon(), made.Site.Lat(), made.Site.Lon()), 0.1);
 }

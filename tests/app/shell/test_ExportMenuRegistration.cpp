@@ -50,8 +50,7 @@ AMContourInfo AmContour(const QString& id, float mVm, double lat)
     c.ID = id;
     c.Freq = 1240;
     c.mVm = mVm;
-    c.Lat = lat;
-    c.Lon = 96.65;
+    c.Site = GeoPlace::Nad83(lat, 96.65);
     c.PwrKW = 1;
     c.numRads = 360;
     c.Visible = -1;
@@ -199,7 +198,7 @@ TEST_F(ExportMenuTest, AnAMJobsContoursComeBackIntoItsCurrentAMGroup)
     EXPECT_EQ(back[0].ID, QStringLiteral("KFOR"));
     EXPECT_FLOAT_EQ(back[0].mVm, 0.5f);
     EXPECT_EQ(back[1].ID, QStringLiteral("KLIN"));
-    EXPECT_DOUBLE_EQ(back[1].Lat, 40.91);
+    EXPECT_DOUBLE_EQ(back[1].Site.Lat(), 40.91);
     EXPECT_DOUBLE_EQ(back[1].Dist_to_Cont[3], far.Dist_to_Cont[3]);
     EXPECT_EQ(st.gAMContours.size(), 2u) << "the map's copy of the group was not taken again";
     EXPECT_EQ(amManagerShown, 1);

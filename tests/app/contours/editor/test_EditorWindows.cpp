@@ -17,6 +17,7 @@
 #include "tests/app/contours/ContourFixture.h"
 #include "tests/app/contours/reports/FakeCensus.h"
 #include "tests/testmain/ButtonsPressed.h"
+#include "tests/testmain/PublishedPairs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -570,6 +572,39 @@ TEST_F(EditorWindowTest, ManualCircleAndFileImport)
     EXPECT_FALSE(d.OpenFile(bad));
     ASSERT_FALSE(msg->asked().empty());
     EXPECT_EQ(msg->asked().back().text, QStringLiteral("bad.amc is not a contour file this program can read."));
+}
+
+// A contour file gives its centre in NAD 83. With the map in NAD 27, the manual contour window
+// shows an opened file's centre at the NAD 27 place published for it, and the contour it makes
+// stands at the NAD 83 place the file gave, at each published pair.
+TEST_F(EditorWindowTest, AnOpenedFilesCentreIsShownInTheMapsDatumAndStoredWhereTheFileSaid)
+{
+    storedflags::Write(storedflags::kDatumNAD83, false);
+    const auto metres = [](const GeoPlace& a, const published::Point& b) {
+        return std::hypot((a.Lat() - b.lat) * 111132.0, (a.Lon() - b.lon) * 111320.0 * std::cos(b.lat * M_PI / 180.0));
+    };
+    for (const published::Pair& p : published::kPairs) {
+        SCOPED_TRACE(p.name);
+        const QString amv = tmp.filePath(QStringLiteral("site.amv"));
+        {
+            QFile f(amv);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("Orbalyx contour file Start.\nKAAA\n0.5\nAM 0.5 mV/m\nFF,0,0\n" +
+                    QByteArray::number(p.at83.lat, 'f', 7) + "\n" + QByteArray::number(p.at83.lon, 'f', 7) +
+                    "\n0,10\n");
+        }
+        frmContourUserDef d;
+        ASSERT_TRUE(d.OpenFile(amv));
+        const std::optional<GeoPlace> shown = d.Center->Place();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->GetDatum(), Datum::NAD27);
+        EXPECT_LT(metres(*shown, p.at27), 0.2) << shown->Lat() << " " << shown->Lon();
+        const int before = ContourEngine().gContourGroup->Count();
+        d.cmdApply_Click();
+        ASSERT_EQ(ContourEngine().gContourGroup->Count(), before + 1);
+        const GeoPlace made = ContourEngine().gContourGroup->Records().back().Site;
+        EXPECT_LT(metres(made, p.at83), 0.2) << made.Lat() << " " << made.Lon();
+    }
 }
 
 TEST_F(EditorWindowTest, OptionsOnAnEmptyStoreAndCancel)

@@ -105,8 +105,9 @@ TEST(PlacesReadWithTheirDatum, NoWindowReadsTheBareFiguresOfAPlaceControl)
                                    << outside.join(QLatin1Char('\n')).toStdString();
 }
 
-// The contour records and the FM list's station hold their site as one place with its datum;
-// bare figures beside it would let a site be written unshifted, or shifted by hand. The
+// The contour records (FM, TV, AM and the one a contour file is imported as), the FM list's
+// station and AutoScan's affected stations hold their site as one place with its datum; bare
+// figures beside it would let a site be written unshifted, or shifted by hand. The
 // declarations are read from the headers, comments left out.
 TEST(PlacesReadWithTheirDatum, TheRecordsHoldTheirSiteAsAPlaceNotAsFigures)
 {
@@ -119,6 +120,10 @@ TEST(PlacesReadWithTheirDatum, TheRecordsHoldTheirSiteAsAPlaceNotAsFigures)
         {"app/contours/TVContourInfo.h", "struct TVContourInfo {", "Nad83Place Site;"},
         {"app/contours/FMContourInfo.h", "struct FMContourInfo {", "Nad83Place Site;"},
         {"app/allocation/FMStation.h", "struct FMStation_Type {", "StationSite site;"},
+        {"app/contours/ContourFile.h", "struct AMContourInfo {", "Nad83Place Site;"},
+        {"app/contours/ContourImport.h", "struct ImportedContour {", "Nad83Place Site;"},
+        {"app/autoscan/ShortStations.h", "struct AffectedStation_Type {", "Nad83Place site;"},
+        {"app/autoscan/ShortStations.h", "struct LINEAffectedStation_Type {", "Nad83Place site;"},
     };
     static const QRegularExpression figure(
         QStringLiteral(R"(\b(double|float)\s+(Lat|Lon|lat|lon|lat27|lon27|Lat27|Lon27|lat83|lon83)\b)"));
