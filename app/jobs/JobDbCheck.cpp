@@ -206,7 +206,7 @@ void needOneInfoRow(db::Database& database)
         throw BadField("", QStringLiteral("The job's information table has %1 rows; a job has one.").arg(rows));
 }
 
-InfoRow readInfo(db::Database& database, bool fm)
+InfoRow readInfo(db::Database& database)
 {
     needOneInfoRow(database);
     // Field names are found without regard to case (OffSetN / OffsetN).
@@ -225,11 +225,9 @@ InfoRow readInfo(db::Database& database, bool fm)
     needText(st.GetValue(QStringLiteral("Source")), "Source");
     row.TLat = needNumber(st.GetValue(QStringLiteral("TLat")), "TLat");
     row.TLon = needNumber(st.GetValue(QStringLiteral("TLon")), "TLon");
-    if (fm)
-        needText(st.GetValue(QStringLiteral("TClass")), "TClass");
-    // The scan range and the centre's offsets are settings, not the job: one
-    // that does not read is set aside once the job is accepted
-    // (JobRecordSettings.h).
+    // The scan range, the centre's offsets and an FM job's classes are
+    // settings, not the job: one that does not read is set aside once the
+    // job is accepted (JobRecordSettings.h).
     return row;
 }
 
@@ -265,7 +263,8 @@ QString damagedText(const QString& path, const QString& field, const QString& wh
 
 void refuse(const QString& path, const QString& field, const QString& why)
 {
-    modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": ") + field + QStringLiteral(": ") + why).toStdString());
+    // The log names the field as the user is shown it.
+    modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": ") + fieldText(field, why)).toStdString());
     MsgBox(damagedText(path, field, why), vbOKOnly + vbExclamation);
 }
 
@@ -304,7 +303,9 @@ bool repairChannel(const QString& path, const QString& why, int fallback, bool t
     if (!UpdateInfoTable(path, QStringLiteral("TChan"), value))
         return false;
     JobFiles().repairedAtOpen = QStringLiteral("information.TChan %1 -> %2").arg(why.section(QLatin1Char(' '), 0, 0)).arg(value);
-    modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": repaired ") + JobFiles().repairedAtOpen).toStdString());
+    modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": ") + fieldText(QStringLiteral("TChan"), why) +
+                                 QStringLiteral(" Repaired: ") + JobFiles().repairedAtOpen)
+                                    .toStdString());
     return true;
 }
 
@@ -386,7 +387,7 @@ bool ValidJobFile(const QString& path)
             return false;
         }
         try {
-            info = readInfo(database, true);
+            info = readInfo(database);
         } catch (const BadField& e) {
             refuse(path, e.field, e.why);
             return false;
@@ -418,7 +419,7 @@ bool ValidTVJobFile(const QString& path)
             damaged();
             return false;
         }
-        info = readInfo(database, false);
+        info = readInfo(database);
     } catch (const BadField& e) {
         refuse(path, e.field, e.why);
         return false;
@@ -527,7 +528,7 @@ QString BuiltJobProblem(const QString& path, int mode)
     }
     try {
         db::Database database(path, db::OpenMode::ReadOnly);
-        const InfoRow info = readInfo(database, mode == ModeFM);
+        const InfoRow info = readInfo(database);
         if (const QString why = SiteProblem(info.TLat, info.TLon, "TLat", "TLon"); !why.isEmpty())
             return fieldText(why.section(QLatin1Char(':'), 0, 0), why.section(QLatin1Char(':'), 1).trimmed());
         return {};
