@@ -2,8 +2,9 @@
 // than the job itself. The scan range (how far the job's station list was
 // gathered, and is gathered again at a refresh), the offsets of the map's
 // centre from the site, and an FM job's class and international class (the
-// panel's choice of the proposed station's class). The site and the channel or frequency are the job;
-// these are not, so one that cannot be read costs the setting, not the job:
+// proposed station's, as chosen on the job panel). The site and the channel
+// or frequency are the job; these are not, so one that cannot be read costs
+// the setting, not the job:
 // the open takes the program's value for it, names the field and the value it
 // found, and logs it. The job then counts as changed, and its file holds the
 // new value once the user saves the job.
