@@ -10,7 +10,6 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 #include <cmath>
@@ -95,22 +94,6 @@ QString shown(const QVariant& v)
     return QStringLiteral("'") + t + QStringLiteral("'");
 }
 
-[[noreturn]] void empty(const char* field) { throw BadField(field, QStringLiteral("the field is empty")); }
-
-void needDate(const QVariant& v)
-{
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        empty("CDate");
-    bool ok = false;
-    v.toDouble(&ok);
-    if (ok)
-        return;
-    const QString t = v.toString().trimmed();
-    if (QDateTime::fromString(t, Qt::ISODate).isValid() || QDate::fromString(t, Qt::ISODate).isValid())
-        return;
-    throw BadField("CDate", shown(v) + QStringLiteral(" is not a date"));
-}
-
 double needNumber(const QVariant& v, const char* field)
 {
     QString why;
@@ -125,12 +108,6 @@ int needInt16(const QVariant& v, const char* field)
     if (d < std::numeric_limits<std::int16_t>::min() || d > std::numeric_limits<std::int16_t>::max())
         throw BadField(field, shown(v) + QStringLiteral(" is too large"));
     return static_cast<int>(d);
-}
-
-void needText(const QVariant& v, const char* field)
-{
-    if (v.isNull())
-        empty(field);
 }
 
 // A station's power no study can use: a negative ERP, a text that is not a
@@ -214,20 +191,18 @@ InfoRow readInfo(db::Database& database)
     if (!st.Step())
         throw BadField("", QStringLiteral("The job's information table has no row."));
     InfoRow row;
-    needDate(st.GetValue(QStringLiteral("CDate")));
     // An empty channel is no channel of the mode, as 0 is: the repair is
     // offered for both.
     if (const QVariant chan = st.GetValue(QStringLiteral("TChan")); chan.isNull() || chan.toString().trimmed().isEmpty())
         row.TChanEmpty = true;
     else
         row.TChan = needInt16(chan, "TChan");
-    needText(st.GetValue(QStringLiteral("Comments")), "Comments");
-    needText(st.GetValue(QStringLiteral("Source")), "Source");
     row.TLat = needNumber(st.GetValue(QStringLiteral("TLat")), "TLat");
     row.TLon = needNumber(st.GetValue(QStringLiteral("TLon")), "TLon");
-    // The scan range, the centre's offsets and an FM job's classes are
-    // settings, not the job: one that does not read is set aside once the
-    // job is accepted (JobRecordSettings.h).
+    // The job's notes (creation date, comments, source), the scan range,
+    // the centre's offsets and an FM job's classes are not the job: one that
+    // does not read is set aside once the job is accepted
+    // (JobRecordSettings.h).
     return row;
 }
 

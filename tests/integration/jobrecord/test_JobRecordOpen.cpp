@@ -31,6 +31,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -260,6 +261,37 @@ void ExpectTheClassesItsFileHolds(const std::vector<QVariant>& file, const std::
     }
 }
 
+// The job's notes: its creation date, comments and the database it was built
+// from. They are not the job, so none costs it: the open holds each as the
+// file holds it or, where an FM or TV job's is no date or no text, named with
+// what a new job has (today, "No Comments", no source) and the job changed.
+// An AM job's open takes them as stored.
+const QStringList kNotes{QStringLiteral("CDate"), QStringLiteral("Comments"), QStringLiteral("Source")};
+
+void ExpectTheNotesItsFileHolds(const WalkedService& s, const std::vector<QVariant>& file,
+                                const std::vector<QVariant>& open, const QString& said)
+{
+    ASSERT_EQ(file.size(), kNotes.size());
+    ASSERT_EQ(open.size(), kNotes.size());
+    const QString newJobs[] = {QDate::currentDate().toString(Qt::ISODate), QStringLiteral("No Comments"), QString()};
+    for (int i = 0; i < kNotes.size(); ++i) {
+        SCOPED_TRACE(kNotes[i].toStdString());
+        if (file[i].isNull() == open[i].isNull() && file[i].toString() == open[i].toString())
+            continue;
+        EXPECT_NE(s.mode, ModeAM);
+        EXPECT_TRUE(said.contains(QStringLiteral("information.") + kNotes[i] + QLatin1Char(':'), Qt::CaseInsensitive))
+            << "stored " << file[i].toString().toStdString() << ", held " << open[i].toString().toStdString() << ": "
+            << said.toStdString();
+        EXPECT_FALSE(open[i].isNull());
+        EXPECT_EQ(open[i].toString(), newJobs[i]);
+        EXPECT_TRUE(JobFiles().gJobChanged);
+    }
+    if (s.mode != ModeAM) {
+        EXPECT_FALSE(open[0].isNull() || open[1].isNull() || open[2].isNull());
+    }
+    EXPECT_EQ(MapState().JobComments, open[1].toString());
+}
+
 void JobRecordOpen::WalkTheRecord(const WalkedService& s)
 {
     frmMain* w = StartShown();
@@ -327,9 +359,10 @@ void JobRecordOpen::WalkTheRecord(const WalkedService& s)
         };
         const bool setting = column.compare(QLatin1String("ScanRange"), Qt::CaseInsensitive) == 0 ||
                              column.startsWith(QLatin1String("OffSet"), Qt::CaseInsensitive);
+        const bool note = kNotes.contains(column, Qt::CaseInsensitive);
         if (!opened) {
-            // A setting costs the setting, not the job.
-            EXPECT_FALSE(setting) << said.toStdString();
+            // A setting or a note costs itself, not the job.
+            EXPECT_FALSE(setting || note) << said.toStdString();
             EXPECT_TRUE(Globals().gJobFilePath.isEmpty());
             EXPECT_EQ(frmDispJobMap::Instance(), nullptr);
             EXPECT_EQ(StationTable(), nullptr);
@@ -354,6 +387,7 @@ void JobRecordOpen::WalkTheRecord(const WalkedService& s)
         if (s.mode == ModeFM) {
             ExpectTheClassesItsFileHolds(classesOf(EditedDatabase()), openClasses, said);
         }
+        ExpectTheNotesItsFileHolds(s, Record(EditedDatabase(), kNotes), Record(Globals().gJobDBPath, kNotes), said);
         // Where the centre and the proposed station are the saved ones, so is
         // the station table.
         if (open == pristine && openClasses == pristineClasses) {
