@@ -20,6 +20,12 @@ inline constexpr std::array<std::string_view, 20> kFMClassText = {
 // The classes a user gives an FM job's proposed station (the job control
 // panel's and the new-job wizard's class boxes), lowest first.
 inline const QStringList kJobFMClasses = {"DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"};
+// The classes the job control panel offers once an FM job's map is open (the
+// secondary D classes besides), and its international classes (" ": none). A
+// job's stored class is one of them, or the panel cannot show it.
+inline const QStringList kOpenJobFMClasses = {"D",  "DM", "DB", "DX", "L2", "L1", "A3", "A",
+                                              "B1", "B",  "C3", "C2", "C1", "C0", "C"};
+inline const QStringList kJobFMIntlClasses = {" ", "D", "L2", "L1", "A1", "A", "AA", "B1", "B", "C1", "C"};
 
 // The class number of an FM class text: trimmed (blanks and tabs),
 // upper-cased, then the first of classes 0 to 18 with exactly that text; -1

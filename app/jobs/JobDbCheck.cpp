@@ -10,7 +10,6 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 #include <cmath>
@@ -95,22 +94,6 @@ QString shown(const QVariant& v)
     return QStringLiteral("'") + t + QStringLiteral("'");
 }
 
-[[noreturn]] void empty(const char* field) { throw BadField(field, QStringLiteral("the field is empty")); }
-
-void needDate(const QVariant& v)
-{
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        empty("CDate");
-    bool ok = false;
-    v.toDouble(&ok);
-    if (ok)
-        return;
-    const QString t = v.toString().trimmed();
-    if (QDateTime::fromString(t, Qt::ISODate).isValid() || QDate::fromString(t, Qt::ISODate).isValid())
-        return;
-    throw BadField("CDate", shown(v) + QStringLiteral(" is not a date"));
-}
-
 double needNumber(const QVariant& v, const char* field)
 {
     QString why;
@@ -125,12 +108,6 @@ int needInt16(const QVariant& v, const char* field)
     if (d < std::numeric_limits<std::int16_t>::min() || d > std::numeric_limits<std::int16_t>::max())
         throw BadField(field, shown(v) + QStringLiteral(" is too large"));
     return static_cast<int>(d);
-}
-
-void needText(const QVariant& v, const char* field)
-{
-    if (v.isNull())
-        empty(field);
 }
 
 // A station's power no study can use: a negative ERP, a text that is not a
@@ -206,7 +183,7 @@ void needOneInfoRow(db::Database& database)
         throw BadField("", QStringLiteral("The job's information table has %1 rows; a job has one.").arg(rows));
 }
 
-InfoRow readInfo(db::Database& database, bool fm)
+InfoRow readInfo(db::Database& database)
 {
     needOneInfoRow(database);
     // Field names are found without regard to case (OffSetN / OffsetN).
@@ -214,21 +191,17 @@ InfoRow readInfo(db::Database& database, bool fm)
     if (!st.Step())
         throw BadField("", QStringLiteral("The job's information table has no row."));
     InfoRow row;
-    needDate(st.GetValue(QStringLiteral("CDate")));
     // An empty channel is no channel of the mode, as 0 is: the repair is
     // offered for both.
     if (const QVariant chan = st.GetValue(QStringLiteral("TChan")); chan.isNull() || chan.toString().trimmed().isEmpty())
         row.TChanEmpty = true;
     else
         row.TChan = needInt16(chan, "TChan");
-    needText(st.GetValue(QStringLiteral("Comments")), "Comments");
-    needText(st.GetValue(QStringLiteral("Source")), "Source");
     row.TLat = needNumber(st.GetValue(QStringLiteral("TLat")), "TLat");
     row.TLon = needNumber(st.GetValue(QStringLiteral("TLon")), "TLon");
-    if (fm)
-        needText(st.GetValue(QStringLiteral("TClass")), "TClass");
-    // The scan range and the centre's offsets are settings, not the job: one
-    // that does not read is set aside once the job is accepted
+    // The job's notes (creation date, comments, source), the scan range,
+    // the centre's offsets and an FM job's classes are not the job: one that
+    // does not read is set aside once the job is accepted
     // (JobRecordSettings.h).
     return row;
 }
@@ -265,7 +238,8 @@ QString damagedText(const QString& path, const QString& field, const QString& wh
 
 void refuse(const QString& path, const QString& field, const QString& why)
 {
-    modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": ") + field + QStringLiteral(": ") + why).toStdString());
+    // The log names the field as the user is shown it.
+    modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": ") + fieldText(field, why)).toStdString());
     MsgBox(damagedText(path, field, why), vbOKOnly + vbExclamation);
 }
 
@@ -304,7 +278,9 @@ bool repairChannel(const QString& path, const QString& why, int fallback, bool t
     if (!UpdateInfoTable(path, QStringLiteral("TChan"), value))
         return false;
     JobFiles().repairedAtOpen = QStringLiteral("information.TChan %1 -> %2").arg(why.section(QLatin1Char(' '), 0, 0)).arg(value);
-    modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": repaired ") + JobFiles().repairedAtOpen).toStdString());
+    modErrorTrap::WriteErrorLog(("Job check: " + path + QStringLiteral(": ") + fieldText(QStringLiteral("TChan"), why) +
+                                 QStringLiteral(" Repaired: ") + JobFiles().repairedAtOpen)
+                                    .toStdString());
     return true;
 }
 
@@ -386,7 +362,7 @@ bool ValidJobFile(const QString& path)
             return false;
         }
         try {
-            info = readInfo(database, true);
+            info = readInfo(database);
         } catch (const BadField& e) {
             refuse(path, e.field, e.why);
             return false;
@@ -418,7 +394,7 @@ bool ValidTVJobFile(const QString& path)
             damaged();
             return false;
         }
-        info = readInfo(database, false);
+        info = readInfo(database);
     } catch (const BadField& e) {
         refuse(path, e.field, e.why);
         return false;
@@ -527,7 +503,7 @@ QString BuiltJobProblem(const QString& path, int mode)
     }
     try {
         db::Database database(path, db::OpenMode::ReadOnly);
-        const InfoRow info = readInfo(database, mode == ModeFM);
+        const InfoRow info = readInfo(database);
         if (const QString why = SiteProblem(info.TLat, info.TLon, "TLat", "TLon"); !why.isEmpty())
             return fieldText(why.section(QLatin1Char(':'), 0, 0), why.section(QLatin1Char(':'), 1).trimmed());
         return {};

@@ -8,9 +8,10 @@
 //                   supp_facility intl_tracking dtv_facility tv_eng_data;
 //                   TChan 2..69 (repair value: the channel of the job's
 //                   station at its site, else 13)
-// Both require one information row, whole (CDate, TChan, Comments, Source, TLat,
-// TLon, [TClass], each present and convertible; a scan range or centre offset
-// that does not read is set aside, JobRecordSettings.h),
+// Both require one information row, whole (TChan, TLat, TLon, each present
+// and convertible; a creation date, comments, source, scan range, centre
+// offset or FM job's class that does not read is set aside,
+// JobRecordSettings.h),
 // TLat within -90..90 and TLon within -180..180, and no station power (FM
 // fm_data max_horiz_erp, horiz_erp, vert_erp and tv6x_data effective_erp; TV
 // tv_eng_data effective_erp and dtv_allotment erp) that is negative or not a

@@ -1,11 +1,14 @@
 // The settings of a job's record: what the user chose about a job rather
 // than the job itself. The scan range (how far the job's station list was
-// gathered, and is gathered again at a refresh) and the offsets of the map's
-// centre from the site. The site and the channel or frequency are the job;
-// these are not, so one that cannot be read costs the setting, not the job:
-// the open takes the program's value for it, names the field and the value it
-// found, and logs it. The job then counts as changed, and its file holds the
-// new value once the user saves the job.
+// gathered, and is gathered again at a refresh), the offsets of the map's
+// centre from the site, and an FM job's class and international class (the
+// proposed station's, as chosen on the job panel); and an FM or TV job's
+// notes, its creation date, comments and the database it was built from. The
+// site and the channel or frequency are the job; these are not, so one that
+// cannot be read costs the setting, not the job:
+// the open takes the program's value for it (for a note, what a new job has),
+// names the field and the value it found, and logs it. The job then counts as
+// changed, and its file holds the new value once the user saves the job.
 #pragma once
 
 #include <QString>
@@ -28,6 +31,12 @@ std::optional<double> StoredNumber(const QVariant& stored, QString& why);
 // Why a stored setting cannot be taken ("" when it can), in the user's words.
 QString ScanRangeProblem(const QVariant& stored);
 QString CentreOffsetProblem(const QVariant& stored);
+// A creation date that is empty, or neither a number nor an ISO date or time.
+QString CreationDateProblem(const QVariant& stored);
+// A class the job control panel cannot show (empty, or no class it offers);
+// an international class it does not offer (empty is none, and reads).
+QString FMClassProblem(const QVariant& stored);
+QString FMIntlClassProblem(const QVariant& stored);
 
 // The settings of the job database's first information row that cannot be
 // taken, each written over with the program's value: one line per setting

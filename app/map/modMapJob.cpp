@@ -108,10 +108,12 @@ void ApplyInformation(const JobInformation& info, int mode)
         m.loadedChannel = info.TChan;
         if (MapPanel().setFMChannel)
             MapPanel().setFMChannel(info.TChan);
+        // A char(2) field may come back padded; the panel finds its classes
+        // by their bare text.
         if (info.TClass)
-            m.JobClass = *info.TClass;
+            m.JobClass = info.TClass->trimmed();
         if (info.TIClass)
-            m.JobIClass = *info.TIClass;
+            m.JobIClass = info.TIClass->trimmed();
     } else if (mode == ModeTV) {
         m.loadedChannel = info.TChan;
         if (MapPanel().setTVChannel)

@@ -340,7 +340,7 @@ QWidget* frmDispJobControl::BuildFMProposedPage()
     cboClass->addItems(kJobFMClasses);
     cboIClass = new QComboBox;
     cboIClass->setObjectName(QStringLiteral("cboIClass"));
-    cboIClass->addItems({" ", "D", "L2", "L1", "A1", "A", "AA", "B1", "B", "C1", "C"});
+    cboIClass->addItems(kJobFMIntlClasses);
     cl->addWidget(cboClass);
     cl->addWidget(cboIClass);
     frameChannel = new QGroupBox(QStringLiteral("Channel:"));

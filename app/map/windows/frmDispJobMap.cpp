@@ -5,6 +5,7 @@
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modLookupTables.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
@@ -219,8 +220,7 @@ frmDispJobMap::frmDispJobMap(QWidget* parent) : QWidget(parent)
             : QDir(Globals().DataFolder).filePath(QStringLiteral("mapscales.bin")),
         Globals().gProgramMode);
     if (MapPanel().setClassList)
-        MapPanel().setClassList({"D", "DM", "DB", "DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0",
-                                 "C"});
+        MapPanel().setClassList(kOpenJobFMClasses);
     m.backgroundColor = static_cast<long>(SettingInt(App(), QStringLiteral("Colors"), QStringLiteral("cBackground"),
                                                      16777215, 0, 0xFFFFFF));
     m.ZoomX = static_cast<int>(SettingInt(App(), QStringLiteral("Settings"), QStringLiteral("ZoomX"), 1,

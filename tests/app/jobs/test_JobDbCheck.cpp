@@ -7,6 +7,7 @@
 #include "app/jobs/SchemaUpgrade.h"
 #include "platform/tools/FileTools.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 namespace {
@@ -141,16 +142,56 @@ TEST_F(JobsTest, JobCheckRefusesBadSitesAndDamagedFiles)
     EXPECT_FALSE(ValidJobFile(path("none.tdb")));
     EXPECT_EQ(shown(), QStringList{"Invalid or Damaged Jobfile!"});
 
-    // A Null comment is refused naming the field.
-    makeOldFMJob(path("null.tdb"), 250);
-    {
-        db::Database d(path("null.tdb"), db::OpenMode::ReadWrite);
-        d.Exec("UPDATE information SET Comments = NULL");
+    // A Null comment or source, or a creation date that is none, costs the
+    // note, not the job, of an FM and a TV job: each takes what a new job
+    // has, named in one box and logged, and the open counts the job changed.
+    // An empty comment or source is a text and opens as it is.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const bool tv : {false, true}) {
+        const QString file = path(tv ? "notes.tvdb" : "notes.tdb");
+        if (tv) {
+            ASSERT_TRUE(CreateEmptyTVJobDB(file, true));
+            db::Database d(file, db::OpenMode::ReadWrite);
+            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, OffSetN, OffSetW, ScanRange) "
+                   "VALUES ('', NULL, '', 48, 44.35, 71.74, 0, 0, 350)");
+        } else {
+            makeOldFMJob(file, 250);
+            db::Database d(file, db::OpenMode::ReadWrite);
+            d.Exec("UPDATE information SET CDate = 'yesterday', Comments = NULL, Source = NULL");
+        }
+        SCOPED_TRACE(file.toStdString());
+        msg->Clear();
+        JobFiles().repairedAtOpen.clear();
+        const QString comments = QStringLiteral("information.Comments: NULL is no text; the job opens with a new "
+                                                "job's comments, 'No Comments'.");
+        const QStringList lines =
+            tv ? QStringList{"information.CDate: the field is empty; the job's creation date is taken as today, " +
+                                 today + ".",
+                             comments}
+               : QStringList{"information.CDate: 'yesterday' is not a date; the job's creation date is taken as "
+                             "today, " + today + ".",
+                             comments,
+                             "information.Source: NULL is no text; the job opens naming no database it was built "
+                             "from."};
+        EXPECT_TRUE(tv ? ValidTVJobFile(file) : ValidJobFile(file));
+        ASSERT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+        EXPECT_EQ(shown()[0], file + "\r\n" + lines.join("\r\n") +
+                                  "\r\nThe rest of the job opens as it was saved; the job file keeps the new value "
+                                  "once you save the job.");
+        EXPECT_EQ(JobFiles().repairedAtOpen, lines.join("; "));
+        const QString log = QString::fromUtf8(
+            FileTools::ReadFile(QString::fromStdString(modErrorTrap::ErrorLogPath().string())));
+        for (const QString& line : lines)
+            EXPECT_TRUE(log.contains(file + ": set aside " + line)) << line.toStdString();
+        db::Database d(file, db::OpenMode::ReadOnly);
+        auto st = d.Prepare("SELECT CDate, Comments, Source FROM information");
+        ASSERT_TRUE(st.Step());
+        EXPECT_EQ(st.GetValue(0).toString(), today);
+        EXPECT_EQ(st.GetValue(1).toString(), "No Comments");
+        EXPECT_FALSE(st.GetValue(2).isNull());
+        EXPECT_EQ(st.GetValue(2).toString(), "");
     }
-    msg->Clear();
-    EXPECT_FALSE(ValidJobFile(path("null.tdb")));
-    EXPECT_EQ(shown(), QStringList{"Invalid or Damaged Jobfile!\r\n" + path("null.tdb") +
-                                   "\r\ninformation.Comments: the field is empty."});
+    JobFiles().repairedAtOpen.clear();
 }
 
 // A job whose information row has a field it cannot have is refused with one
@@ -169,7 +210,6 @@ TEST_F(JobsTest, ABadInformationFieldIsRefusedByName)
         {Kind::FM, "TLon", QStringLiteral("NaN"), "TLon: 'NaN' is not a number."},
         {Kind::FM, "TChan", QStringLiteral("ch 7"), "TChan: 'ch 7' is not a number."},
         {Kind::FM, "TLat", 95.5, "TLat: 95.5 is outside -90 to 90."},
-        {Kind::FM, "CDate", QStringLiteral("yesterday"), "CDate: 'yesterday' is not a date."},
         {Kind::TV, "TLon", QStringLiteral("NaN"), "TLon: 'NaN' is not a number."},
         {Kind::TV, "TLat", 95.5, "TLat: 95.5 is outside -90 to 90."},
         {Kind::TV, "TLon", -181.25, "TLon: -181.25 is outside -180 to 180."},

@@ -13,6 +13,7 @@
 #include "app/jobs/JobRecordSettings.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
+#include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobview/windows/modStationGrid.h"
 #include "app/map/modMapState.h"
 #include "app/map/windows/frmDispJobMap.h"
@@ -29,6 +30,8 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,12 +42,26 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <sstream>
 
 namespace integration {
 namespace {
+
+// A service's job as the walk builds it: its wizard site, its file, the
+// record's field that holds its channel (an AM job's frequency), whether its
+// site's longitude is stored positive west, and whether the open offers to
+// repair a channel off the service's band.
+struct WalkedService {
+    int mode;
+    TypedSite site;
+    const char* file;
+    const char* channel;
+    bool westPositive;
+    bool channelRepaired;
+};
 
 class JobRecordOpen : public ProgramFixture {
 protected:
@@ -154,6 +171,10 @@ protected:
         return s.str();
     }
 
+    // Each column of the record of a job of `s`, each bad value, and the row
+    // gone: one open per case, from a job file written anew.
+    void WalkTheRecord(const WalkedService& s);
+
     QString job, saved, edited, database;
     QStringList members;
 };
@@ -175,49 +196,107 @@ double Km(double lat1, double lon1, double lat2, double lon2)
     return 2 * 6371.0 * std::asin(std::sqrt(a * a + std::cos(lat1 * r) * std::cos(lat2 * r) * b * b));
 }
 
-// What the open of an AM job holds against the record its file holds: the
-// site and frequency as stored (they are the job), every setting either as
-// stored or set aside with its field named; the map's centre at the
-// setting's offsets from the site, on the globe.
-void ExpectTheJobItsFileHolds(const std::vector<QVariant>& file, const std::vector<QVariant>& open,
-                              const QStringList& columns, const QString& said)
+// What the open holds against the record its file holds: the site as stored
+// (it is the job), the channel as stored or repaired after a question naming
+// it, every setting as stored or set aside with its field named; the map's
+// centre at the setting's offsets from the site, on the globe.
+void ExpectTheJobItsFileHolds(const WalkedService& s, const std::vector<QVariant>& file,
+                              const std::vector<QVariant>& open, const QStringList& columns, const QString& said)
 {
     ASSERT_EQ(file.size(), columns.size());
     ASSERT_EQ(open.size(), columns.size());
     for (int i = 0; i < columns.size(); ++i) {
         const bool same = file[i].isNull() == open[i].isNull() && file[i].toString() == open[i].toString();
-        if (i < 3) {
+        const bool named = said.contains(QStringLiteral("information.") + columns[i] + QStringLiteral(":"),
+                                         Qt::CaseInsensitive);
+        if (i < 2 || (i == 2 && !s.channelRepaired)) {
             EXPECT_TRUE(same) << columns[i].toStdString() << " stored " << file[i].toString().toStdString()
                               << ", opened " << open[i].toString().toStdString();
         } else if (!same) {
-            EXPECT_TRUE(said.contains(QStringLiteral("information.") + columns[i] + QStringLiteral(":"),
-                                      Qt::CaseInsensitive))
-                << columns[i].toStdString() << " set otherwise than stored, unnamed: " << said.toStdString();
+            EXPECT_TRUE(named) << columns[i].toStdString() << " set otherwise than stored, unnamed: "
+                               << said.toStdString();
         }
     }
-    const auto lat = Number(open[0]), lon = Number(open[1]), kHz = Number(open[2]), north = Number(open[3]),
+    const auto lat = Number(open[0]), lon = Number(open[1]), channel = Number(open[2]), north = Number(open[3]),
                west = Number(open[4]), scan = Number(open[5]);
-    ASSERT_TRUE(lat && lon && kHz && north && west && scan) << "opened on a record that does not read";
+    ASSERT_TRUE(lat && lon && channel && north && west && scan) << "opened on a record that does not read";
     EXPECT_TRUE(*scan >= 1 && *scan <= 32767) << *scan;
     const auto& m = MapState();
     EXPECT_DOUBLE_EQ(m.oLat, *lat);
-    EXPECT_DOUBLE_EQ(m.oLon, *lon);
+    EXPECT_DOUBLE_EQ(m.oLon, s.westPositive ? -*lon : *lon);
     ASSERT_TRUE(std::fabs(m.oLat) <= 90 && std::fabs(m.oLon) <= 180) << "the site " << m.oLat << " " << m.oLon;
     ASSERT_TRUE(std::fabs(m.Centre().Lat()) <= 90 && std::fabs(m.Centre().Lon()) <= 180) << "the centre " << m.Centre().Lat() << " " << m.Centre().Lon();
     const double offset = std::hypot(*north, *west);
     EXPECT_NEAR(Km(m.oLat, m.oLon, m.Centre().Lat(), m.Centre().Lon()), offset, 0.01 * offset + 0.01) << *north << " " << *west;
-    EXPECT_FLOAT_EQ(m.JobFreq, static_cast<float>(*kHz));
-    EXPECT_EQ(JobChan(), static_cast<int>(*kHz));
+    if (s.mode == ModeAM) {
+        EXPECT_FLOAT_EQ(m.JobFreq, static_cast<float>(*channel));
+    }
+    EXPECT_EQ(JobChan(), static_cast<int>(*channel));
 }
 
-// The AM job's record: each column the program's AM schema gives it (read
-// back by PRAGMA from the job the wizard built), each bad value, and the row
-// gone. One open per case, from a job file written anew.
-TEST_F(JobRecordOpen, EachBadValueOfAnAMJobsRecordOpensTheJobAsItsFileHoldsItOrIsRefusedByName)
+// An FM job's class and international class: the ones the panel offers and
+// shows and the open job keeps, as the file holds them or, where it holds
+// none the panel offers, named.
+void ExpectTheClassesItsFileHolds(const std::vector<QVariant>& file, const std::vector<QVariant>& open,
+                                  const QString& said)
+{
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const char* column;
+        QComboBox* box;
+        QString held;
+    } classes[] = {{"TClass", panel->cboClass, MapState().JobClass}, {"TIClass", panel->cboIClass, MapState().JobIClass}};
+    for (std::size_t i = 0; i < std::size(classes); ++i) {
+        const auto& c = classes[i];
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(c.box->currentText(), c.held);
+        EXPECT_GE(c.box->findText(c.held), 0) << c.held.toStdString();
+        EXPECT_EQ(c.held.trimmed(), open[i].toString().trimmed());
+        if (c.held.trimmed() != file[i].toString().trimmed()) {
+            EXPECT_TRUE(said.contains(QStringLiteral("information.") + QLatin1String(c.column) + QLatin1Char(':')))
+                << "stored " << file[i].toString().toStdString() << ", held " << c.held.toStdString() << ": "
+                << said.toStdString();
+        }
+    }
+}
+
+// The job's notes: its creation date, comments and the database it was built
+// from. They are not the job, so none costs it: the open holds each as the
+// file holds it or, where an FM or TV job's is no date or no text, named with
+// what a new job has (today, "No Comments", no source) and the job changed.
+// An AM job's open takes them as stored.
+const QStringList kNotes{QStringLiteral("CDate"), QStringLiteral("Comments"), QStringLiteral("Source")};
+
+void ExpectTheNotesItsFileHolds(const WalkedService& s, const std::vector<QVariant>& file,
+                                const std::vector<QVariant>& open, const QString& said)
+{
+    ASSERT_EQ(file.size(), kNotes.size());
+    ASSERT_EQ(open.size(), kNotes.size());
+    const QString newJobs[] = {QDate::currentDate().toString(Qt::ISODate), QStringLiteral("No Comments"), QString()};
+    for (int i = 0; i < kNotes.size(); ++i) {
+        SCOPED_TRACE(kNotes[i].toStdString());
+        if (file[i].isNull() == open[i].isNull() && file[i].toString() == open[i].toString())
+            continue;
+        EXPECT_NE(s.mode, ModeAM);
+        EXPECT_TRUE(said.contains(QStringLiteral("information.") + kNotes[i] + QLatin1Char(':'), Qt::CaseInsensitive))
+            << "stored " << file[i].toString().toStdString() << ", held " << open[i].toString().toStdString() << ": "
+            << said.toStdString();
+        EXPECT_FALSE(open[i].isNull());
+        EXPECT_EQ(open[i].toString(), newJobs[i]);
+        EXPECT_TRUE(JobFiles().gJobChanged);
+    }
+    if (s.mode != ModeAM) {
+        EXPECT_FALSE(open[0].isNull() || open[1].isNull() || open[2].isNull());
+    }
+    EXPECT_EQ(MapState().JobComments, open[1].toString());
+}
+
+void JobRecordOpen::WalkTheRecord(const WalkedService& s)
 {
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    ASSERT_NO_FATAL_FAILURE(PressModeButtonUntil(*w, ModeAM));
+    ASSERT_NO_FATAL_FAILURE(PressModeButtonUntil(*w, s.mode));
     // A built AM job lists no station: the manager's "Map Center" station
     // is its first.
     const auto mapCentreStation = [&] {
@@ -232,9 +311,8 @@ TEST_F(JobRecordOpen, EachBadValueOfAnAMJobsRecordOpensTheJobAsItsFileHoldsItOrI
             manager->close();
         Settle(300);
     };
-    ASSERT_NO_FATAL_FAILURE(BuildAndKeep(
-        *w, {QStringLiteral("Conway"), QStringLiteral("N43:58:51.0"), QStringLiteral("W071:07:12.0"), 1050},
-        path(QStringLiteral("jobs/Conway.amj")), mapCentreStation));
+    ASSERT_NO_FATAL_FAILURE(BuildAndKeep(*w, s.site, path(QString::fromLatin1(s.file)),
+                                         s.mode == ModeAM ? std::function<void()>(mapCentreStation) : nullptr));
     QStringList columns;
     {
         db::Database d(database, db::OpenMode::ReadOnly);
@@ -247,11 +325,17 @@ TEST_F(JobRecordOpen, EachBadValueOfAnAMJobsRecordOpensTheJobAsItsFileHoldsItOrI
     ASSERT_TRUE(OpenThroughTheMenu(*w)) << Asked().join(" | ").toStdString();
     const int rows = StationRows();
     ASSERT_GT(rows, 0);
-    // What the open reads of the record: the site and frequency (the job),
+    // What the open reads of the record: the site and channel (the job),
     // then its settings.
-    const QStringList read{QStringLiteral("TLat"), QStringLiteral("TLon"), QStringLiteral("TFreq"),
+    const QStringList read{QStringLiteral("TLat"),    QStringLiteral("TLon"),    QString::fromLatin1(s.channel),
                            QStringLiteral("OffSetN"), QStringLiteral("OffSetW"), QStringLiteral("ScanRange")};
-    const std::vector<QVariant> pristine = Record(Globals().gJobDBPath, read);
+    // An FM job's proposed station's classes, which choose its station list.
+    const auto classesOf = [&s](const QString& file) {
+        return s.mode == ModeFM ? Record(file, {QStringLiteral("TClass"), QStringLiteral("TIClass")})
+                                : std::vector<QVariant>{};
+    };
+    const std::vector<QVariant> pristine = Record(Globals().gJobDBPath, read),
+                                pristineClasses = classesOf(Globals().gJobDBPath);
     ASSERT_NO_FATAL_FAILURE(Close(*w));
 
     int walked = 0;
@@ -275,9 +359,10 @@ TEST_F(JobRecordOpen, EachBadValueOfAnAMJobsRecordOpensTheJobAsItsFileHoldsItOrI
         };
         const bool setting = column.compare(QLatin1String("ScanRange"), Qt::CaseInsensitive) == 0 ||
                              column.startsWith(QLatin1String("OffSet"), Qt::CaseInsensitive);
+        const bool note = kNotes.contains(column, Qt::CaseInsensitive);
         if (!opened) {
-            // A setting costs the setting, not the job.
-            EXPECT_FALSE(setting) << said.toStdString();
+            // A setting or a note costs itself, not the job.
+            EXPECT_FALSE(setting || note) << said.toStdString();
             EXPECT_TRUE(Globals().gJobFilePath.isEmpty());
             EXPECT_EQ(frmDispJobMap::Instance(), nullptr);
             EXPECT_EQ(StationTable(), nullptr);
@@ -293,13 +378,19 @@ TEST_F(JobRecordOpen, EachBadValueOfAnAMJobsRecordOpensTheJobAsItsFileHoldsItOrI
             }
             return;
         }
-        EXPECT_EQ(Globals().gProgramMode, ModeAM);
+        EXPECT_EQ(Globals().gProgramMode, s.mode);
         ASSERT_NE(frmDispJobMap::Instance(), nullptr);
         ASSERT_NE(StationTable(), nullptr);
         const std::vector<QVariant> open = Record(Globals().gJobDBPath, read);
-        ExpectTheJobItsFileHolds(Record(EditedDatabase(), read), open, read, said);
-        // Where the centre is the saved one, so is the station table.
-        if (open == pristine) {
+        ExpectTheJobItsFileHolds(s, Record(EditedDatabase(), read), open, read, said);
+        const std::vector<QVariant> openClasses = classesOf(Globals().gJobDBPath);
+        if (s.mode == ModeFM) {
+            ExpectTheClassesItsFileHolds(classesOf(EditedDatabase()), openClasses, said);
+        }
+        ExpectTheNotesItsFileHolds(s, Record(EditedDatabase(), kNotes), Record(Globals().gJobDBPath, kNotes), said);
+        // Where the centre and the proposed station are the saved ones, so is
+        // the station table.
+        if (open == pristine && openClasses == pristineClasses) {
             EXPECT_EQ(StationRows(), rows) << said.toStdString();
         }
         if (said.contains(QStringLiteral("information.") + column + QStringLiteral(":"), Qt::CaseInsensitive)) {
@@ -308,6 +399,26 @@ TEST_F(JobRecordOpen, EachBadValueOfAnAMJobsRecordOpensTheJobAsItsFileHoldsItOrI
         ASSERT_NO_FATAL_FAILURE(Close(*w));
     });
     EXPECT_GE(walked, 7 * columns.size());
+}
+
+// The record of a job of each service. A walk of its own each, so that no
+// one run grows long.
+TEST_F(JobRecordOpen, EachBadValueOfAnAMJobsRecordOpensTheJobAsItsFileHoldsItOrIsRefusedByName)
+{
+    WalkTheRecord({ModeAM, {QStringLiteral("Conway"), QStringLiteral("N43:58:51.0"), QStringLiteral("W071:07:12.0"), 1050},
+                   "jobs/Conway.amj", "TFreq", false, false});
+}
+
+TEST_F(JobRecordOpen, EachBadValueOfAnFMJobsRecordOpensTheJobAsItsFileHoldsItOrIsRefusedByName)
+{
+    WalkTheRecord({ModeFM, {QStringLiteral("Sebring"), QStringLiteral("N27:29:44.2"), QStringLiteral("W081:26:27.2"), 298},
+                   "jobs/Sebring.fmj", "TChan", true, true});
+}
+
+TEST_F(JobRecordOpen, EachBadValueOfATVJobsRecordOpensTheJobAsItsFileHoldsItOrIsRefusedByName)
+{
+    WalkTheRecord({ModeTV, {QStringLiteral("Bath"), QStringLiteral("N44:09:52.0"), QStringLiteral("W071:58:03.0"), 31},
+                   "jobs/Bath.tvj", "TChan", true, true});
 }
 
 // An FM and a TV job whose scan range another program made a text and whose
