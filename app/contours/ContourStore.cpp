@@ -93,6 +93,12 @@ std::int16_t ContourTranslatorHost::StatusRule(std::int32_t applicationId)
     return Status_Rule(ReadStationRecord(applicationId, QString()), false);
 }
 
+void ContourTranslatorHost::SetAside(const QString& named)
+{
+    if (!setAside_.contains(named))
+        setAside_ << named;
+}
+
 std::vector<float> ContourTranslatorHost::GetAntPat(const QString& patternFile, std::int32_t patternNumber)
 {
     const ContourTerrain& t = ContourEngine().terrain;
