@@ -511,6 +511,52 @@ TEST_F(ContourFileTest, OldStyleFileIsConvertedAfterTheQuestion)
     EXPECT_FLOAT_EQ(records[1].Dist_to_Cont[0], records[1].Dist_to_Cont[180]);
 }
 
+// An old-style file whose contour's ERP another program left negative or no
+// number: updated, that contour is left out and named (its name, the ERP and
+// why), never computed as a contour of a figure it does not hold; the contour
+// beside it is converted.
+TEST_F(ContourFileTest, AnOldStyleContourWhoseErpNoStudyCanUseIsLeftOutOfTheUpdateByName)
+{
+    const struct Case {
+        float erp;
+        const char* named;
+    } cases[] = {{-5.5f, "WBBB_250C1: ERP -5.5 is a negative power (kW)"},
+                 {std::nanf(""), "WBBB_250C1: ERP nan is not a number of kW"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        Bytes o;
+        o.put<std::int16_t>(2);
+        FMContourInfo kept = ClassAOmni(), edited = ClassAOmni();
+        edited.ID = MakeContourID(QStringLiteral("WBBB_250C1"), 1002);
+        edited.mERP = c.erp;
+        for (const FMContourInfo& r : {edited, kept}) {
+            Bytes one;
+            PutByHand(one, r);
+            QByteArray rec = one.b.left(one.b.size() - 2880);
+            rec.replace(rec.indexOf("12345") - 2, 7, QByteArray("\x04\x00Omni", 6));
+            o.b.append(rec);
+            o.b.append(QByteArray(2884, '\0'));
+        }
+        const QString path = tmp.filePath(QStringLiteral("old.ctr"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(o.b);
+        f.close();
+        ContourDialogueHooks().askUpdateOldContours = [] { return true; };
+        QStringList told;
+        ContourDialogueHooks().cannotComply = [&told](const QString& text, bool) { told << text; };
+        std::vector<FMContourInfo> records;
+        ASSERT_EQ(GetContoursFromFile(records, path, false), ContourFileRead::Read);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].ID, kept.ID);
+        EXPECT_NEAR(records[0].Dist_to_Cont[0], 28.3, 0.3);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QLatin1String("old.ctr"))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QLatin1String(c.named))) << told[0].toStdString();
+        ContourDialogueHooks().cannotComply = nullptr;
+    }
+}
+
 TEST_F(ContourFileTest, GroupStoreCarriesGroupsThroughTheJobFiles)
 {
     const ContourGroupStore store = FMContourGroupStore();
