@@ -591,14 +591,30 @@ TEST_F(ContourFileTest, OldJobContoursAreRecomputed)
     r.Dist_to_Cont.fill(1);
     FMContourInfo fixed = r;
     fixed.Visible = -13000;
+    // ERPs another program left negative or no number: kept as the file holds
+    // them, named once, never computed as contours of figures they do not hold.
+    FMContourInfo negative = r, noNumber = r;
+    negative.ID = MakeContourID(QStringLiteral("WNEG"), 7);
+    negative.mERP = -5.5f;
+    noNumber.ID = MakeContourID(QStringLiteral("WNAN"), 8);
+    noNumber.mERP = std::nanf("");
+    QStringList told;
+    ContourDialogueHooks().cannotComply = [&told](const QString& text, bool) { told << text; };
     const QString path = tmp.filePath(QStringLiteral("job.ctr"));
-    ASSERT_TRUE(PutContoursInFile({r, fixed}, path, false));
+    ASSERT_TRUE(PutContoursInFile({r, fixed, negative, noNumber}, path, false));
     UpdateOldJobContours(path, false);
+    ContourDialogueHooks().cannotComply = nullptr;
     std::vector<FMContourInfo> back;
     ASSERT_EQ(GetContoursFromFile(back, path), ContourFileRead::Read);
-    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(back.size(), 4u);
     EXPECT_NEAR(back[0].Dist_to_Cont[90], 28.3, 0.15);
     EXPECT_FLOAT_EQ(back[1].Dist_to_Cont[90], 1);
+    EXPECT_FLOAT_EQ(back[2].Dist_to_Cont[90], 1);
+    EXPECT_FLOAT_EQ(back[3].Dist_to_Cont[90], 1);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QLatin1String("job.ctr"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QLatin1String("WNEG: ERP -5.5 is a negative power (kW)"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QLatin1String("WNAN: ERP nan is not a number of kW"))) << told[0].toStdString();
 }
 
 // A record given its site in NAD 27 holds it at its NAD 83 place, the datum its file stores,
