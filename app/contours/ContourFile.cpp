@@ -3,6 +3,7 @@
 #include "app/contours/ContourDialogue.h"
 #include "app/contours/DistToContour.h"
 #include "app/core/BinHead.h"
+#include "app/core/StoredPower.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/draw/DrawFileIO.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTimer>
 
 #include <cmath>
@@ -423,6 +425,7 @@ ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const Q
         Globals().gProcessingTask = QStringLiteral("UpdateJob");
         RunnerDisplay* display = ActiveRunnerDisplay();
         std::vector<FMContourInfo> converted;
+        QStringList setAside;
         for (int i = 1; i <= n; ++i) {
             FMContourInfo old = GetOldRecord(r);
             if (display) {
@@ -430,11 +433,28 @@ ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const Q
                 display->SetDoing(QStringLiteral("Updating ") + ContourName(old.ID));
                 display->Pump();
             }
+            // Its distances are computed again from its ERP: one no study can
+            // use costs that contour, named, not a contour of a silent figure.
+            if (const QString why = storedpower::Fault(static_cast<double>(old.mERP));
+                !why.isEmpty() && !ContourVisible::IsFixedDistance(old.Visible)) {
+                setAside << QStringLiteral("%1: ERP %2 %3").arg(ContourName(old.ID).trimmed(),
+                                                                QString::number(static_cast<double>(old.mERP)), why);
+                continue;
+            }
             FMContourInfo current;
             UpdateContourStation(old, current);
             converted.push_back(std::move(current));
         }
         records = std::move(converted);
+        if (!setAside.isEmpty()) {
+            modErrorTrap::WriteErrorLog("GetContoursFromFile (" + path.toStdString() + "): contours left out: " +
+                                        setAside.join(QStringLiteral("; ")).toStdString());
+            if (ask.cannotComply)
+                ask.cannotComply(QStringLiteral("These contours of %1 were left out of its update: their ERP is "
+                                                "none a contour can be computed from.\n%2")
+                                     .arg(info.fileName(), setAside.join(QLatin1Char('\n'))),
+                                 false);
+        }
     } catch (...) {
         Trap("GetContoursFromFile");
         return ContourFileRead::Failed;

@@ -1,10 +1,13 @@
 #include "app/contours/ContourStore.h"
 
 #include "app/contours/ContourByKey.h"
+#include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourFile.h"
 #include "app/contours/DistToContour.h"
 #include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
+#include "app/core/StoredPower.h"
+#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/JobArchive.h"
 #include "platform/tools/GeoPlace.h"
@@ -12,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -75,9 +79,17 @@ void UpdateOldJobContours(const QString& contourFile, bool fromNad27)
     std::vector<FMContourInfo> records;
     if (GetContoursFromFile(records, contourFile, false) != ContourFileRead::Read)
         return;
+    QStringList asStored;
     for (FMContourInfo& r : records) {
         if (ContourVisible::IsFixedDistance(r.Visible))
             continue;
+        // A contour whose ERP no study can use is kept as the file holds it,
+        // named, not computed again for a figure it does not hold.
+        if (const QString why = storedpower::Fault(static_cast<double>(r.mERP)); !why.isEmpty()) {
+            asStored << QStringLiteral("%1: ERP %2 %3").arg(ContourName(r.ID).trimmed(),
+                                                            QString::number(static_cast<double>(r.mERP)), why);
+            continue;
+        }
         if (fromNad27) {
             // An old job's file holds NAD 27 figures, which the reader took as the file's NAD 83.
             r.Site = GeoPlace::Nad27(r.Site.Lat(), r.Site.Lon());
@@ -86,11 +98,26 @@ void UpdateOldJobContours(const QString& contourFile, bool fromNad27)
     }
     if (!PutContoursInFile(records, contourFile, false))
         throw std::runtime_error(("Contours not written: " + contourFile).toStdString());
+    if (!asStored.isEmpty()) {
+        modErrorTrap::WriteErrorLog("UpdateOldJobContours (" + contourFile.toStdString() + "): kept as stored: " +
+                                    asStored.join(QStringLiteral("; ")).toStdString());
+        if (const auto& say = ContourDialogueHooks().cannotComply)
+            say(QStringLiteral("These contours of %1 were kept as the file holds them, not computed again: their ERP "
+                               "is none a contour can be computed from.\n%2")
+                    .arg(QFileInfo(contourFile).fileName(), asStored.join(QLatin1Char('\n'))),
+                false);
+    }
 }
 
 std::int16_t ContourTranslatorHost::StatusRule(std::int32_t applicationId)
 {
     return Status_Rule(ReadStationRecord(applicationId, QString()), false);
+}
+
+void ContourTranslatorHost::SetAside(const QString& named)
+{
+    if (!setAside_.contains(named))
+        setAside_ << named;
 }
 
 std::vector<float> ContourTranslatorHost::GetAntPat(const QString& patternFile, std::int32_t patternNumber)

@@ -8,6 +8,7 @@
 #include "app/jobs/JobHooks.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -33,10 +34,15 @@ public:
     void AddGroup(const QString& name) override;
     void PutInGroup(const QString& group, const ModInHouseTools::TranslatorContour& contour) override;
     void ProcessEvents() override;
+    void SetAside(const QString& named) override;
+
+    // The stations the study left out, each named once with its field, value and why.
+    const QStringList& SetAsideStations() const { return setAside_; }
 
     // The FM contour record of a study contour (without its distances).
     static FMContourInfo ToRecord(const ModInHouseTools::TranslatorContour& c);
 
 private:
     std::map<std::int32_t, FMContourInfo> computed_;   // by application id
+    QStringList setAside_;
 };

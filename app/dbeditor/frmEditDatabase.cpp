@@ -394,8 +394,10 @@ void frmEditDatabase::cmdUpdate_Click()
                 texts.emplace_back(labels_[i]->text(), localBoxes_[i]->text());
             try {
                 session_->Edit(localKey_, texts);
-            } catch (const modEditDatabase::ValueError&) {
-                MsgBox(QStringLiteral("Encountered errors. Check data types and values."), vbOKOnly, QString());
+            } catch (const modEditDatabase::ValueError& e) {
+                MsgBox(QStringLiteral("Encountered errors. Check data types and values.\n\n") +
+                           QString::fromStdString(e.what()),
+                       vbOKOnly, QString());
             }
         }
     } catch (const std::exception&) {

@@ -66,7 +66,8 @@ QString EditFieldType(const QString& field)
                                     QStringLiteral("hag_horiz_rc_mtr"), QStringLiteral("max_horiz_erp"),
                                     QStringLiteral("horiz_erp"),        QStringLiteral("haap_horiz_rc_mtr"),
                                     QStringLiteral("rcamsl_horiz_mtr"), QStringLiteral("ant_rotation"),
-                                    QStringLiteral("vert_erp")};
+                                    QStringLiteral("vert_erp"),         QStringLiteral("effective_erp"),
+                                    QStringLiteral("power")};
     if (dates.contains(field))
         return QStringLiteral("date");
     if (integers.contains(field))

@@ -1,5 +1,7 @@
 #include "app/dbeditor/modEditDatabase.h"
 
+#include "app/core/StoredPower.h"
+#include "app/core/StoredValueText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 
@@ -26,6 +28,28 @@ qint64 LocalRangeStart(const QString& table)
         return 24000001;
     return 0;
 }
+
+bool IsPowerField(const QString& field)
+{
+    static const QStringList powers{QStringLiteral("max_horiz_erp"), QStringLiteral("horiz_erp"),
+                                    QStringLiteral("vert_erp"), QStringLiteral("effective_erp"),
+                                    QStringLiteral("power")};
+    return powers.contains(field, Qt::CaseInsensitive);
+}
+
+namespace {
+
+// SQLite's type affinity rules: INT -> integer; REAL, FLOA, DOUB -> real;
+// NUMERIC, DECIMAL -> a number.
+bool IsWholeType(const QString& type) { return type.contains(QLatin1String("INT")); }
+bool IsRealType(const QString& type)
+{
+    return type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+           type.contains(QLatin1String("DOUB")) || type.contains(QLatin1String("NUMERIC")) ||
+           type.contains(QLatin1String("DECIMAL"));
+}
+
+}  // namespace
 
 QStringList EditableTables(bool hasTv6x)
 {
@@ -111,6 +135,15 @@ std::vector<QVariant> EditorSession::RowOf(Database& db, qint64 key)
     return row;
 }
 
+void EditorSession::UpperCaseText(const QString& field, QVariant& v) const
+{
+    // A text in a number column (a power another program left as 'NaN') is
+    // copied as it stands, so the local row shows what the master holds.
+    const QString type = DeclaredType(field);
+    if (v.typeId() == QMetaType::QString && !IsWholeType(type) && !IsRealType(type))
+        v = v.toString().toUpper();
+}
+
 std::vector<QVariant> EditorSession::MasterValues()
 {
     const auto key = MasterKey();
@@ -162,9 +195,7 @@ void EditorSession::Add()
     for (int i = 0; i < fields_.size(); ++i) {
         cols << Database::QuoteIdentifier(fields_[i]);
         marks << QStringLiteral("?%1").arg(i + 1);
-        QVariant& v = values[static_cast<std::size_t>(i)];
-        if (v.typeId() == QMetaType::QString)
-            v = v.toString().toUpper();
+        UpperCaseText(fields_[i], values[static_cast<std::size_t>(i)]);
     }
     Transaction tx(local_);
     Statement st = local_.Prepare(QStringLiteral("INSERT INTO ") + Database::QuoteIdentifier(table_) + QStringLiteral(" (") +
@@ -222,8 +253,8 @@ qint64 EditorSession::Clone()
         QVariant& v = values[static_cast<std::size_t>(i)];
         if (fields_[i] == kKeyField)
             v = key;
-        else if (v.typeId() == QMetaType::QString)
-            v = v.toString().toUpper();
+        else
+            UpperCaseText(fields_[i], v);
     }
     Statement st = local_.Prepare(QStringLiteral("INSERT INTO ") + Database::QuoteIdentifier(table_) + QStringLiteral(" (") +
                                   cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
@@ -249,36 +280,49 @@ QVariant EditorSession::Checked(const QString& field, const QString& text) const
         return QVariant();  // NULL
     const QString type = DeclaredType(field);
     bool ok = true;
-    // SQLite's type affinity rules: INT -> integer; REAL, FLOA, DOUB -> real;
-    // NUMERIC, DECIMAL -> a number; CHAR(n) also limits the length.
-    if (type.contains(QLatin1String("INT"))) {
+    const auto refused = [&](const QString& why) {
+        return ValueError((field + QStringLiteral(": ") + StoredValueText(t) + QLatin1Char(' ') + why).toStdString());
+    };
+    if (IsWholeType(type)) {
         const qint64 v = t.toLongLong(&ok);
         if (!ok)
-            throw ValueError("not a whole number");
+            throw refused(QStringLiteral("is not a whole number"));
         return v;
     }
-    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
-        type.contains(QLatin1String("DOUB")) || type.contains(QLatin1String("NUMERIC")) ||
-        type.contains(QLatin1String("DECIMAL"))) {
+    if (IsRealType(type)) {
         const double v = t.toDouble(&ok);
         if (!ok || !std::isfinite(v))
-            throw ValueError("not a number");
+            throw refused(QStringLiteral("is not a number"));
         return v;
     }
+    // CHAR(n) limits the length.
     static const QRegularExpression sized(QStringLiteral("\\((\\d+)\\)"));
     const auto m = sized.match(type);
     if (m.hasMatch() && t.size() > m.captured(1).toInt())
-        throw ValueError("too long");
+        throw refused(QStringLiteral("is longer than %1 characters").arg(m.captured(1)));
     return t.toUpper();
 }
 
 void EditorSession::Edit(qint64 key, const std::vector<std::pair<QString, QString>>& texts)
 {
-    // Check every value before anything is written.
+    // Check every value before anything is written. A box still showing what
+    // the row holds is left as stored: a value no study can use (a power
+    // another program left negative or 'NaN') stays as it is until typed over,
+    // and costs no other field its edit.
+    const std::vector<QVariant> stored = RowOf(local_, key);
     std::vector<std::pair<QString, QVariant>> values;
     for (const auto& [field, text] : texts) {
         if (field == kKeyField)
             continue;
+        const auto i = static_cast<std::size_t>(fields_.indexOf(field));
+        if (i < stored.size() && text == stored[i].toString())
+            continue;
+        // A power typed is judged as the studies judge a stored one (a search
+        // may still look for one no study can use).
+        if (IsPowerField(field))
+            if (const QString why = storedpower::Fault(QVariant(text.trimmed())); !why.isEmpty())
+                throw ValueError((field + QStringLiteral(": ") + StoredValueText(text.trimmed()) + QLatin1Char(' ') + why)
+                                     .toStdString());
         values.emplace_back(field, Checked(field, text));
     }
     if (values.empty())
@@ -322,9 +366,15 @@ std::optional<int> EditorSession::Find(const Criterion& c, int direction)
         throw ValueError("Invalid Search Parameters");
     if (value.typeId() == QMetaType::QString && op != QLatin1String("LIKE"))
         value = c.value.trimmed();  // compared as typed, not upper-cased
+    const QString column = Database::QuoteIdentifier(c.field);
+    // A number compares with the numbers of its column only: a text another
+    // program left there ('NaN' for a power) is no figure, not one above all.
+    const QString numbersOnly = value.typeId() == QMetaType::QString
+                                    ? QString()
+                                    : QStringLiteral(" AND typeof(") + column + QStringLiteral(") IN ('integer', 'real')");
     Statement st = master_.Prepare(QStringLiteral("SELECT application_id FROM ") + Database::QuoteIdentifier(table_) +
-                                   QStringLiteral(" WHERE ") + Database::QuoteIdentifier(c.field) + QLatin1Char(' ') +
-                                   op + QStringLiteral(" ?1"));
+                                   QStringLiteral(" WHERE ") + column + QLatin1Char(' ') + op + QStringLiteral(" ?1") +
+                                   numbersOnly);
     st.Bind(1, value);
     std::vector<qint64> hits;
     while (st.Step())

@@ -27,11 +27,14 @@ inline const QString kKeyField = QStringLiteral("application_id");
 
 // First key of a table's local range (0 for a table without one).
 qint64 LocalRangeStart(const QString& table);
+// A column holding a station's power (kW): a value typed into it is judged
+// as a stored one is by every study.
+bool IsPowerField(const QString& field);
 // The tables the editor offers ("tv6x_data" only when the master has it).
 QStringList EditableTables(bool hasTv6x);
 
 // "Encountered errors. Check data types and values.": a value its field
-// cannot hold.
+// cannot hold, named ("horiz_erp: '-5.5' is a negative power (kW)").
 class ValueError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -76,8 +79,10 @@ public:
     // A copy of the current master row under the first free local key; the key.
     qint64 Clone();
     // Stores texts (by field) in the local row of a key, upper case, each
-    // checked against its field's declared type; throws ValueError and
-    // changes nothing when one does not fit.
+    // checked against its field's declared type (a power also as the studies
+    // judge one); throws ValueError naming the field and the text, and changes
+    // nothing, when one does not fit. A text that is the row's own value as
+    // shown is left as stored.
     void Edit(qint64 key, const std::vector<std::pair<QString, QString>>& texts);
     // Deletes the local row of a key; false when there is none.
     bool Kill(qint64 key);
@@ -99,6 +104,7 @@ public:
 private:
     std::vector<QVariant> RowOf(db::Database& db, qint64 key);
     QString DeclaredType(const QString& field) const;
+    void UpperCaseText(const QString& field, QVariant& v) const;
     QVariant Checked(const QString& field, const QString& text) const;
 
     db::Database master_;

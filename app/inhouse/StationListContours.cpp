@@ -514,6 +514,13 @@ void Inhouse_MakeContoursFromList(int kind, float dBu, int curve, const QString&
         MsgBox(QString::fromUtf8(e.what()), vbOKOnly + vbExclamation, Globals().AppTitle);
         return;
     }
+    // A row whose power no study can use costs its own contour and report
+    // line: the user is told which, once for the run.
+    if (!result.setAside.isEmpty())
+        MsgBox(QStringLiteral("No contour was drawn for these rows: their engineering data holds a power no study can "
+                              "use.\n") +
+                   result.setAside.join(QLatin1Char('\n')),
+               vbOKOnly + vbInformation, Globals().AppTitle);
     if (result.linesNotFitting > 0)
         MsgBox(QStringLiteral("%1 report lines did not fit their columns and were left out.")
                    .arg(result.linesNotFitting),

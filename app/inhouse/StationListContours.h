@@ -82,8 +82,8 @@ ListRunResult MakeContoursFromARNList(const ListRun& run);
 
 // The panel's "Run": asks for the report ("Save Analysis To:"), runs the
 // chosen tool (0 facility ids, 1 call signs, 2 reference numbers) and closes
-// with "done" or "<n> Records Processed". Refused with a message when no FM
-// job is open.
+// with "done" or "<n> Records Processed", after naming in one box the rows
+// whose power no study can use. Refused with a message when no FM job is open.
 void Inhouse_MakeContoursFromList(int kind, float dBu, int curve, const QString& listFile, const QString& cdbsPath);
 
 }  // namespace ModInHouseTools

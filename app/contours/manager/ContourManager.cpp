@@ -451,7 +451,7 @@ bool SelectGroup(const QString& name)
     return true;
 }
 
-std::shared_ptr<ContourGroup> RunTranslatorStudy(int chan)
+std::shared_ptr<ContourGroup> RunTranslatorStudy(int chan, QStringList* setAside)
 {
     auto haveMaster = [] {
         const QString p = DbState().gFMWorkDBPath;
@@ -475,6 +475,10 @@ std::shared_ptr<ContourGroup> RunTranslatorStudy(int chan)
     ContourTranslatorHost host;
     const QString name = ModInHouseTools::TranslatorStudy(job, master, chan, modPanelState::Panel().MapRange, JobLat(), JobLon(),
                                                           cs, host);
+    if (setAside)
+        for (const QString& named : host.SetAsideStations())
+            if (!setAside->contains(named))
+                *setAside << named;
     return ContourEngine().gContourGroups.Find(name);
 }
 

@@ -11,6 +11,7 @@
 #include "app/contours/ContourEngine.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -159,8 +160,9 @@ bool SelectGroup(const QString& name);
 // ---- translator studies ----------------------------------------------------
 
 // One study for the channel into a new group; nullptr when no FM master
-// database is open (after asking for one).
-std::shared_ptr<ContourGroup> RunTranslatorStudy(int chan);
+// database is open (after asking for one). The stations it left out (a power
+// no study can use) are added to `setAside`, each once, when it is given.
+std::shared_ptr<ContourGroup> RunTranslatorStudy(int chan, QStringList* setAside = nullptr);
 
 // Resets the manager's shared state (tests).
 void ResetForTests();

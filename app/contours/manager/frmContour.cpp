@@ -272,18 +272,28 @@ void frmContour::cmdMouseContour_Click()
 
 void frmContour::TranslatorStudies(const std::vector<int>& channels, bool quietSwitch)
 {
-    WaitCursor wait;
     std::shared_ptr<ContourGroup> last;
-    for (int ch : channels) {
-        auto g = contourmgr::RunTranslatorStudy(ch);
-        if (!g) {
-            // No master database: the current group stays as it was.
-            MsgBox(QStringLiteral("No translator study was made: no FM master database is open."),
-                   vbOKOnly + vbInformation);
-            break;
+    QStringList setAside;
+    {
+        WaitCursor wait;
+        for (int ch : channels) {
+            auto g = contourmgr::RunTranslatorStudy(ch, &setAside);
+            if (!g) {
+                // No master database: the current group stays as it was.
+                MsgBox(QStringLiteral("No translator study was made: no FM master database is open."),
+                       vbOKOnly + vbInformation);
+                break;
+            }
+            last = g;
         }
-        last = g;
     }
+    // A station whose row holds a power no study can use costs its own
+    // contour only: the user is told which, once for the whole study.
+    if (!setAside.isEmpty())
+        MsgBox(QStringLiteral("The translator study drew no contour for these stations: their row in the station "
+                              "database holds a power no study can use.\n") +
+                   setAside.join(QLatin1Char('\n')),
+               vbOKOnly + vbInformation);
     if (!last)
         return;
     try {

@@ -510,6 +510,52 @@ TEST_F(ContourFileTest, OldStyleFileIsConvertedAfterTheQuestion)
     EXPECT_FLOAT_EQ(records[1].Dist_to_Cont[0], records[1].Dist_to_Cont[180]);
 }
 
+// An old-style file whose contour's ERP another program left negative or no
+// number: updated, that contour is left out and named (its name, the ERP and
+// why), never computed as a contour of a figure it does not hold; the contour
+// beside it is converted.
+TEST_F(ContourFileTest, AnOldStyleContourWhoseErpNoStudyCanUseIsLeftOutOfTheUpdateByName)
+{
+    const struct Case {
+        float erp;
+        const char* named;
+    } cases[] = {{-5.5f, "WBBB_250C1: ERP -5.5 is a negative power (kW)"},
+                 {std::nanf(""), "WBBB_250C1: ERP nan is not a number of kW"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        Bytes o;
+        o.put<std::int16_t>(2);
+        FMContourInfo kept = ClassAOmni(), edited = ClassAOmni();
+        edited.ID = MakeContourID(QStringLiteral("WBBB_250C1"), 1002);
+        edited.mERP = c.erp;
+        for (const FMContourInfo& r : {edited, kept}) {
+            Bytes one;
+            PutByHand(one, r);
+            QByteArray rec = one.b.left(one.b.size() - 2880);
+            rec.replace(rec.indexOf("12345") - 2, 7, QByteArray("\x04\x00Omni", 6));
+            o.b.append(rec);
+            o.b.append(QByteArray(2884, '\0'));
+        }
+        const QString path = tmp.filePath(QStringLiteral("old.ctr"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(o.b);
+        f.close();
+        ContourDialogueHooks().askUpdateOldContours = [] { return true; };
+        QStringList told;
+        ContourDialogueHooks().cannotComply = [&told](const QString& text, bool) { told << text; };
+        std::vector<FMContourInfo> records;
+        ASSERT_EQ(GetContoursFromFile(records, path, false), ContourFileRead::Read);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].ID, kept.ID);
+        EXPECT_NEAR(records[0].Dist_to_Cont[0], 28.3, 0.3);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QLatin1String("old.ctr"))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QLatin1String(c.named))) << told[0].toStdString();
+        ContourDialogueHooks().cannotComply = nullptr;
+    }
+}
+
 TEST_F(ContourFileTest, GroupStoreCarriesGroupsThroughTheJobFiles)
 {
     const ContourGroupStore store = FMContourGroupStore();
@@ -544,14 +590,30 @@ TEST_F(ContourFileTest, OldJobContoursAreRecomputed)
     r.Dist_to_Cont.fill(1);
     FMContourInfo fixed = r;
     fixed.Visible = -13000;
+    // ERPs another program left negative or no number: kept as the file holds
+    // them, named once, never computed as contours of figures they do not hold.
+    FMContourInfo negative = r, noNumber = r;
+    negative.ID = MakeContourID(QStringLiteral("WNEG"), 7);
+    negative.mERP = -5.5f;
+    noNumber.ID = MakeContourID(QStringLiteral("WNAN"), 8);
+    noNumber.mERP = std::nanf("");
+    QStringList told;
+    ContourDialogueHooks().cannotComply = [&told](const QString& text, bool) { told << text; };
     const QString path = tmp.filePath(QStringLiteral("job.ctr"));
-    ASSERT_TRUE(PutContoursInFile({r, fixed}, path, false));
+    ASSERT_TRUE(PutContoursInFile({r, fixed, negative, noNumber}, path, false));
     UpdateOldJobContours(path, false);
+    ContourDialogueHooks().cannotComply = nullptr;
     std::vector<FMContourInfo> back;
     ASSERT_EQ(GetContoursFromFile(back, path), ContourFileRead::Read);
-    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(back.size(), 4u);
     EXPECT_NEAR(back[0].Dist_to_Cont[90], 28.3, 0.15);
     EXPECT_FLOAT_EQ(back[1].Dist_to_Cont[90], 1);
+    EXPECT_FLOAT_EQ(back[2].Dist_to_Cont[90], 1);
+    EXPECT_FLOAT_EQ(back[3].Dist_to_Cont[90], 1);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QLatin1String("job.ctr"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QLatin1String("WNEG: ERP -5.5 is a negative power (kW)"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QLatin1String("WNAN: ERP nan is not a number of kW"))) << told[0].toStdString();
 }
 
 // A record given its site in NAD 27 holds it at its NAD 83 place, the datum its file stores,

@@ -1,10 +1,15 @@
 #include "app/dbeditor/frmEditDatabase.h"
 #include "app/dbeditor/frmEditFind.h"
 
+#include "app/core/StoredValueText.h"
+#include "app/dbeditor/modEditDatabase.h"
+#include "app/jobs/JobSchema.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/integration/StoredPowerColumns.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
@@ -67,7 +72,8 @@ TEST(frmEditDatabase, AddEditAndKillThroughPendingStates)
     w.LocalBox(QStringLiteral("facility_id"))->setText(QStringLiteral("1 OR 1=1"));
     w.cmdUpdate->click();
     ASSERT_EQ(box->asked().size(), 1u);
-    EXPECT_EQ(box->asked()[0].text, QStringLiteral("Encountered errors. Check data types and values."));
+    EXPECT_EQ(box->asked()[0].text, QStringLiteral("Encountered errors. Check data types and values.\n\n"
+                                                   "facility_id: '1 OR 1=1' is not a whole number"));
     EXPECT_EQ(w.PendingOp(), QString());  // no pending state is left behind
     EXPECT_EQ(w.LocalBox(QStringLiteral("comm_city"))->text(), QStringLiteral("AUSTIN"));
 
@@ -314,4 +320,121 @@ TEST(frmEditDatabase, SortByFieldOrdersTheMasterByOneField)
     w.cmdSort->click();
     EXPECT_TRUE(w.SelField.isEmpty());
     EXPECT_EQ(w.MasterBox(QStringLiteral("call_sign"))->text(), QStringLiteral("KCCC"));   // unchanged
+}
+
+namespace {
+
+// A station database and a local database as the program makes them, one
+// station of each editable table at 2.5 kW in every power column and a second
+// at 60 kW.
+struct StationFiles {
+    QTemporaryDir dir;
+    QString master = dir.filePath(QStringLiteral("station.sqlite"));
+    QString local = dir.filePath(QStringLiteral("local/local.sqlite"));
+    StationFiles()
+    {
+        {
+            db::Database m(master, db::OpenMode::ReadWriteCreate);
+            for (const TableDef& t : FMJobTables())
+                m.Exec(t.CreateSql());
+        }
+        QDir(dir.path()).mkdir(QStringLiteral("local"));
+        EXPECT_TRUE(CreateEmptyLocalDB(local));
+        db::Database m(master, db::OpenMode::ReadWrite);
+        for (const integration::PowerColumn& c : integration::PowerColumnsOf(master)) {
+            for (qint64 key : {1001, 1002})
+                m.Execute(QStringLiteral("INSERT INTO %1 (application_id) SELECT ?1 WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM %1 WHERE application_id = ?1)")
+                              .arg(c.table),
+                          key);
+            m.Execute(QStringLiteral("UPDATE %1 SET %2 = CASE application_id WHEN 1001 THEN 2.5 ELSE 60 END")
+                          .arg(c.table, c.column));
+        }
+    }
+};
+
+QVariant Stored(const QString& path, const QString& table, const QString& column, qint64 key)
+{
+    db::Database d(path, db::OpenMode::ReadOnly);
+    return d.QueryValue(QStringLiteral("SELECT %1 FROM %2 WHERE application_id = ?1").arg(column, table), key)
+        .value_or(QVariant(QStringLiteral("<no row>")));
+}
+
+}  // namespace
+
+// A power another program left negative or no number in a station database,
+// in any power column of any table the editor offers: the editor shows it as
+// stored, Add copies it as stored, an edit of another field keeps it (no box),
+// a power typed that no study can use is refused naming the field and the
+// text, and a search for powers above a figure does not take the text for one.
+TEST(frmEditDatabase, APowerNoStudyCanUseShowsAsStoredAndIsKeptUntilTypedOver)
+{
+    int walked = 0;
+    const StationFiles probe;
+    for (const integration::PowerColumn& col : integration::PowerColumnsOf(probe.master)) {
+        if (!modEditDatabase::EditableTables(true).contains(col.table))
+            continue;
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE(col.table.toStdString() + "." + col.column.toStdString() + " " + bad.shown);
+            StationFiles f;
+            ASSERT_TRUE(integration::EditByAnotherProgram(f.master, col.table, col.column, "application_id = 1001",
+                                                          bad.value));
+            auto box = std::make_shared<ScriptedMsgBoxService>();
+            ScopedMsgBoxService scoped(box);
+            frmEditDatabase w(f.master, f.local, true);
+            w.lstTables->setCurrentText(col.table);
+            w.cmdReload->click();
+            const auto shown = [](QLineEdit* e) { return StoredValueText(e->text()).toStdString(); };
+            ASSERT_EQ(w.MasterBox(modEditDatabase::kKeyField)->text(), QStringLiteral("1001"));
+            EXPECT_EQ(shown(w.MasterBox(col.column)), bad.shown);
+            w.cmdAdd->click();
+            w.cmdUpdate->click();
+            EXPECT_EQ(shown(w.LocalBox(col.column)), bad.shown);
+            EXPECT_EQ(StoredValueText(Stored(f.local, col.table, col.column, 1001)).toStdString(), bad.shown);
+
+            // Another field edited: stored, the power kept as it stands.
+            const QString other = w.FieldLabel(QStringLiteral("comm_city")) ? QStringLiteral("comm_city")
+                                                                              : QStringLiteral("vsd_service");
+            w.cmdEdit->click();
+            w.LocalBox(other)->setText(QStringLiteral("dx"));
+            w.cmdUpdate->click();
+            EXPECT_TRUE(box->asked().empty()) << box->asked().front().text.toStdString();
+            EXPECT_EQ(Stored(f.local, col.table, other, 1001).toString(), QStringLiteral("DX"));
+            EXPECT_EQ(StoredValueText(Stored(f.local, col.table, col.column, 1001)).toStdString(), bad.shown);
+
+            // A power typed that no study can use is refused by the field's name; a figure is taken.
+            const struct Typed {
+                const char* text;
+                const char* why;
+            } refused[] = {{"-7", "is a negative power (kW)"}, {"nan", "is not a number of kW"}};
+            for (const Typed& t : refused) {
+                box->Clear();
+                w.cmdEdit->click();
+                w.LocalBox(col.column)->setText(QString::fromLatin1(t.text));
+                w.cmdUpdate->click();
+                EXPECT_EQ(box->asked().size(), 1u) << t.text;
+                const QString said = box->asked().empty() ? QString() : box->asked()[0].text;
+                EXPECT_TRUE(said.contains(col.column + QStringLiteral(": '") + QLatin1String(t.text) +
+                                          QStringLiteral("' ") + QLatin1String(t.why)))
+                    << said.toStdString();
+                EXPECT_EQ(StoredValueText(Stored(f.local, col.table, col.column, 1001)).toStdString(), bad.shown);
+            }
+            box->Clear();
+            w.cmdEdit->click();
+            w.LocalBox(col.column)->setText(QStringLiteral("6"));
+            w.cmdUpdate->click();
+            EXPECT_TRUE(box->asked().empty());
+            EXPECT_DOUBLE_EQ(Stored(f.local, col.table, col.column, 1001).toDouble(), 6.0);
+
+            // From the 60 kW station, the next above 1 kW is that station again.
+            w.cmdNextRec->click();
+            ASSERT_EQ(w.MasterBox(modEditDatabase::kKeyField)->text(), QStringLiteral("1002"));
+            w.SelFind = {col.column, QStringLiteral(">"), QStringLiteral("1")};
+            w.cmdNext->click();
+            EXPECT_EQ(w.MasterBox(modEditDatabase::kKeyField)->text(), QStringLiteral("1002"));
+            EXPECT_TRUE(box->asked().empty());
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 4 * 2);   // fm_data's three powers, tv6x_data's one
 }

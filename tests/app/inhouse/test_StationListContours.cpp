@@ -1,13 +1,18 @@
 #include "app/inhouse/StationListContours.h"
+#include "app/inhouse/frmTest.h"
 
 #include "tests/app/contours/ContourFixture.h"
 #include "tests/integration/StoredPowerColumns.h"
 #include "tests/testmain/TextLines.h"
 #include "platform/tools/GeoPlace.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <stdexcept>
 
@@ -255,3 +260,43 @@ TEST_F(StationListTest, ShippedCdbsTablesServeTheFacilityList)
 }
 
 }  // namespace
+
+// The in-house panel's list run, as the user runs it, over a station table
+// whose power another program left negative or no number: the user is told in
+// one box which row made no contour (station, field, value, why), the run goes
+// on to its "Records Processed", and no error trap.
+TEST_F(StationListTest, ThePanelsListRunTellsWhichRowsPowerNoStudyCanUseCostItsContour)
+{
+    int walked = 0;
+    for (const integration::PowerColumn& col : integration::PowerColumnsOf(cdbs)) {
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE(col.table.toStdString() + "." + col.column.toStdString() + " " + bad.shown);
+            ASSERT_TRUE(integration::EditByAnotherProgram(cdbs, col.table, col.column, "application_id = 31", bad.value));
+            auto files = std::make_shared<ScriptedDialogService>();
+            ScopedDialogService scopedFiles{files};
+            files->Queue(tmp.filePath(QStringLiteral("Report%1.txt").arg(walked)));
+            msg->Clear();
+            {
+                frmTest w(std::nullopt);
+                w.show();
+                w.CmdContours->click();
+                w.Opt[2]->setChecked(true);
+                w.tbxListFile->setText(WriteList({"20190101EEE", "20150101AAA"}));
+                w.tbxCDBSFile->setText(cdbs);
+                w.cmdRun->click();
+            }
+            ASSERT_EQ(msg->asked().size(), 2u);
+            const QString said = msg->asked()[0].text;
+            EXPECT_TRUE(said.contains(QStringLiteral("WXYZ: %1 %2 %3").arg(col.column, QLatin1String(bad.shown),
+                                                                          QLatin1String(bad.why))))
+                << said.toStdString();
+            EXPECT_EQ(msg->asked()[1].text, QStringLiteral("2 Records Processed"));
+            for (const auto& a : msg->asked())
+                EXPECT_FALSE(a.text.contains(QLatin1String("Error Number"))) << a.text.toStdString();
+            db::Database(cdbs).Execute(
+                QStringLiteral("UPDATE %1 SET %2 = 1 WHERE application_id = 31").arg(col.table, col.column));
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 2 * 2);
+}

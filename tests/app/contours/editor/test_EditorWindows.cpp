@@ -1,4 +1,5 @@
 #include "app/contours/ContourDialogue.h"
+#include "app/contours/ContourFile.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/editor/EditorCommon.h"
 #include "app/contours/editor/frmCalcERP.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -1123,5 +1125,52 @@ TEST_F(EditorWindowTest, ReturnInABoxPressesOk)
         c.window->show();
         c.box->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(ButtonsPressed(c.window, c.box, Qt::Key_Return), QStringList{QStringLiteral("OK")});
+    }
+}
+
+// A contour record whose ERP another program left negative or no number in
+// the job's contour file, read as the job's contours are: the editor shows the
+// ERP as the file holds it and, when the user goes on with another box changed,
+// refuses it by the ERP box's name and value, the record as it was; a power
+// typed over it is taken.
+TEST_F(EditorWindowTest, AStoredErpNoStudyCanUseShowsAsStoredAndIsRefusedByNameUntilTypedOver)
+{
+    const struct Case {
+        float erp;
+        const char* shown;
+    } cases[] = {{-5.5f, "-5.5"}, {std::nanf(""), "nan"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        AddClassA();
+        FMContourInfo written = Stored();
+        written.mERP = c.erp;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("edited.ctr"));
+        ASSERT_TRUE(PutContoursInFile({written}, file, false));
+        std::vector<FMContourInfo> read;
+        ASSERT_EQ(GetContoursFromFile(read, file), ContourFileRead::Read);
+        DeleteContourSite(1);
+        AddContourSite(read.at(0));
+        ContourEngine().gContourIndex = 1;
+        msg->Clear();
+        frmEditContour f;
+        EXPECT_EQ(f.tbxERP->text().toStdString(), c.shown);
+        f.tbxdBu->setText(QStringLiteral("54"));
+        emit f.tbxdBu->textEdited(f.tbxdBu->text());
+        f.cmdOK_Click();
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("ERP (kW) \"") + QLatin1String(c.shown) +
+                                                     QStringLiteral("\" is not taken")))
+            << msg->asked()[0].text.toStdString();
+        EXPECT_EQ(Stored().dBu, 60.0f);
+        EXPECT_EQ(ContourEngine().gEditResult, QString());
+        f.tbxERP->setText(QStringLiteral("3"));
+        emit f.tbxERP->textEdited(f.tbxERP->text());
+        msg->Clear();
+        f.cmdApply_Click();
+        EXPECT_TRUE(msg->asked().empty()) << msg->asked().front().text.toStdString();
+        EXPECT_FLOAT_EQ(Stored().mERP, 3.0f);
+        EXPECT_FLOAT_EQ(Stored().dBu, 54.0f);
+        DeleteContourSite(1);
     }
 }

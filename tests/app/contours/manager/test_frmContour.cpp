@@ -7,6 +7,7 @@
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"
+#include "tests/integration/StoredPowerColumns.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -543,6 +544,64 @@ TEST_F(ManagerTest, TranslatorButtonsFileNewGroups)
     // "Affected" in a DX job studies the job's channel; a second study numbers on.
     f->cmdAddShorts_Click();
     EXPECT_EQ(ContourEngine().gContourGroup->Name, "Chan254_2");
+}
+
+// A translator job's study over a station database whose power another
+// program left negative or no number, in any power column of a station's row:
+// the station beside it is drawn, and the user is told in one box which station
+// was left out, with the field, the value and why; never the error trap.
+TEST_F(ManagerTest, ATranslatorStudyTellsWhichStationsPowerNoStudyCanUseCostItsContour)
+{
+    SetJob(250, QStringLiteral("DX"), 40.0, -100.0);
+    ctest::FmRow kept;
+    kept.key = 1;
+    kept.lat = 40.05;
+    kept.call = QStringLiteral("WAAA");
+    AddFm(kept);
+    ctest::FmRow edited = kept;
+    edited.key = 2;
+    edited.chan = 251;
+    edited.lat = 39.93;
+    edited.call = QStringLiteral("WBBB");
+    AddFm(edited);
+    db::Database(jobDb).Exec("UPDATE fm_data SET app_service = 'FM'");
+    const QString master = tmp.filePath(QStringLiteral("station.fmd"));
+    {
+        db::Database d(master);
+        for (const TableDef& t : FMJobTables())
+            d.Exec(t.CreateSql());
+        d.Execute(QStringLiteral("ATTACH DATABASE ?1 AS job"), jobDb);
+        d.Exec("INSERT INTO fm_data SELECT * FROM job.fm_data");
+    }
+    DbState().gFMWorkDBPath = master;
+    frmContour* f = frmContour::Load();
+    ASSERT_NE(f, nullptr);
+    f->cmdX_Click();
+    EXPECT_EQ(ContourEngine().gContourGroup->Count(), 2);   // both stations, as stored
+    EXPECT_TRUE(msg->asked().empty()) << msg->asked().front().text.toStdString();
+    int walked = 0;
+    for (const integration::PowerColumn& col : integration::PowerColumnsOf(master)) {
+        if (col.table != QLatin1String("fm_data"))
+            continue;
+        for (const integration::BadPower& bad : integration::BadPowers()) {
+            SCOPED_TRACE(col.column.toStdString() + " " + bad.shown);
+            db::Database(master).Exec("UPDATE fm_data SET max_horiz_erp = 6, horiz_erp = 6, vert_erp = 6");
+            ASSERT_TRUE(integration::EditByAnotherProgram(master, col.table, col.column, "application_id = 2", bad.value));
+            msg->Clear();
+            f->cmdX_Click();
+            ASSERT_EQ(msg->asked().size(), 1u);
+            const QString said = msg->asked()[0].text;
+            EXPECT_TRUE(said.contains(QStringLiteral("WBBB: %1 %2 %3").arg(col.column, QLatin1String(bad.shown),
+                                                                          QLatin1String(bad.why))))
+                << said.toStdString();
+            EXPECT_FALSE(said.contains(QLatin1String("Error Number"))) << said.toStdString();
+            const std::vector<FMContourInfo>& drawn = ContourEngine().gContourGroup->Records();
+            ASSERT_EQ(drawn.size(), 1u) << ContourEngine().gContourGroup->Name.toStdString();
+            EXPECT_TRUE(drawn[0].ID.trimmed().startsWith(QLatin1String("WAAA"))) << drawn[0].ID.toStdString();
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 3 * 2);
 }
 
 TEST_F(ManagerTest, KeysFollowTheMenu)

@@ -2,6 +2,7 @@
 // window's grid, units and keys, and the Proposed insert through its dialogs.
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/contours/TVContourFile.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/contours/tv/TVManager.h"
@@ -1695,4 +1696,42 @@ TEST_F(TVManagerTest, TheEditorsBoxesShowWhatWasKeptWhenOpenedAgain)
         m->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A TV contour record whose ERP another program left negative in the job's TV
+// contour file, read as the job's contours are: the editor shows it in the ERP
+// box and, when the user goes on with another box changed, refuses it by the
+// box's name and value, the record as it was; a power typed over it is taken.
+TEST_F(TVManagerTest, AStoredErpNoStudyCanUseShowsInItsBoxAndIsRefusedByNameUntilTypedOver)
+{
+    TVContourInfo written = LoadOmniSite("WAAA", 100);
+    written.mERP = -5.5f;
+    const QString file = tmp.filePath(QStringLiteral("edited.tcr"));
+    PutTVContoursInFile({written}, file, false);
+    const std::optional<std::vector<TVContourInfo>> read = GetTVContoursFromFile(file);
+    ASSERT_TRUE(read && read->size() == 1u);
+    TVContourEngine().gTVContours[0] = read->front();
+    TVContourEngine().gTVContourGroup->RemoveFromGroup(1);
+    TVContourEngine().gTVContourGroup->PutInGroup(read->front());
+    const TVContourInfo before = TVContourEngine().gTVContours[0];
+    frmTVEditContour* e = frmTVEditContour::Load();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->tbxERP->text(), QStringLiteral("-5.500"));
+    e->tbxdBu->setText(QStringLiteral("48"));
+    emit e->tbxdBu->textEdited(e->tbxdBu->text());
+    msg->Clear();
+    e->cmdOK_Click();
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("ERP (kW) \"-5.500\" is not taken")))
+        << msg->asked()[0].text.toStdString();
+    EXPECT_EQ(TVContourEngine().gTVContours[0], before);
+    EXPECT_EQ(frmTVEditContour::Instance(), e);
+    e->tbxERP->setText(QStringLiteral("6"));
+    emit e->tbxERP->textEdited(e->tbxERP->text());
+    msg->Clear();
+    e->cmdOK_Click();
+    EXPECT_TRUE(msg->asked().empty()) << msg->asked().front().text.toStdString();
+    EXPECT_FLOAT_EQ(TVContourEngine().gTVContours[0].mERP, 6.0f);
+    EXPECT_FLOAT_EQ(TVContourEngine().gTVContours[0].dBu, 48.0f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
