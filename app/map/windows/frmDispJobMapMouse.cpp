@@ -388,7 +388,7 @@ void frmDispJobMap::MeasureProfile()
             MapShell().unloadForm(QStringLiteral("frmRngBear"));
         if (ProfileTool* tool = ProfileTool::Shared()) {
             const auto& m = MapState();
-            tool->SetDatum(storedflags::Read(storedflags::kDatumNAD83) ? 1 : 0);
+            tool->SetDatum(storedflags::Read(storedflags::kDatumNAD83) ? Datum::NAD83 : Datum::NAD27);
             tool->DrawProfile({m.gMouseDownLat, m.gMouseDownLon, -1.0f}, {m.gMouseUpLat, m.gMouseUpLon, -1.0f});
         }
     } catch (...) {
