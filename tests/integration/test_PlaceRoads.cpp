@@ -570,10 +570,10 @@ void DrawnMapRoad(std::vector<Reading>& out)
     const DrawSurface& surface = *map->Map1->surface;
     const QImage& image = map->Map1->image;
     // Cleared first, so a move the map passed over is not read as its answer.
-    MapState().mouselat = MapState().mouselon = 0.0;
+    MapState().SetPointer(GeoPlace::Nad83(0.0, 0.0));
     map->Map1_MouseMove(0, 0, surface.FromPixelX(image.width() / 2.0), surface.FromPixelY(image.height() / 2.0));
     out.push_back({QStringLiteral("the map's pointer read-out at the middle of its picture"),
-                   GeoPlace::Nad83(MapState().mouselat, MapState().mouselon)});
+                   MapState().Pointer()});
 }
 
 TEST_P(PlaceRoads, EveryRoadStandsOnTheStationsPlace)
