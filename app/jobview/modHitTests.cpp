@@ -42,7 +42,7 @@ float Reach()
 }
 
 // Where the map's pointer rests, in the map's NAD 83.
-GeoPlace Pointer() { return GeoPlace::Nad83(MapState().mouselat, MapState().mouselon); }
+const GeoPlace& Pointer() { return MapState().Pointer(); }
 
 float DistanceKm(double lat1, double lon1, double lat2, double lon2)
 {

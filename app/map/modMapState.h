@@ -121,7 +121,9 @@ struct MapStateData : MapJobState {
     long backgroundColor = 0xFFFFFF;  // "Colors"/"cBackground", RGB
 
     // --- the mouse ---------------------------------------------------------------
-    double mouselat = 0, mouselon = 0;  // under the pointer
+    // The place under the pointer, held in the map's NAD 83 as the centre is.
+    const GeoPlace& Pointer() const { return pointer_.Place(); }
+    void SetPointer(const GeoPlace& place) { pointer_ = place; }
     int ShiftState = 0;                // Shift 1, Ctrl 2, Alt 4 of the last map mouse event
     QString MTTT;                      // tooltip/status text of the object under the mouse
 
@@ -136,6 +138,9 @@ struct MapStateData : MapJobState {
 
     // The open job's database while the map window is loaded.
     std::shared_ptr<db::Database> gJobDB;
+
+private:
+    Nad83Place pointer_;
 };
 
 MapStateData& MapState();

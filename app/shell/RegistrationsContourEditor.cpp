@@ -73,9 +73,9 @@ void RegisterContourEditor()
     RegisterWindows(kContourEditorWindows);
     frmMouseContour::JobClass() = [] { return MapState().JobClass; };
     frmMouseContour::MapMouse() = [](bool on) { MapState().gMapMouseMode = on ? MouseContour : MouseMeasure; };
-    MapShell().mouseContourClick = [](double lat, double lon) {
+    MapShell().mouseContourClick = [](const GeoPlace& place) {
         frmMouseContour* f = frmMouseContour::Instance();
-        return f && f->MapClick(lat, lon);
+        return f && f->MapClick(place.Lat(), place.Lon());
     };
     for (const char* item : kContourEditorReports) {
         const QString name = QString::fromLatin1(item);

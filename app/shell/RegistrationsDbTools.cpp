@@ -48,12 +48,12 @@ void OpenCalculator()
     Comm& calc = Calculator();
     const auto& g = Globals();
     calc.SetClientApp(ComponentClientApp{g.AppTitle.toStdString(), g.gUserFolder.toStdString()});
-    const bool nad83 = storedflags::Read(storedflags::kDatumNAD83);
-    calc.setDatum(nad83 ? 1 : 0);
+    const Datum datum = storedflags::Read(storedflags::kDatumNAD83) ? Datum::NAD83 : Datum::NAD27;
+    calc.setDatum(datum);
     const JobMapHooks& map = JobMap();
     if (map.isLoaded && map.isLoaded() && map.jobCentre) {
         // Its first end in the datum the calculator was just told.
-        const GeoPlace centre = map.jobCentre().InOrAsIs(nad83 ? Datum::NAD83 : Datum::NAD27);
+        const GeoPlace centre = map.jobCentre().InOrAsIs(datum);
         calc.setLatitudeA(centre.Lat());
         calc.setLongitudeA(centre.Lon());
     }

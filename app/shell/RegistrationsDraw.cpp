@@ -243,9 +243,9 @@ void InstallSiteInfoHooks()
     modSiteInfo::SiteHooks().askTextFile = [] { return modFileDialogs::GetTXTDialog(); };
     // A click on the map while the site window is open: the panel gathers
     // the site from the map's read-out and hands it to the window.
-    MapShell().updateMouseInfo = [](double lat, double lon) {
+    MapShell().updateMouseInfo = [](const GeoPlace& place) {
         if (frmDispJobControl* panel = frmDispJobControl::Instance())
-            panel->UpdateMouseInfoForm(lat, lon);
+            panel->UpdateMouseInfoForm(place.Lat(), place.Lon());
     };
     oneclick::OneClickHooks().readMap = [] {
         oneclick::MapReadings r;

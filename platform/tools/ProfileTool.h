@@ -7,6 +7,8 @@
 // calculator converts NAD-27 entries before it draws); the datum setting only
 // says in which datum the window shows coordinates.
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 
 #include <functional>
@@ -26,8 +28,8 @@ public:
 
     virtual ~ProfileTool() = default;
     virtual void SetShowOptionsButton(bool visible) = 0;
-    // 0 NAD-27, 1 NAD-83: the datum of the points handed over.
-    virtual void SetDatum(int datum) = 0;
+    // The datum the window shows the points in (they are handed over in NAD 83).
+    virtual void SetDatum(Datum datum) = 0;
     virtual void DrawProfile(const Point& a, const Point& b) = 0;
     virtual void ShowOptions() = 0;
     virtual void Close() = 0;

@@ -590,7 +590,7 @@ TEST_F(FirstTVJob, TheMapDrawsWledsContourOnItsNad83Site)
         }
         const DrawSurface& surface = *map->Map1->surface;
         map->Map1_MouseMove(0, 0, surface.FromPixelX((left + right) / 2.0), surface.FromPixelY((top + bottom) / 2.0));
-        return GeoPlace::Nad83(MapState().mouselat, MapState().mouselon);
+        return MapState().Pointer();
     };
     const std::optional<GeoPlace> drawn = drawnCentre();
     ASSERT_TRUE(drawn);

@@ -49,6 +49,7 @@
 #include "app/map/windows/frmInfoMapCenter.h"
 #include "app/shell/frmMain.h"
 #include "app/terrain/windows/frmHAAT.h"
+#include "app/terrain/windows/frmProfile.h"
 #include "components/am/station/AMStation.h"
 #include "components/am/station/frmAMCreate.h"
 #include "components/tools/rngbear/Comm.h"
@@ -65,9 +66,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -575,10 +579,10 @@ void DrawnMapRoad(std::vector<Reading>& out)
     const DrawSurface& surface = *map->Map1->surface;
     const QImage& image = map->Map1->image;
     // Cleared first, so a move the map passed over is not read as its answer.
-    MapState().mouselat = MapState().mouselon = 0.0;
+    MapState().SetPointer(GeoPlace::Nad83(0.0, 0.0));
     map->Map1_MouseMove(0, 0, surface.FromPixelX(image.width() / 2.0), surface.FromPixelY(image.height() / 2.0));
     out.push_back({QStringLiteral("the map's pointer read-out at the middle of its picture"),
-                   GeoPlace::Nad83(MapState().mouselat, MapState().mouselon)});
+                   MapState().Pointer()});
 }
 
 TEST_P(PlaceRoads, EveryRoadStandsOnTheStationsPlace)
@@ -851,6 +855,108 @@ TEST_F(MapCentreTypedInNad27, TheWhiteGrayStudyStandsAtTheTowersPublishedNad83Pl
     const GeoPlace& studied = modWhiteGray::State().centre.Place();
     EXPECT_LT(MetresApart(studied, at83), 0.15) << "studied at " << studied.Lat() << " " << studied.Lon();
     rows.front()->setCheckState(Qt::Unchecked);
+}
+
+// The place a profile window line shows ("A: 44.35278 N, 71.73694 W (NAD-83)"), in the datum it names.
+std::optional<GeoPlace> ShownEnd(const QLabel& line)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^[AB]: ([0-9.]+) ([NS]), ([0-9.]+) ([EW]) \((NAD-27|NAD-83)\))"));
+    const QRegularExpressionMatch m = form.match(line.text());
+    if (!m.hasMatch()) {
+        ADD_FAILURE() << "the profile shows no end in \"" << line.text().toStdString() << "\"";
+        return std::nullopt;
+    }
+    const double lat = m.captured(1).toDouble() * (m.captured(2) == QLatin1String("S") ? -1 : 1);
+    const double lon = m.captured(3).toDouble() * (m.captured(4) == QLatin1String("W") ? -1 : 1);
+    return GeoPlace(lat, lon, DatumNamed(m.captured(5)));
+}
+
+// A TV job at WLED-TV's tower, inside the shipped terrain: its licence's NAD 83 place, and the TV
+// database's own NAD 27 record of it (44 21 09.78 N, 71 44 14.68 W, good to 0.05"), 38 m apart.
+// Under each map datum setting the profile window, drawn from the Lat/Lon Profiler and from a
+// measure dragged on the map from its centre, names that datum and shows both ends in it: the
+// centre at the tower's figures in that datum, the profiler's far end as typed, the measure's far
+// end where the pointer let go. Shown in the other datum, an end would stand 38 m off.
+class ProfileEndsInTheMapDatum : public ProgramFixture {};
+
+TEST_F(ProfileEndsInTheMapDatum, FromTheProfilerAndFromAMeasureOnTheMap)
+{
+    const GeoPlace tower83 = GeoPlace::Nad83(kWledLat83, -kWledLonW83);
+    const GeoPlace tower27 = GeoPlace::Nad27(44 + 21 / 60.0 + 9.78 * kSecond, -(71 + 44 / 60.0 + 14.68 * kSecond));
+    ASSERT_GT(MetresApart(tower83, GeoPlace::Nad83(tower27.Lat(), tower27.Lon())), 30.0);
+    // Five decimals shown, the NAD 27 record to 0.05".
+    const double within_m = 2.5;
+
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PressModeButtonUntil(*w, ModeTV));
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    FillTypedJob(*wizard, {QStringLiteral("WLEDTV"), QStringLiteral("N44:21:10.0"), QStringLiteral("W071:44:13.0"), 23});
+    ASSERT_FALSE(HasFatalFailure());
+    BuildWizardJob(*wizard, path(QStringLiteral("jobs/WLEDTV.tvj")));
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty()) << BoxTexts();
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_TRUE(map && map->Map1->surface) << "no map";
+
+    const auto profileShown = [] {
+        frmProfile* p = frmProfile::Instance(false);
+        return p && p->isVisible() && p->HasProfile() ? p : nullptr;
+    };
+    const auto expectEnd = [](const QLabel& line, const GeoPlace& want, double within, const char* end) {
+        const std::optional<GeoPlace> shown = ShownEnd(line);
+        if (!shown)
+            return;
+        const std::string text = line.text().toStdString();
+        EXPECT_EQ(DatumText(shown->GetDatum()).toStdString(), DatumText(want.GetDatum()).toStdString()) << end << ": " << text;
+        EXPECT_LT(MetresApart(*shown, want), within) << end << ": " << text;
+    };
+    for (const Datum datum : {Datum::NAD83, Datum::NAD27}) {
+        SCOPED_TRACE(DatumText(datum).toStdString());
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), DatumText(datum));
+        const GeoPlace& tower = datum == Datum::NAD27 ? tower27 : tower83;
+
+        // The Lat/Lon Profiler: its first end the map centre, the other typed in the datum it names.
+        w->RunItem(QStringLiteral("Prof"));
+        Settle(200);
+        frmRngBear* profiler = Comm::Window();
+        ASSERT_TRUE(profiler && profiler->isVisible()) << "the Lat/Lon Profiler did not open";
+        ASSERT_TRUE(TypeLatLon(*profiler->QVXLatLonB, QStringLiteral("N44:24:00.0"), QStringLiteral("W071:40:00.0")));
+        profiler->cmdCalc->click();
+        profiler->cmdProfile->click();
+        Settle(200);
+        frmProfile* profile = profileShown();
+        ASSERT_NE(profile, nullptr) << "the profiler drew no profile: " << BoxTexts();
+        expectEnd(*profile->lblA, tower, within_m, "the profiler's A");
+        expectEnd(*profile->lblB, GeoPlace(44.4, -(71 + 40 / 60.0), datum), 1.0, "the profiler's B as typed");
+        profile->close();
+        profiler->close();
+        Settle(100);
+
+        // A measure dragged on the map from its centre, and the profile it offers taken.
+        QWidget& picture = *map->Map1;
+        const DrawSurface& surface = *map->Map1->surface;
+        const QPointF centre(surface.ToPixelX(0.0), surface.ToPixelY(0.0));
+        const QPointF far = centre + QPointF(90, -60);
+        const auto send = [&picture](QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent e(type, at, picture.mapToGlobal(at), button, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(&picture, &e);
+        };
+        send(QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, (centre + far) / 2, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, far, Qt::NoButton, Qt::LeftButton);
+        const GeoPlace letGo = MapState().Pointer();
+        boxes->QueueAnswer(vbYes);   // "Show profile?"
+        send(QEvent::MouseButtonRelease, far, Qt::LeftButton, Qt::NoButton);
+        Settle(200);
+        profile = profileShown();
+        ASSERT_NE(profile, nullptr) << "the measure drew no profile: " << BoxTexts();
+        expectEnd(*profile->lblA, tower, within_m, "the measure's A");
+        expectEnd(*profile->lblB, letGo.InOrAsIs(datum), 1.0, "the measure's B");
+        profile->close();
+        Settle(100);
+    }
 }
 
 }  // namespace

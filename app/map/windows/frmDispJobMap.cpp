@@ -866,12 +866,12 @@ void frmDispJobMap::Timer2_Timer()
                 pointer = Qt::ArrowCursor;
                 SetPanel(12, QStringLiteral("Draw Mode:"));
             }
-            if (tickLat == m.mouselat && tickLon == m.mouselon) {
+            if (tickPointer == m.Pointer()) {
                 if (m.MouseReach == 0)
                     m.MouseReach = std::abs(Map1->surface->PixelsToScaleX(Map1->surface->LogicalDpiX() / 25.4));
                 if (m.gMapMouseMode != MouseDraw) {
                     const auto& p = modPanelState::Hooks();
-                    const GeoPlace pointer = GeoPlace::Nad83(m.mouselat, m.mouselon);  // the map's own datum
+                    const GeoPlace& pointer = m.Pointer();
                     const bool towers = Settings().GetSetting(App(), QStringLiteral("Map"),
                                                               QStringLiteral("gMapOptRegTwr"), "0") == QStringLiteral("1");
                     if (towers && p.mouseNearRegTwr) {
@@ -887,13 +887,12 @@ void frmDispJobMap::Timer2_Timer()
             } else {
                 m.MTTT.clear();
             }
-            tickLat = m.mouselat;
-            tickLon = m.mouselon;
+            tickPointer = m.Pointer();
             Map1->setToolTip(m.MTTT);
         } else {
             for (int p : {1, 4, 6, 7, 10, 11, 12})
                 SetPanel(p, QString());
-            tickLat = tickLon = 0;
+            tickPointer = GeoPlace();
             m.MTTT.clear();
         }
         if (m.gMapMouseMode != MouseEdit)

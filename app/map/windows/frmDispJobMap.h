@@ -48,11 +48,11 @@ struct MapShellLink {
     // The label maker loaded with the label of the key (or a new one).
     std::function<void(const QString& key)> openLabel;
     // The one-click site information window refreshed at a point.
-    std::function<void(double lat, double lon)> updateMouseInfo;
+    std::function<void(const GeoPlace& place)> updateMouseInfo;
     // Shows the station table window of a mode at its saved place.
     std::function<void(int mode)> showStationTable;
     // A click in the contour-at-mouse mode: true when a contour was added.
-    std::function<bool(double lat, double lon)> mouseContourClick;
+    std::function<bool(const GeoPlace& place)> mouseContourClick;
 };
 MapShellLink& MapShell();
 
@@ -188,7 +188,7 @@ public:
     QPoint lastCursor{-1, -1};
     double lastRoughLat = 0, lastRoughLon = 0;
     int timerTicks = 0;
-    double tickLat = 0, tickLon = 0;
+    GeoPlace tickPointer;  // the pointer's place at the last timer tick
     // Pointer image 1..3 of the edit mode (0: the mode's standard pointer).
     int pointerImage = 0;
     // The cursor position source (tests set it).

@@ -101,7 +101,7 @@ void frmDispJobMap::Map1_MouseDown(int button, int shift, double x, double y)
                 break;
             case MouseContour:
                 // A contour for a station at the clicked point.
-                if (MapShell().mouseContourClick && MapShell().mouseContourClick(m.mouselat, m.mouselon))
+                if (MapShell().mouseContourClick && MapShell().mouseContourClick(m.Pointer()))
                     RequestMapRepaint(100, false);
                 break;
             case MouseDraw:
@@ -110,7 +110,7 @@ void frmDispJobMap::Map1_MouseDown(int button, int shift, double x, double y)
             case MouseLabel:
                 if (MapShell().openForm)
                     MapShell().openForm(QStringLiteral("frmLabel"));
-                PickKey = modDrawHitTests::MouseNearLabel(m.mouselat, m.mouselon).item;
+                PickKey = modDrawHitTests::MouseNearLabel(m.Pointer().Lat(), m.Pointer().Lon()).item;
                 if (!PickKey.isEmpty() && MapShell().openLabel)
                     MapShell().openLabel(PickKey);
                 break;
@@ -139,9 +139,9 @@ void frmDispJobMap::Map1_MouseDown(int button, int shift, double x, double y)
                 mouseButtonDown = false;
                 return;
             }
-            m.gPopupLat = m.mouselat;
-            m.gPopupLon = m.mouselon;
-            m.gClickPoint = std::make_pair(m.mouselat, m.mouselon);
+            m.gPopupLat = m.Pointer().Lat();
+            m.gPopupLon = m.Pointer().Lon();
+            m.gClickPoint = std::make_pair(m.Pointer().Lat(), m.Pointer().Lon());
             m.gJobChannel = JobChan();
             m.gJobClass = m.JobClass;
             auto& caller = Globals().gCallingForm;
@@ -157,8 +157,8 @@ void frmDispJobMap::Map1_MouseDown(int button, int shift, double x, double y)
             caller = kept;
         }
         line = 6;
-        m.gMouseDownLat = m.mouselat;
-        m.gMouseDownLon = m.mouselon;
+        m.gMouseDownLat = m.Pointer().Lat();
+        m.gMouseDownLon = m.Pointer().Lon();
         PublishMapState();
         PressX = x;
         PressY = y;
@@ -196,8 +196,7 @@ void frmDispJobMap::Map1_MouseMove(int button, int shift, double x, double y)
         ReadOut(x, y, m.gMapMouseMode == MouseMeasure || m.gMapMouseMode == MouseCloseUp);
         // The pointer's position is current before the mode work, so a drag
         // or a hover acts where the pointer is, not where it was.
-        m.mouselat = lat;
-        m.mouselon = lon;
+        m.SetPointer(GeoPlace::Nad83(lat, lon));
         line = 5;
         switch (m.gMapMouseMode) {
         case MouseCloseUp:
@@ -287,7 +286,7 @@ float frmDispJobMap::GetMouseHAT()
     }
     std::int16_t n = static_cast<std::int16_t>(modMapCentreInfo::RadialCount(MapState().JobClass));
     const auto& m = MapState();
-    return modPropagation::HAT_N_RadsSilent(m.mouselat, m.mouselon, *reader, n, rads);
+    return modPropagation::HAT_N_RadsSilent(m.Pointer().Lat(), m.Pointer().Lon(), *reader, n, rads);
 }
 
 // A band from the press point to itself is nothing: neither drawn nor
@@ -328,8 +327,8 @@ void frmDispJobMap::Map1_MouseUp(int button, int, double x, double y)
             } else if (m.gMapMouseMode == MouseEdit && !PickKey.isEmpty() && PickKind == 1) {
                 line = 3;
                 const auto& label = gMapLabels().Item(PickKey);
-                label->SetXLon(m.mouselon);
-                label->SetYLat(m.mouselat);
+                label->SetXLon(m.Pointer().Lon());
+                label->SetYLat(m.Pointer().Lat());
                 SetJobChanged();
                 RequestMapRepaint(100, false);
             } else if (m.gMapMouseMode == MouseEdit && LineMoved && PickKind > 1) {
@@ -337,8 +336,8 @@ void frmDispJobMap::Map1_MouseUp(int button, int, double x, double y)
             } else if (m.gMapMouseMode == MouseDraw) {
                 line = 4;
                 if (MapSetting("ArrowPoly", "Line") != QStringLiteral("Poly")) {
-                    m.gMouseUpLat = m.mouselat;
-                    m.gMouseUpLon = m.mouselon;
+                    m.gMouseUpLat = m.Pointer().Lat();
+                    m.gMouseUpLon = m.Pointer().Lon();
                     if (auto a = modArrows::GetDefaultArrow()) {
                         a->SetYStartLat(m.gMouseDownLat);
                         a->SetXStartLon(m.gMouseDownLon);
@@ -357,7 +356,8 @@ void frmDispJobMap::Map1_MouseUp(int button, int, double x, double y)
                     // about the polygon's own origin.
                     Polygon& poly = *gUserPolygon();
                     double north = 0, west = 0;
-                    GeoCalc::Instance().LatLonToKm(poly.ZeroLat(), poly.ZeroLon(), m.mouselat, m.mouselon, north, west);
+                    GeoCalc::Instance().LatLonToKm(poly.ZeroLat(), poly.ZeroLon(), m.Pointer().Lat(), m.Pointer().Lon(), north,
+                                                  west);
                     poly.AddPoint(static_cast<float>(west), static_cast<float>(north));
                 }
                 RequestMapRepaint(100, false);
@@ -388,7 +388,7 @@ void frmDispJobMap::MeasureProfile()
             MapShell().unloadForm(QStringLiteral("frmRngBear"));
         if (ProfileTool* tool = ProfileTool::Shared()) {
             const auto& m = MapState();
-            tool->SetDatum(storedflags::Read(storedflags::kDatumNAD83) ? 1 : 0);
+            tool->SetDatum(storedflags::Read(storedflags::kDatumNAD83) ? Datum::NAD83 : Datum::NAD27);
             tool->DrawProfile({m.gMouseDownLat, m.gMouseDownLon, -1.0f}, {m.gMouseUpLat, m.gMouseUpLon, -1.0f});
         }
     } catch (...) {
@@ -401,8 +401,8 @@ void frmDispJobMap::MeasureProfile()
 void frmDispJobMap::MeasureRelease(double x, double y)
 {
     auto& m = MapState();
-    m.gMouseUpLat = m.mouselat;
-    m.gMouseUpLon = m.mouselon;
+    m.gMouseUpLat = m.Pointer().Lat();
+    m.gMouseUpLon = m.Pointer().Lon();
     double range = 0, bearing = 0;
     GeoCalc::OffsetToRangeBearing(y - PressY, -(x - PressX), range, bearing);
     const auto r = mapreadout::MeasureRelease(range, bearing, MeasureDragged, Globals().gBusy,
@@ -436,7 +436,7 @@ void frmDispJobMap::Map1_Click()
     try {
         if (MapShell().formLoaded && MapShell().formLoaded(QStringLiteral("frmOneClickSiteInfo")) &&
             MapShell().updateMouseInfo)
-            MapShell().updateMouseInfo(MapState().mouselat, MapState().mouselon);
+            MapShell().updateMouseInfo(MapState().Pointer());
     } catch (...) {
         Trap("Map1_Click", 1);
     }
@@ -467,15 +467,15 @@ void frmDispJobMap::M1MM_EditMode()
 {
     try {
         auto& m = MapState();
-        const auto label = modDrawHitTests::MouseNearLabel(m.mouselat, m.mouselon);
+        const auto label = modDrawHitTests::MouseNearLabel(m.Pointer().Lat(), m.Pointer().Lon());
         const double dL = label.dist;
         const QString kL = label.item;
         modDrawHitTests::NearArrow hit;
         if (gUserLines())
-            hit = modDrawHitTests::MouseNearArrow(*gUserLines(), m.mouselat, m.mouselon, PickGrip);
+            hit = modDrawHitTests::MouseNearArrow(*gUserLines(), m.Pointer().Lat(), m.Pointer().Lon(), PickGrip);
         PickKind = 2;
         if (gEditLines()) {
-            const auto e = modDrawHitTests::MouseNearArrow(*gEditLines(), m.mouselat, m.mouselon, PickGrip);
+            const auto e = modDrawHitTests::MouseNearArrow(*gEditLines(), m.Pointer().Lat(), m.Pointer().Lon(), PickGrip);
             // On equal distances the line under edit is taken.
             if (!(hit.dist < e.dist)) {
                 hit = e;
@@ -587,7 +587,7 @@ void frmDispJobMap::M1MM_EditMoveArrow()
         switch (PickGrip) {
         case 1: {
             DrawAnArrow(s, *c, true);
-            auto c2 = modArrows::TransposeLine(*c, m.mouselat, m.mouselon);
+            auto c2 = modArrows::TransposeLine(*c, m.Pointer().Lat(), m.Pointer().Lon());
             if (!c2)
                 return;
             edits->Remove(c->Key());
@@ -597,14 +597,14 @@ void frmDispJobMap::M1MM_EditMoveArrow()
         }
         case 2:
             DrawAnArrow(s, *c, true);
-            c->SetXEndLon(m.mouselon);
-            c->SetYEndLat(m.mouselat);
+            c->SetXEndLon(m.Pointer().Lon());
+            c->SetYEndLat(m.Pointer().Lat());
             DrawAnArrow(s, *c, true);
             break;
         case 0:
             DrawAnArrow(s, *c, true);
-            c->SetXStartLon(m.mouselon);
-            c->SetYStartLat(m.mouselat);
+            c->SetXStartLon(m.Pointer().Lon());
+            c->SetYStartLat(m.Pointer().Lat());
             DrawAnArrow(s, *c, true);
             break;
         default:

@@ -293,9 +293,9 @@ bool frmProfile::Redraw()
     return DrawProfile(old.latA, old.lonA, old.latB, old.lonB);
 }
 
-void frmProfile::SetDatum(int datum)
+void frmProfile::SetDatum(Datum datum)
 {
-    datum_ = datum == 0 ? 0 : 1;
+    datum_ = datum;
     if (profile_)
         Fill();
 }
@@ -304,18 +304,16 @@ void frmProfile::SetShowOptionsButton(bool visible) { cmdOptions->setVisible(vis
 
 QString frmProfile::PointText(double lat, double lon, float h) const
 {
-    if (datum_ == 0) {
-        const GeoPlace p27 = GeoPlace::Nad83(lat, lon).ToNad27();
-        lat = p27.Lat();
-        lon = p27.Lon();
-    }
+    const GeoPlace shown = GeoPlace::Nad83(lat, lon).InOrAsIs(datum_);
+    lat = shown.Lat();
+    lon = shown.Lon();
     const QString hText = Profile::IsGap(h) ? QStringLiteral("no terrain data") : QStringLiteral("%1 m AMSL").arg(h, 0, 'f', 1);
     return QStringLiteral("%1 %2, %3 %4 (%5)\n%6")
         .arg(std::fabs(lat), 0, 'f', 5)
         .arg(lat >= 0 ? QLatin1Char('N') : QLatin1Char('S'))
         .arg(std::fabs(lon), 0, 'f', 5)
         .arg(lon >= 0 ? QLatin1Char('E') : QLatin1Char('W'))
-        .arg(datum_ == 0 ? QStringLiteral("NAD-27") : QStringLiteral("NAD-83"), hText);
+        .arg(DatumText(datum_), hText);
 }
 
 void frmProfile::Fill()
@@ -549,7 +547,7 @@ public:
         if (frmProfile* w = frmProfile::Instance(false))
             w->SetShowOptionsButton(visible);
     }
-    void SetDatum(int datum) override
+    void SetDatum(Datum datum) override
     {
         datum_ = datum;
         if (frmProfile* w = frmProfile::Instance(false))
@@ -591,7 +589,7 @@ public:
 
 private:
     bool showOptions_ = true;
-    int datum_ = 1;
+    Datum datum_ = Datum::NAD83;
 };
 
 }  // namespace

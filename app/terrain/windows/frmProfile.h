@@ -10,6 +10,7 @@
 // window; every tool drives the same window.
 
 #include "app/terrain/TerrainProfile.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -67,7 +68,7 @@ public:
     bool DrawProfile(double latA, double lonA, double latB, double lonB);
     // Builds the profile again with the options as they are now stored.
     bool Redraw();
-    void SetDatum(int datum);
+    void SetDatum(Datum datum);
     void SetShowOptionsButton(bool visible);
     bool HasProfile() const { return profile_.has_value(); }
     const terrainprofile::Profile* Profile() const { return profile_ ? &*profile_ : nullptr; }
@@ -95,7 +96,7 @@ private:
     QString PointText(double lat, double lon, float h) const;
     std::optional<terrainprofile::Profile> profile_;
     terrainprofile::Options options_;
-    int datum_ = 1;
+    Datum datum_ = Datum::NAD83;
 };
 
 // "Profiler Options": frequency, k factor, the two antenna heights and the

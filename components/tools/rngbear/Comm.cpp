@@ -56,8 +56,8 @@ Comm::Comm()
 
 double Comm::Bearing() const { return modRngBear::Shared().Bearing; }
 void Comm::setBearing(double deg) { modRngBear::Shared().Bearing = deg; }
-int Comm::Datum() const { return modRngBear::Shared().Datum; }
-void Comm::setDatum(int datum)
+::Datum Comm::Datum() const { return modRngBear::Shared().Datum; }
+void Comm::setDatum(::Datum datum)
 {
     modRngBear::Shared().Datum = datum;
     if (frmRngBear* w = LoadedWindow())

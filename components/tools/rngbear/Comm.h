@@ -4,10 +4,11 @@
 //
 //   Comm calc;
 //   calc.SetClientApp({"Orbalyx", folder});   // settings title, error log folder
-//   calc.setDatum(1);
+//   calc.setDatum(Datum::NAD83);
 //   calc.setLatitudeA(40); calc.setLongitudeA(-75);
 //   calc.ShowForm();                           // RB_None: A shown, nothing computed
 
+#include "platform/tools/GeoPlace.h"
 #include "platform/trap/ComponentErrTrap.h"
 
 #include <QtGlobal>
@@ -25,8 +26,8 @@ public:
 
     double Bearing() const;
     void setBearing(double deg);
-    int Datum() const;  // 0 NAD-27, 1 NAD-83
-    void setDatum(int datum);
+    ::Datum Datum() const;  // the datum both ends are shown and typed in
+    void setDatum(::Datum datum);
     double LatitudeA() const;
     void setLatitudeA(double deg);
     double LongitudeA() const;

@@ -232,16 +232,16 @@ void frmRngBear::Trap(const char* procedure, int step)
     Trapper().ErrTrap("frmRngBear:" + std::string(procedure) + ":" + std::to_string(step), show, nullptr);
 }
 
-int frmRngBear::Datum() const { return modRngBear::Shared().Datum; }
+::Datum frmRngBear::Datum() const { return modRngBear::Shared().Datum; }
 
-void frmRngBear::setDatum(int datum)
+void frmRngBear::setDatum(::Datum datum)
 {
     modRngBear::Shared().Datum = datum;
-    const QString d = datum != 0 ? QStringLiteral("NAD-83") : QStringLiteral("NAD-27");
+    const QString d = DatumText(datum);
     fraA->setTitle(QStringLiteral("Location A ") + d);
     fraB->setTitle(QStringLiteral("Location B ") + d);
     for (QVXLatLon* entry : {QVXLatLonA, QVXLatLonB})
-        entry->setDatum(datum != 0 ? ::Datum::NAD83 : ::Datum::NAD27);
+        entry->setDatum(datum);
 }
 
 // --- start modes -----------------------------------------------------------------

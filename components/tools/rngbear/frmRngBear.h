@@ -10,6 +10,7 @@
 // switched here.
 
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/GeoPlace.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -42,8 +43,8 @@ public:
     void BR();
     void ANoCalc();
 
-    int Datum() const;
-    void setDatum(int datum);
+    ::Datum Datum() const;
+    void setDatum(::Datum datum);
     void ShowProfilerOptions();
 
     // 2 range and bearing from A and B; 0 B from A; 1 A from B; 3 nothing.

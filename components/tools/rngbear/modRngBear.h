@@ -3,6 +3,8 @@
 // text forms of its numbers. One set per process: every Comm object and the
 // one calculator window read and write it.
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 
 namespace modRngBear {
@@ -12,7 +14,7 @@ struct SharedState {
     double LatitudeB = 0, LongitudeB = 0;
     double Range = 0;    // km, A to B
     double Bearing = 0;  // degrees from true north, A towards B
-    int Datum = 0;       // 0 NAD-27, 1 NAD-83
+    ::Datum Datum = ::Datum::NAD27;  // the datum both ends are shown and typed in
     bool ProfileOptionsButtonVisible = false;
     // Display units: index 0 metric, 1 imperial; factor = display units per km.
     int UnitsIndex = 0;

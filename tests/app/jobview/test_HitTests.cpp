@@ -22,8 +22,7 @@ protected:
         Globals().gProgramMode = ModeFM;
         Globals().gJobDBPath = tmp.filePath(QStringLiteral("job.tdb"));
         MapState().MouseReach = 1.0;
-        MapState().mouselat = 30.0f;
-        MapState().mouselon = -81.0f;
+        MapState().SetPointer(GeoPlace::Nad83(30.0f, -81.0f));
     }
     void TearDown() override
     {

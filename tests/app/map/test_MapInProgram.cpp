@@ -190,7 +190,7 @@ TEST_F(MapInProgram, AClickFillsTheOneClickSiteWindow)
     } clicks[] = {{0.75, 0.25, true, true}, {0.2, 0.7, false, false}};
     for (const Click& c : clicks) {
         ClickAt(pic, c.fx, c.fy);
-        const double lat = MapState().mouselat, lon = MapState().mouselon;
+        const double lat = MapState().Pointer().Lat(), lon = MapState().Pointer().Lon();
         EXPECT_EQ(lat > 40.5, c.north);
         EXPECT_EQ(lon > -75.25, c.east);
         // Distance and bearing are the status bar's read-out of the point.

@@ -27,7 +27,7 @@ Calls gCalls;
 class FakeTool : public ProfileTool {
 public:
     void SetShowOptionsButton(bool) override {}
-    void SetDatum(int) override {}
+    void SetDatum(Datum) override {}
     void DrawProfile(const Point&, const Point&) override { gCalls.shown = true; }
     void ShowOptions() override {}
     void Close() override { gCalls.shown = false; }

@@ -642,7 +642,7 @@ TEST_F(ProfileTest, TheToolOpensPrintsExportsAndCloses)
     ASSERT_TRUE(tool);
     EXPECT_FALSE(tool->ProfileShown());
     tool->SetShowOptionsButton(false);
-    tool->SetDatum(0);
+    tool->SetDatum(Datum::NAD27);
     tool->DrawProfile({41.0, -88.0, -1.0f}, {41.1, -87.85, -1.0f});
     ASSERT_TRUE(tool->ProfileShown());
     frmProfile* w = frmProfile::Instance(false);

@@ -34,6 +34,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -301,7 +302,8 @@ TEST_F(MapWindow, AMReadOutShowsTheM3Conductivity)
 
 // What the measure hands the profile tool.
 struct ProfileCall {
-    int draws = 0, datum = -1;
+    int draws = 0;
+    std::optional<Datum> datum;
     ProfileTool::Point a, b;
     QString freqWhileDrawing;
 };
@@ -310,7 +312,7 @@ ProfileCall gProfileCall;
 class RecordingProfileTool : public ProfileTool {
 public:
     void SetShowOptionsButton(bool) override {}
-    void SetDatum(int datum) override { gProfileCall.datum = datum; }
+    void SetDatum(Datum datum) override { gProfileCall.datum = datum; }
     void DrawProfile(const Point& a, const Point& b) override
     {
         ++gProfileCall.draws;
@@ -345,7 +347,7 @@ TEST_F(MapWindow, MeasureReportsRangeAndBearing)
     // calculator closed first and the user's frequency back afterwards.
     ASSERT_EQ(gProfileCall.draws, 1);
     EXPECT_EQ(unloaded, QStringList{QStringLiteral("frmRngBear")});
-    EXPECT_EQ(gProfileCall.datum, 1);
+    EXPECT_EQ(gProfileCall.datum, Datum::NAD83);
     EXPECT_EQ(gProfileCall.freqWhileDrawing, QStringLiteral("100"));
     EXPECT_EQ(SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Profile"),
                                                    QStringLiteral("Prf_Freq"), QStringLiteral("?")),

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -241,7 +242,7 @@ TEST_F(RngBearTest, CommObjectsShareOneWindowAndOneSetOfValues)
     EXPECT_EQ(a.hWnd(), 0u);
     a.setLatitudeA(38.5);
     EXPECT_DOUBLE_EQ(b.LatitudeA(), 38.5);
-    b.setDatum(1);
+    b.setDatum(Datum::NAD83);
     a.setLongitudeA(-77.25);
     a.ShowForm();
     ASSERT_NE(a.hWnd(), 0u);
@@ -293,7 +294,8 @@ TEST_F(RngBearTest, RangeBoxKeepsTheFlatEarthLengthAndLimit)
 namespace {
 
 struct ToolLog {
-    int draws = 0, options = 0, closes = 0, datum = -1;
+    int draws = 0, options = 0, closes = 0;
+    std::optional<Datum> datum;
     bool optionsButton = false;
     ProfileTool::Point a, b;
 };
@@ -302,7 +304,7 @@ ToolLog gTool;
 class LoggingProfileTool : public ProfileTool {
 public:
     void SetShowOptionsButton(bool visible) override { gTool.optionsButton = visible; }
-    void SetDatum(int datum) override { gTool.datum = datum; }
+    void SetDatum(Datum datum) override { gTool.datum = datum; }
     void DrawProfile(const Point& a, const Point& b) override
     {
         ++gTool.draws;
@@ -321,11 +323,11 @@ TEST_F(RngBearTest, DrawProfileHandsThePointsToTheProfileTool)
 {
     ProfileTool::SetFactory([] { return std::make_unique<LoggingProfileTool>(); });
     struct Case {
-        int datum;
+        Datum datum;
         double latB, lonB;
         int draws;
     };
-    const Case cases[] = {{1, 40.31, -74.62, 1}, {0, 40.31, -74.62, 1}, {1, 44.5, -70.1, 0}};
+    const Case cases[] = {{Datum::NAD83, 40.31, -74.62, 1}, {Datum::NAD27, 40.31, -74.62, 1}, {Datum::NAD83, 44.5, -70.1, 0}};
     for (const Case& c : cases) {
         gTool = {};
         frmRngBear w;
@@ -339,7 +341,7 @@ TEST_F(RngBearTest, DrawProfileHandsThePointsToTheProfileTool)
         if (!c.draws)
             continue;
         double latA = 40.02, lonA = -75.13, latB = c.latB, lonB = c.lonB;
-        if (c.datum == 0) {
+        if (c.datum == Datum::NAD27) {
             nadcon::Nad27ToNad83(DatumShift::Instance(), lonA, latA, lonA, latA);
             nadcon::Nad27ToNad83(DatumShift::Instance(), lonB, latB, lonB, latB);
         }

@@ -187,3 +187,31 @@ TEST(PlacesReadWithTheirDatum, TheMapCentreIsHeldAsOnePlaceNotAsBareFigures)
     EXPECT_TRUE(found.isEmpty()) << "hold the map centre as a GeoPlace (MapState().Centre()):\n"
                                  << found.join(QLatin1Char('\n')).toStdString();
 }
+
+// The place under the map's pointer is held as the centre is, one place with its datum
+// (MapState().Pointer(), set through SetPointer); and a datum is handed on as a Datum, as the
+// profile window and the range and bearing calculator are told theirs: a datum passed as a
+// number means NAD 27 or NAD 83 only by what its callers happen to agree on.
+TEST(PlacesReadWithTheirDatum, ThePointerIsOnePlaceAndNoDatumIsANumber)
+{
+    struct Rule {
+        const char* pattern;
+        const char* instead;
+    };
+    const Rule rules[] = {
+        {R"(\bmouse(lat|lon)\b)", "hold the pointer as a GeoPlace (MapState().Pointer())"},
+        {R"(\b(int|short|long|unsigned|bool|std::u?int\d+_t)\s+(datum|Datum|datum_)\b)", "hold a datum as a Datum"},
+        {R"(\b[Ss]etDatum\s*\(\s*(int|short|long|unsigned|bool|std::u?int\d+_t)\b)", "take a datum as a Datum"},
+    };
+    const QString root = QStringLiteral(ORBALYX_SOURCE_DIR "/");
+    const QStringList sources = ProgramSources(root);
+    ASSERT_GT(sources.size(), 500) << "the sources were not read from " ORBALYX_SOURCE_DIR;
+    for (const Rule& r : rules) {
+        const QRegularExpression pattern(QString::fromLatin1(r.pattern));
+        QStringList found;
+        for (const QString& relative : sources)
+            for (const QString& line : CodeLinesMatching(root + relative, pattern))
+                found << relative + QStringLiteral(": ") + line;
+        EXPECT_TRUE(found.isEmpty()) << r.instead << ":\n" << found.join(QLatin1Char('\n')).toStdString();
+    }
+}
