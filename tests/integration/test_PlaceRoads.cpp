@@ -641,6 +641,11 @@ INSTANTIATE_TEST_SUITE_P(Stations, PlaceRoads, ::testing::ValuesIn(kStations),
 // datum the map options offer. Taken as typed, the map would stand 32 m off.
 class MapCentreTypedInNad27 : public ProgramFixture {
 protected:
+    // WUFT's tower: its FM record is filed in NAD 27, whole seconds.
+    const published::Pair& tower = published::kPairs[1];
+    const GeoPlace at27 = GeoPlace::Nad27(tower.at27.lat, tower.at27.lon);
+    const GeoPlace at83 = GeoPlace::Nad83(tower.at83.lat, tower.at83.lon);
+
     // An FM job on WUFT's tower typed on the wizard's NAD 27 entry, built and opened.
     void BuildWuftFmJob(frmMain& w)
     {
@@ -657,10 +662,7 @@ protected:
 
 TEST_F(MapCentreTypedInNad27, TheMapStandsAtTheTowersPublishedPlaceInEitherDatumShown)
 {
-    const published::Pair& tower = published::kPairs[1];   // its FM record is filed in NAD 27, whole seconds
     ASSERT_STREQ(tower.name, "WUFT tower");
-    const GeoPlace at27 = GeoPlace::Nad27(tower.at27.lat, tower.at27.lon);
-    const GeoPlace at83 = GeoPlace::Nad83(tower.at83.lat, tower.at83.lon);
     ASSERT_GT(MetresApart(at83, GeoPlace::Nad83(at27.Lat(), at27.Lon())), 10.0);
 
     frmMain* w = StartShown();
@@ -691,10 +693,7 @@ TEST_F(MapCentreTypedInNad27, TheMapStandsAtTheTowersPublishedPlaceInEitherDatum
 // figures, each would stand 32 m off.
 TEST_F(MapCentreTypedInNad27, AnAMStationAddedAndTheProfilersFirstEndStandAtTheCentreInTheDatumShown)
 {
-    const published::Pair& tower = published::kPairs[1];
     ASSERT_STREQ(tower.name, "WUFT tower");
-    const GeoPlace at27 = GeoPlace::Nad27(tower.at27.lat, tower.at27.lon);
-    const GeoPlace at83 = GeoPlace::Nad83(tower.at83.lat, tower.at83.lon);
 
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
@@ -746,10 +745,7 @@ TEST_F(MapCentreTypedInNad27, AnAMStationAddedAndTheProfilersFirstEndStandAtTheC
 // 32 m, three and a half steps, off.
 TEST_F(MapCentreTypedInNad27, WhatIfStandsAtTheCentreInTheDatumShownAndAddsItAtItsNad83Place)
 {
-    const published::Pair& tower = published::kPairs[1];
     ASSERT_STREQ(tower.name, "WUFT tower");
-    const GeoPlace at27 = GeoPlace::Nad27(tower.at27.lat, tower.at27.lon);
-    const GeoPlace at83 = GeoPlace::Nad83(tower.at83.lat, tower.at83.lon);
 
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
@@ -815,9 +811,7 @@ TEST_F(MapCentreTypedInNad27, WhatIfStandsAtTheCentreInTheDatumShownAndAddsItAtI
 // the datum of its stations' contours and of the census. Taken as typed it stands 32 m off.
 TEST_F(MapCentreTypedInNad27, TheWhiteGrayStudyStandsAtTheTowersPublishedNad83Place)
 {
-    const published::Pair& tower = published::kPairs[1];
     ASSERT_STREQ(tower.name, "WUFT tower");
-    const GeoPlace at83 = GeoPlace::Nad83(tower.at83.lat, tower.at83.lon);
 
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);

@@ -464,15 +464,16 @@ TEST_F(ContourFileTest, StrayFilesAreRefusedAndChangeNothing)
     EXPECT_FALSE(store.groupNames().contains(QStringLiteral("stray")));
 }
 
-TEST_F(ContourFileTest, OldStyleFileIsConvertedAfterTheQuestion)
+namespace {
+
+// A file without a header: a count, then older records (the fields up to the
+// radial records, then 2884 bytes of radial data), each record's antenna
+// "Omni".
+bool WriteOldStyleFile(const QString& path, const std::vector<FMContourInfo>& records)
 {
-    // A file without a header: a count, then older records (fields up to the
-    // radial records, then 2884 bytes of radial data).
     Bytes o;
-    o.put<std::int16_t>(2);
-    FMContourInfo r = ClassAOmni();
-    r.numRads = 720;
-    for (int k = 0; k < 2; ++k) {
+    o.put<std::int16_t>(static_cast<std::int16_t>(records.size()));
+    for (const FMContourInfo& r : records) {
         Bytes one;
         PutByHand(one, r);
         // Cut the current radial arrays and put the older radial block in their place.
@@ -481,11 +482,20 @@ TEST_F(ContourFileTest, OldStyleFileIsConvertedAfterTheQuestion)
         o.b.append(rec);
         o.b.append(QByteArray(2884, '\0'));
     }
-    const QString path = tmp.filePath(QStringLiteral("old.ctr"));
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(o.b);
-    f.close();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(o.b) == o.b.size();
+}
+
+}  // namespace
+
+TEST_F(ContourFileTest, OldStyleFileIsConvertedAfterTheQuestion)
+{
+    FMContourInfo r = ClassAOmni();
+    r.numRads = 720;
+    const QString path = tmp.filePath(QStringLiteral("old.ctr"));
+    ASSERT_TRUE(WriteOldStyleFile(path, {r, r}));
 
     std::vector<FMContourInfo> records;
     // Nobody to ask, or the answer No: nothing is converted.
@@ -523,24 +533,11 @@ TEST_F(ContourFileTest, AnOldStyleContourWhoseErpNoStudyCanUseIsLeftOutOfTheUpda
                  {std::nanf(""), "WBBB_250C1: ERP nan is not a number of kW"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
-        Bytes o;
-        o.put<std::int16_t>(2);
         FMContourInfo kept = ClassAOmni(), edited = ClassAOmni();
         edited.ID = MakeContourID(QStringLiteral("WBBB_250C1"), 1002);
         edited.mERP = c.erp;
-        for (const FMContourInfo& r : {edited, kept}) {
-            Bytes one;
-            PutByHand(one, r);
-            QByteArray rec = one.b.left(one.b.size() - 2880);
-            rec.replace(rec.indexOf("12345") - 2, 7, QByteArray("\x04\x00Omni", 6));
-            o.b.append(rec);
-            o.b.append(QByteArray(2884, '\0'));
-        }
         const QString path = tmp.filePath(QStringLiteral("old.ctr"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(o.b);
-        f.close();
+        ASSERT_TRUE(WriteOldStyleFile(path, {edited, kept}));
         ContourDialogueHooks().askUpdateOldContours = [] { return true; };
         QStringList told;
         ContourDialogueHooks().cannotComply = [&told](const QString& text, bool) { told << text; };
