@@ -35,8 +35,8 @@ TEST(Recenter, OffsetColourAndText)
 TEST(Recenter, PickedPointIsUsedWholeEvenOnTheEquator)
 {
     // A point at latitude 0 is a point, not "none": no mixing with the centre.
-    EXPECT_EQ(NewCentre(std::make_pair(0.0, 12.5), 35, -100), std::make_pair(0.0, 12.5));
-    EXPECT_EQ(NewCentre(std::nullopt, 35, -100), std::make_pair(35.0, -100.0));
+    EXPECT_EQ(NewCentre(GeoPlace::Nad83(0.0, 12.5), GeoPlace::Nad83(35, -100)).Place(), GeoPlace::Nad83(0.0, 12.5));
+    EXPECT_EQ(NewCentre(std::nullopt, GeoPlace::Nad83(35, -100)).Place(), GeoPlace::Nad83(35, -100));
 }
 
 class PosnTest : public maptest::MapTest {
@@ -51,13 +51,13 @@ protected:
         d.Execute(QStringLiteral("INSERT INTO Information VALUES (?1, ?2, ?3)"), 35.0, 100.0, 320);
         Globals().gProgramMode = ModeFM;
         MapState().SetCentre(GeoPlace::Nad83(35.0f, -99.5f));   // about 45.6 km east of the site
-        MapState().gClickPoint.reset();
+        MapState().clickPoint.reset();
     }
     void TearDown() override
     {
         Globals().gJobDBPath.clear();
         Globals().gProgramMode = ModeNone;
-        MapState().gClickPoint.reset();
+        MapState().clickPoint.reset();
         MapTest::TearDown();
     }
     QTemporaryDir dir;
@@ -67,18 +67,18 @@ protected:
 TEST_F(PosnTest, FillsFromTheJobAndClearsThePickOnClose)
 {
     Globals().gJobDBPath = path;
-    MapState().gClickPoint = std::make_pair(36.0, -101.0);
+    MapState().clickPoint = GeoPlace::Nad83(36.0, -101.0);
     auto* w = new frmPosn;
     w->Form_Load();
     EXPECT_EQ(w->fraNew->title(), QStringLiteral("New Map Center NAD-83"));
     EXPECT_EQ(w->tbxScanRange->text(), QStringLiteral("320"));
     EXPECT_EQ(w->tbxOffset->text().left(3), QStringLiteral("045"));
     EXPECT_EQ(w->OffsetBackColour(), kYellow);
-    EXPECT_EQ(w->NewCentre83(), std::make_pair(36.0, -101.0));
+    EXPECT_EQ(w->NewCentre().Place(), GeoPlace::Nad83(36.0, -101.0));
     EXPECT_NEAR(w->QVXLatLonJ->LatDDeg(), 35.0, 1e-9);
     EXPECT_TRUE(w->cmdRecenter->isEnabled());
     w->cmdExit_Click();
-    EXPECT_FALSE(MapState().gClickPoint.has_value());
+    EXPECT_FALSE(MapState().clickPoint.has_value());
     EXPECT_EQ(frmPosn::Instance(), nullptr);
 }
 
@@ -113,7 +113,7 @@ TEST_F(PosnTest, JobCentreKeepsItsHemisphere)
         MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(c.mapLat), static_cast<float>(c.mapLon)));
         const auto centre = ReadJobCentre(path, c.mode);
         ASSERT_TRUE(centre.has_value());
-        EXPECT_NEAR(centre->lon, c.eastLon, 1e-9) << c.mode << " " << c.storedLon;
+        EXPECT_NEAR(centre->site.Lon(), c.eastLon, 1e-9) << c.mode << " " << c.storedLon;
         auto* w = new frmPosn;
         w->Form_Load();
         EXPECT_NEAR(w->QVXLatLonJ->LonDDeg(), c.eastLon, 1e-6) << c.mode << " " << c.storedLon;
