@@ -2,11 +2,13 @@
 // explicit "no point" state, the job centre from the job database.
 #include "app/map/windows/frmPosn.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/map/modMapState.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/db/Database.h"
 #include "tests/app/map/MapTestSupport.h"
+#include "tests/testmain/PublishedPairs.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -121,6 +123,40 @@ TEST_F(PosnTest, JobCentreKeepsItsHemisphere)
         EXPECT_EQ(w->tbxOffset->text(), QString::fromLatin1(c.offset)) << c.mode << " " << c.storedLon;
         w->close();
     }
+}
+
+// With the windows set to show NAD 27, each box shows its place's NAD 27
+// figures and the new centre stays the place that was picked, whichever datum
+// the pick was given in: figures of one datum read as the other would move
+// the map tens of metres. Judged against published pairs, not our own grids.
+TEST_F(PosnTest, InNad27ItShowsAndRecentresOnThePublishedPlace)
+{
+    storedflags::Write(storedflags::kDatumNAD83, false);
+    const published::Pair& site = published::kPairs[1];
+    const published::Pair& picked = published::kPairs[0];
+    {
+        db::Database d(path);
+        d.Execute(QStringLiteral("UPDATE Information SET TLat = ?1, TLon = ?2"), site.at83.lat, -site.at83.lon);
+    }
+    Globals().gJobDBPath = path;
+    const double kDeg = 2e-6;   // about 0.2 m
+    for (const GeoPlace& pick : {GeoPlace::Nad83(picked.at83.lat, picked.at83.lon),
+                                 GeoPlace::Nad27(picked.at27.lat, picked.at27.lon)}) {
+        SCOPED_TRACE(pick.GetDatum() == Datum::NAD27 ? "picked in NAD 27" : "picked in NAD 83");
+        MapState().clickPoint = pick;
+        auto* w = new frmPosn;
+        w->Form_Load();
+        EXPECT_EQ(w->fraNew->title(), QStringLiteral("New Map Center NAD-27"));
+        EXPECT_NEAR(w->QVXLatLonM->LatDDeg(), picked.at27.lat, kDeg);
+        EXPECT_NEAR(w->QVXLatLonM->LonDDeg(), picked.at27.lon, kDeg);
+        EXPECT_NEAR(w->QVXLatLonJ->LatDDeg(), site.at27.lat, kDeg);
+        EXPECT_NEAR(w->QVXLatLonJ->LonDDeg(), site.at27.lon, kDeg);
+        EXPECT_EQ(w->NewCentre().Place().GetDatum(), Datum::NAD83);
+        EXPECT_NEAR(w->NewCentre().Lat(), picked.at83.lat, kDeg);
+        EXPECT_NEAR(w->NewCentre().Lon(), picked.at83.lon, kDeg);
+        w->close();
+    }
+    storedflags::Write(storedflags::kDatumNAD83, true);
 }
 
 TEST_F(PosnTest, WithoutAJobTheButtonsStayDisabled)
