@@ -45,8 +45,8 @@ BuildOutcome NewFMCloseupData(db::Database& job)
         proposed.intl_class_num = ClassStrToNum(View().JobIClass);
         FMBuildOptions o;
         o.table = QStringLiteral("TempCloseUpDisplay");
-        o.originLat = View().gCntrLat;
-        o.originLon = View().gCntrLon;
+        o.originLat = View().closeUpCentre.Lat();
+        o.originLon = View().closeUpCentre.Lon();
         o.classCStarRule = false;  // the close-up lists a class C station as C
         o.withFacType = false;
         BuildFMList(job, proposed, View(), detail::WhereClause(ModeFM), o, progress);
@@ -58,8 +58,8 @@ BuildOutcome NewAMCloseupData(db::Database& job)
     return Run("NewAMCloseupData", [&job](BuildProgress& progress) {
         AMBuildOptions o;
         o.table = QStringLiteral("TempCloseUpDisplay");
-        o.originLat = View().gCntrLat;
-        o.originLon = View().gCntrLon;
+        o.originLat = View().closeUpCentre.Lat();
+        o.originLon = View().closeUpCentre.Lon();
         o.closeUp = true;
         BuildAMList(job, View(), o, Current().gAMFilterFlags, progress);
     });
@@ -71,8 +71,8 @@ BuildOutcome NewTVCloseupData(db::Database& job)
         TVBuildOptions o;
         o.table = QStringLiteral("TempCloseUpDisplay");
         o.ownOrigin = true;
-        o.originLat = View().gCntrLat;
-        o.originLon = View().gCntrLon;
+        o.originLat = View().closeUpCentre.Lat();
+        o.originLon = View().closeUpCentre.Lon();
         BuildTVList(job, Current().gJobTVStation, View().JobChan, detail::WhereClause(ModeTV), progress, o);
     });
 }

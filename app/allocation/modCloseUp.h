@@ -1,7 +1,7 @@
 #pragma once
 // The close-up station list: the work table `TempCloseUpDisplay` of the open
 // job database, rebuilt at every repaint of the map's close-up window for the
-// close-up centre (View().gCntrLat, gCntrLon). In FM mode it holds the FM set
+// close-up centre (View().closeUpCentre). In FM mode it holds the FM set
 // of the job station list less fac_type, with every distance, bearing, offset
 // and clearance measured from the close-up centre while the separations still
 // come from the proposed FM station; in AM mode the AM set measured from the

@@ -42,6 +42,7 @@
 #include "app/allocation/StationRecords.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoPlace.h"
+#include "platform/tools/Nad83Place.h"
 
 #include <QString>
 #include <QVariant>
@@ -83,9 +84,8 @@ struct JobView {
     // items 0..10 of the second list (relations 0..3, hours 4..10).
     std::array<bool, 9> amStatus{};
     std::array<bool, 11> amAffected2{};
-    // Close-up centre (gCntrLat, gCntrLon), degrees.
-    double gCntrLat = 0;
-    double gCntrLon = 0;
+    // The close-up centre, kept in NAD 83 (the map's datum).
+    Nad83Place closeUpCentre;
 };
 
 // What the lists ask of the panel, the station table and the main window.

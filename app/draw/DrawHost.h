@@ -25,8 +25,8 @@ struct DrawHostHooks {
     // The map window's centre, a place with its datum (the map's NAD 83); empty
     // when no map window is loaded.
     std::function<std::optional<GeoPlace>()> mapCentre;
-    // The point of the last right-button press on the map (gPopupLat,
-    // gPopupLon); 0, 0 before the first press.
+    // The point of the last right-button press on the map, in the map's
+    // NAD 83; 0, 0 before the first press.
     std::function<std::pair<double, double>()> popupPoint;
     // The map's mouse mode (gMapMouseMode; 1 = label mode).
     std::function<int()> mapMouseMode;

@@ -82,6 +82,5 @@ void PublishMapState()
     v.jobCentre = gState.Centre();
     if (Globals().gProgramMode != ModeAM)
         v.JobChan = static_cast<std::int16_t>(JobChan());
-    v.gCntrLat = gState.gMouseDownLat;
-    v.gCntrLon = gState.gMouseDownLon;
+    v.closeUpCentre = gState.mouseDown;
 }

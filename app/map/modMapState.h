@@ -75,13 +75,14 @@ struct MapJobState {
     bool RDQre = false;            // an undo/redo move is being replayed
 
     // --- points picked on the job's map ------------------------------------------
-    double gMouseDownLat = 0, gMouseDownLon = 0;  // last press on the map (close-up centre)
-    double gMouseUpLat = 0, gMouseUpLon = 0;      // last measure or line release
-    double gPopupLat = 0, gPopupLon = 0;          // point of the last map pop-up
+    // Each is a place, kept in NAD 83 whatever datum it was given in.
+    Nad83Place mouseDown;   // last press on the map (close-up centre)
+    Nad83Place mouseUp;     // last measure or line release
+    Nad83Place popupAt;     // point of the last map pop-up
     // The point picked for recentring (right-click, one-click site); none
     // until picked, cleared when the recentre window closes. A real point
     // may lie on the equator or the prime meridian, so 0 is no marker.
-    std::optional<std::pair<double, double>> gClickPoint;   // lat, lon
+    std::optional<Nad83Place> clickPoint;
     // Show all FM stations: the open job's choice (an FM job reads it from
     // its panel or the settings as it loads); every job starts with it off.
     bool AllFM = false;

@@ -754,8 +754,8 @@ bool RepaintCloseUp(int mode, const std::shared_ptr<DrawSurface>& P, double W, d
         f.S = S;
         f.zoom = zoom;
         f.F = m.ScaleFudgeFactor / zoom;
-        f.cntrLat = modStationList::View().gCntrLat;
-        f.cntrLon = modStationList::View().gCntrLon;
+        f.cntrLat = modStationList::View().closeUpCentre.Lat();
+        f.cntrLon = modStationList::View().closeUpCentre.Lon();
         ReadLayerSwitches(f);
         line = 2;
         if (!m.gJobDB)

@@ -133,8 +133,8 @@ WhatIfContext WhatIfFromProgram()
     c.selectKey = popup.isEmpty() ? g.gCallingForm : popup;
     c.selectAppId = modPanelState::Panel().gSelAppID;
     // The map's pointer reads its NAD 83 figures.
-    if (const auto& click = MapState().gClickPoint)
-        c.click = GeoPlace::Nad83(click->first, click->second);
+    if (const auto& click = MapState().clickPoint)
+        c.click = click->Place();
     c.jobIClass = c.panelIClass = MapState().JobIClass;
     c.jobComments = MapState().JobComments;
     c.jobDbPath = g.gJobDBPath;
@@ -389,7 +389,7 @@ void InstallMapValueHooks()
             return std::nullopt;
         return MapState().Centre();
     };
-    DrawHost().popupPoint = [] { return std::pair<double, double>(MapState().gPopupLat, MapState().gPopupLon); };
+    DrawHost().popupPoint = [] { return std::pair<double, double>(MapState().popupAt.Lat(), MapState().popupAt.Lon()); };
     SetJobMapValuesProvider(LoadedJobMapValues);
     // What-If wrote stations into the job database: a fresh connection, the
     // list rebuilt and the job marked changed.

@@ -411,8 +411,7 @@ void frmDispJobMap::FirstLoadCommon(bool am)
         line = 15;
         // Until the map is first pressed the close-up is centred on the job,
         // not on the place a press on another job's map left.
-        m.gMouseDownLat = m.Centre().Lat();
-        m.gMouseDownLon = m.Centre().Lon();
+        m.mouseDown = m.Centre();
         PublishMapState();
         if (MapPanel().changeStationData)
             MapPanel().changeStationData();

@@ -139,9 +139,8 @@ void frmDispJobMap::Map1_MouseDown(int button, int shift, double x, double y)
                 mouseButtonDown = false;
                 return;
             }
-            m.gPopupLat = m.Pointer().Lat();
-            m.gPopupLon = m.Pointer().Lon();
-            m.gClickPoint = std::make_pair(m.Pointer().Lat(), m.Pointer().Lon());
+            m.popupAt = m.Pointer();
+            m.clickPoint = m.Pointer();
             m.gJobChannel = JobChan();
             m.gJobClass = m.JobClass;
             auto& caller = Globals().gCallingForm;
@@ -157,8 +156,7 @@ void frmDispJobMap::Map1_MouseDown(int button, int shift, double x, double y)
             caller = kept;
         }
         line = 6;
-        m.gMouseDownLat = m.Pointer().Lat();
-        m.gMouseDownLon = m.Pointer().Lon();
+        m.mouseDown = m.Pointer();
         PublishMapState();
         PressX = x;
         PressY = y;
@@ -336,13 +334,12 @@ void frmDispJobMap::Map1_MouseUp(int button, int, double x, double y)
             } else if (m.gMapMouseMode == MouseDraw) {
                 line = 4;
                 if (MapSetting("ArrowPoly", "Line") != QStringLiteral("Poly")) {
-                    m.gMouseUpLat = m.Pointer().Lat();
-                    m.gMouseUpLon = m.Pointer().Lon();
+                    m.mouseUp = m.Pointer();
                     if (auto a = modArrows::GetDefaultArrow()) {
-                        a->SetYStartLat(m.gMouseDownLat);
-                        a->SetXStartLon(m.gMouseDownLon);
-                        a->SetYEndLat(m.gMouseUpLat);
-                        a->SetXEndLon(m.gMouseUpLon);
+                        a->SetYStartLat(m.mouseDown.Lat());
+                        a->SetXStartLon(m.mouseDown.Lon());
+                        a->SetYEndLat(m.mouseUp.Lat());
+                        a->SetXEndLon(m.mouseUp.Lon());
                         a->SetKey(modArrows::NextJobKey());
                         if (!gUserLines())
                             gUserLines() = std::make_shared<ArrowCollection>();
@@ -389,7 +386,7 @@ void frmDispJobMap::MeasureProfile()
         if (ProfileTool* tool = ProfileTool::Shared()) {
             const auto& m = MapState();
             tool->SetDatum(storedflags::Read(storedflags::kDatumNAD83) ? Datum::NAD83 : Datum::NAD27);
-            tool->DrawProfile({m.gMouseDownLat, m.gMouseDownLon, -1.0f}, {m.gMouseUpLat, m.gMouseUpLon, -1.0f});
+            tool->DrawProfile({m.mouseDown.Lat(), m.mouseDown.Lon(), -1.0f}, {m.mouseUp.Lat(), m.mouseUp.Lon(), -1.0f});
         }
     } catch (...) {
         store.SaveSetting(app, section, key, kept);
@@ -401,8 +398,7 @@ void frmDispJobMap::MeasureProfile()
 void frmDispJobMap::MeasureRelease(double x, double y)
 {
     auto& m = MapState();
-    m.gMouseUpLat = m.Pointer().Lat();
-    m.gMouseUpLon = m.Pointer().Lon();
+    m.mouseUp = m.Pointer();
     double range = 0, bearing = 0;
     GeoCalc::OffsetToRangeBearing(y - PressY, -(x - PressX), range, bearing);
     const auto r = mapreadout::MeasureRelease(range, bearing, MeasureDragged, Globals().gBusy,
@@ -744,8 +740,7 @@ void frmDispJobMap::initCloseUpMap()
         // The magnified copy is only a stand-in: the close-up is drawn at
         // once at its own scale, around the same centre, in every mode.
         auto& ms = MapState();
-        ms.gMouseDownLat = ms.Centre().Lat();
-        ms.gMouseDownLon = ms.Centre().Lon();
+        ms.mouseDown = ms.Centre();
         PublishMapState();
         RepaintCloseupMap();
     } catch (...) {

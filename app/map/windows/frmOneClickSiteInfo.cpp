@@ -309,9 +309,8 @@ void frmOneClickSiteInfo::cmdMark_Click()
         const double lat = MapSettings::Number(kMap, QStringLiteral("lLastLat"), 0);
         const double lon = MapSettings::Number(kMap, QStringLiteral("lLastLon"), 0);
         // The site becomes the picked point the marker window places at.
-        MapState().gPopupLat = lat;
-        MapState().gPopupLon = lon;
-        MapState().gClickPoint = std::make_pair(lat, lon);
+        MapState().popupAt = GeoPlace::Nad83(lat, lon);
+        MapState().clickPoint = MapState().popupAt;
         if (SiteHooks().openMarkerAdd)
             SiteHooks().openMarkerAdd();
     } catch (...) {

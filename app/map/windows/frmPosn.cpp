@@ -51,19 +51,17 @@ std::optional<JobCentre> ReadJobCentre(const QString& jobDbPath, int mode)
     if (!st.Step())
         return std::nullopt;
     JobCentre c;
-    c.lat = st.GetValue(0).toDouble();
     // FM and TV jobs keep the longitude positive west, AM jobs east positive;
-    // the window works east positive like the map.
+    // the window works east positive like the map. A job's site is NAD 83.
     const double stored = st.GetValue(1).toDouble();
-    c.lon = mode == ModeAM ? stored : -stored;
+    c.site = GeoPlace::Nad83(st.GetValue(0).toDouble(), mode == ModeAM ? stored : -stored);
     c.scanRange_km = st.GetValue(2).toInt();
     return c;
 }
 
-std::pair<double, double> NewCentre(const std::optional<std::pair<double, double>>& picked, double mapLat,
-                                    double mapLon)
+Nad83Place NewCentre(const std::optional<Nad83Place>& picked, const GeoPlace& mapCentre)
 {
-    return picked ? *picked : std::make_pair(mapLat, mapLon);
+    return picked ? *picked : Nad83Place(mapCentre);
 }
 
 }  // namespace modRecenter
@@ -74,12 +72,6 @@ QPointer<frmPosn>& Loaded()
 {
     static QPointer<frmPosn> form;
     return form;
-}
-
-std::pair<double, double> To27(const std::pair<double, double>& p83)
-{
-    const GeoPlace p27 = GeoPlace::Nad83(p83.first, p83.second).ToNad27();
-    return {p27.Lat(), p27.Lon()};
 }
 
 }  // namespace
@@ -178,18 +170,19 @@ void frmPosn::UpdateFields()
         if (!job_)
             return;
         const MapStateData& m = MapState();
-        new83_ = modRecenter::NewCentre(m.gClickPoint, m.Centre().Lat(), m.Centre().Lon());
+        newCentre_ = modRecenter::NewCentre(m.clickPoint, m.Centre());
         tbxScanRange->setText(QString::number(job_->scanRange_km));
-        const std::pair<double, double> job83{job_->lat, job_->lon};
-        const auto jobShown = nad27_ ? To27(job83) : job83;
-        const auto newShown = nad27_ ? To27(new83_) : new83_;
-        QVXLatLonJ->setLatDDeg(jobShown.first);
-        QVXLatLonJ->setLonDDeg(jobShown.second);
-        QVXLatLonM->setLatDDeg(newShown.first);
-        QVXLatLonM->setLonDDeg(newShown.second);
+        // Each box shows its place in the window's datum.
+        const Datum shown = nad27_ ? Datum::NAD27 : Datum::NAD83;
+        const GeoPlace jobShown = job_->site.Place().InOrAsIs(shown);
+        const GeoPlace newShown = newCentre_.Place().InOrAsIs(shown);
+        QVXLatLonJ->setLatDDeg(jobShown.Lat());
+        QVXLatLonJ->setLonDDeg(jobShown.Lon());
+        QVXLatLonM->setLatDDeg(newShown.Lat());
+        QVXLatLonM->setLonDDeg(newShown.Lon());
         // The offset is that of the map's current centre, whatever is proposed.
-        tbxOffset->setText(
-            modRecenter::OffsetText(GeoCalc::Instance().Distance(job_->lat, job_->lon, m.Centre().Lat(), m.Centre().Lon())));
+        tbxOffset->setText(modRecenter::OffsetText(
+            GeoCalc::Instance().Distance(job_->site.Lat(), job_->site.Lon(), m.Centre().Lat(), m.Centre().Lon())));
         cmdRecenter->setEnabled(true);
         cmdJobCenter->setEnabled(true);
     } catch (...) {
@@ -207,10 +200,10 @@ void frmPosn::tbxOffset_Change()
     tbxOffset->setPalette(p);
 }
 
-void frmPosn::Recentre(double lat, double lon)
+void frmPosn::Recentre(const GeoPlace& place)
 {
     if (frmDispJobMap* map = frmDispJobMap::Instance())
-        map->RecenterMap(GeoPlace::Nad83(lat, lon));
+        map->RecenterMap(place);
     close();
 }
 
@@ -218,7 +211,7 @@ void frmPosn::cmdRecenter_Click()
 {
     try {
         if (job_)
-            Recentre(new83_.first, new83_.second);
+            Recentre(newCentre_);
     } catch (...) {
         Trap("cmdRecenter_Click");
     }
@@ -228,7 +221,7 @@ void frmPosn::cmdJobCenter_Click()
 {
     try {
         if (job_)
-            Recentre(job_->lat, job_->lon);
+            Recentre(job_->site);
     } catch (...) {
         Trap("cmdJobCenter_Click");
     }
@@ -242,7 +235,7 @@ void frmPosn::cmdExit_Click()
 void frmPosn::closeEvent(QCloseEvent* event)
 {
     // The picked point serves one recentring at most.
-    MapState().gClickPoint.reset();
+    MapState().clickPoint.reset();
     if (Loaded() == this)
         Loaded() = nullptr;
     QDialog::closeEvent(event);

@@ -3,11 +3,12 @@
 // centre when none was picked) or back to the job's site, and shows how far
 // the current centre lies from the site, coloured by distance.
 
+#include "platform/tools/Nad83Place.h"
+
 #include <QDialog>
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 
 class QGroupBox;
 class QLineEdit;
@@ -24,7 +25,7 @@ std::int32_t OffsetColour(const QString& shown);
 QString OffsetText(double km);
 
 struct JobCentre {
-    double lat = 0, lon = 0;   // NAD-83 degrees
+    Nad83Place site;
     int scanRange_km = 0;
 };
 // The first row of the job's Information table, east positive whatever the
@@ -33,8 +34,7 @@ std::optional<JobCentre> ReadJobCentre(const QString& jobDbPath, int mode);
 
 // The proposed centre: the picked point when there is one, else the map's
 // centre.
-std::pair<double, double> NewCentre(const std::optional<std::pair<double, double>>& picked, double mapLat,
-                                    double mapLon);
+Nad83Place NewCentre(const std::optional<Nad83Place>& picked, const GeoPlace& mapCentre);
 
 }  // namespace modRecenter
 
@@ -63,17 +63,17 @@ public:
     QPushButton* cmdJobCenter = nullptr;
 
     std::int32_t OffsetBackColour() const { return offsetColour_; }
-    // The new centre in NAD-83 (what "New Center" recentres on).
-    std::pair<double, double> NewCentre83() const { return new83_; }
+    // The new centre (what "New Center" recentres on).
+    const Nad83Place& NewCentre() const { return newCentre_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void Trap(const char* procedure);
-    void Recentre(double lat, double lon);
+    void Recentre(const GeoPlace& place);
     bool nad27_ = false;
     std::optional<modRecenter::JobCentre> job_;
-    std::pair<double, double> new83_{0, 0};
+    Nad83Place newCentre_;
     std::int32_t offsetColour_ = modRecenter::kWhite;
 };

@@ -34,8 +34,7 @@ TEST_F(CloseUpFMTest, MeasuresFromTheCentreWithTheProposedStationsSeparations)
 {
     const Point centre = Place(kCloseUpLat, kCloseUpLon, 150, 0);
     auto& v = modStationList::View();
-    v.gCntrLat = Stored(LatUnits(centre.lat));
-    v.gCntrLon = -Stored(LonUnits(centre.lon));
+    v.closeUpCentre = GeoPlace::Nad83(Stored(LatUnits(centre.lat)), -Stored(LonUnits(centre.lon)));
     int refreshed = 0;
     modStationList::Host host;
     host.refreshStationTable = [&] { ++refreshed; };
@@ -57,7 +56,8 @@ TEST_F(CloseUpFMTest, MeasuresFromTheCentreWithTheProposedStationsSeparations)
     EXPECT_EQ(co.at("clear_207").toInt(), 2);
     const auto& loc = rows.at("KLOC");
     const Point at = Place(kCloseUpLat, kCloseUpLon, 100, 270);
-    const double d = Fcc73208Km(v.gCntrLat, v.gCntrLon, Stored(LatUnits(at.lat)), -Stored(LonUnits(at.lon)));
+    const Nad83Place& c = v.closeUpCentre;
+    const double d = Fcc73208Km(c.Lat(), c.Lon(), Stored(LatUnits(at.lat)), -Stored(LonUnits(at.lon)));
     EXPECT_NEAR(loc.at("target_distance").toDouble(), d, 1e-6);
     EXPECT_GT(loc.at("target_bearing").toInt(), 180);  // south-west of the centre
     EXPECT_LT(loc.at("target_bearing").toInt(), 270);
@@ -70,8 +70,7 @@ TEST_F(CloseUpFMTest, WithTheCentreOnTheSiteItAgreesWithTheJobList)
 {
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
     auto& v = modStationList::View();
-    v.gCntrLat = modStationList::Current().gJobFMStation.site.Lat();
-    v.gCntrLon = modStationList::Current().gJobFMStation.site.Lon();
+    v.closeUpCentre = modStationList::Current().gJobFMStation.site.Nad83();
     ASSERT_EQ(modCloseUp::NewCloseupData(job), BuildOutcome::Complete);
     const auto list = Rows();
     const auto close = Rows(QStringLiteral("TempCloseUpDisplay"));
@@ -100,8 +99,7 @@ protected:
         v.jobCentre = GeoPlace::Nad83(35.0f, -90.0f);
         v.JobFreq = 1000;
         v.amStatus = {true, true, true, true, true, true, false, true, false};
-        v.gCntrLat = 35.5;
-        v.gCntrLon = -90.5;
+        v.closeUpCentre = GeoPlace::Nad83(35.5, -90.5);
         modStationList::ChangeStationData();
     }
     // One facility with one application and one system near the centre.

@@ -194,8 +194,7 @@ protected:
         EXPECT_NO_THROW(own = FindJobTVStation(job));
         EXPECT_NO_THROW(FindJobTVStationAtSite(job));
         const BuildOutcome list = modStationList::NewData(job);
-        View().gCntrLat = kSiteLat + 0.2;
-        View().gCntrLon = kSiteLon;
+        View().closeUpCentre = GeoPlace::Nad83(kSiteLat + 0.2, kSiteLon);
         const BuildOutcome closeUp = modCloseUp::NewTVCloseupData(job);
 
         QStringList said;
@@ -385,8 +384,7 @@ protected:
         const bool accepted = ValidJobFile(JobPath());
         job.Open(JobPath());
         const BuildOutcome list = modStationList::NewData(job);
-        View().gCntrLat = kSiteLat + 0.2;
-        View().gCntrLon = kSiteLon;
+        View().closeUpCentre = GeoPlace::Nad83(kSiteLat + 0.2, kSiteLon);
         const BuildOutcome closeUp = modCloseUp::NewFMCloseupData(job);
 
         QStringList said;
@@ -584,8 +582,7 @@ protected:
         EXPECT_NO_THROW(modAMJobDb::ValidAMJobFile(JobPath()));
         job.Open(JobPath());
         const BuildOutcome list = modStationList::NewData(job);
-        View().gCntrLat = kSiteLat + 0.2;
-        View().gCntrLon = kSiteLon;
+        View().closeUpCentre = GeoPlace::Nad83(kSiteLat + 0.2, kSiteLon);
         const BuildOutcome closeUp = modCloseUp::NewAMCloseupData(job);
 
         QStringList said;

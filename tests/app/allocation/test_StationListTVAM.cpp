@@ -198,8 +198,7 @@ TEST_F(TVListTest, TheCloseUpListIsMeasuredFromTheCloseUpCentre)
 {
     const Point centre = Place(kTVAMSiteLat, kTVAMSiteLon, 40, 300);
     auto& v = modStationList::View();
-    v.gCntrLat = centre.lat;
-    v.gCntrLon = centre.lon;
+    v.closeUpCentre = GeoPlace::Nad83(centre.lat, centre.lon);
     struct Case {
         const char* call;
         int channel;

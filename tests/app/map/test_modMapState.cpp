@@ -87,16 +87,14 @@ TEST_F(MapStateTest, PublishFeedsTheStationLists)
     m.SetCentre(GeoPlace::Nad83(40.5f, -74.25f));
     m.JobClass = "C3";
     m.loadedChannel = 250;
-    m.gMouseDownLat = 41.0;
-    m.gMouseDownLon = -73.0;
+    m.mouseDown = GeoPlace::Nad83(41.0, -73.0);
     PublishMapState();
     const auto& v = modStationList::View();
     EXPECT_EQ(v.JobName, "/tmp/job.tdb");
     EXPECT_EQ(v.jobCentre, GeoPlace::Nad83(40.5f, -74.25f));
     EXPECT_EQ(v.JobClass, "C3");
     EXPECT_EQ(v.JobChan, 250);
-    EXPECT_DOUBLE_EQ(v.gCntrLat, 41.0);
-    EXPECT_DOUBLE_EQ(v.gCntrLon, -73.0);
+    EXPECT_EQ(v.closeUpCentre.Place(), GeoPlace::Nad83(41.0, -73.0));
 }
 
 // The centre is held in the map's NAD 83 whatever datum it is given in: a NAD 27

@@ -1388,7 +1388,7 @@ void WindowCrawl::CrawlCommands(frmMain& w, int mode, bool byTitleBar, const QSt
         // on the map: one off the map's centre, so that what its New Center,
         // its Cancel and its Esc do with it shows in the map's centre.
         if (name == QLatin1String("mnuCenterHere"))
-            MapState().gClickPoint = std::make_pair(double(MapState().Centre().Lat()) + 0.071, double(MapState().Centre().Lon()) - 0.093);
+            MapState().clickPoint = GeoPlace::Nad83(MapState().Centre().Lat() + 0.071, MapState().Centre().Lon() - 0.093);
         // A job with changes, as the user has it while working.
         JobFiles().gJobChanged = true;
         const QString where = QStringLiteral("mode %1 %2").arg(mode).arg(name) +

@@ -216,10 +216,9 @@ TEST_F(RepaintWindow, TheTVCloseUpDrawsItsStationsAtTheCloseUpsOwnScale)
     modPanelState::Panel().gAnalysisFlags = 0;
     modPanelState::Panel().MapRange = 100;
     // Before any press the close-up is centred on the job.
-    EXPECT_EQ(modStationList::View().gCntrLat, MapState().Centre().Lat());
-    EXPECT_EQ(modStationList::View().gCntrLon, MapState().Centre().Lon());
+    EXPECT_EQ(modStationList::View().closeUpCentre.Place(), MapState().Centre());
     Press(-20, 10);   // 20 km east and 10 km north of the job centre
-    const double cLat = modStationList::View().gCntrLat, cLon = modStationList::View().gCntrLon;
+    const double cLat = modStationList::View().closeUpCentre.Lat(), cLon = modStationList::View().closeUpCentre.Lon();
     // 3.1 km east and 2.2 km north of the close-up centre: bearing about 55 degrees.
     const double east = 3.1, north = 2.2;
     const auto at = maptest::AtKm(cLat, cLon, -east, north);

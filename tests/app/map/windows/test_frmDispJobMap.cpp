@@ -352,10 +352,10 @@ TEST_F(MapWindow, MeasureReportsRangeAndBearing)
     EXPECT_EQ(SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Profile"),
                                                    QStringLiteral("Prf_Freq"), QStringLiteral("?")),
               QStringLiteral("600"));
-    EXPECT_DOUBLE_EQ(gProfileCall.a.Latitude, MapState().gMouseDownLat);
-    EXPECT_DOUBLE_EQ(gProfileCall.a.Longitude, MapState().gMouseDownLon);
-    EXPECT_DOUBLE_EQ(gProfileCall.b.Latitude, MapState().gMouseUpLat);
-    EXPECT_DOUBLE_EQ(gProfileCall.b.Longitude, MapState().gMouseUpLon);
+    EXPECT_DOUBLE_EQ(gProfileCall.a.Latitude, MapState().mouseDown.Lat());
+    EXPECT_DOUBLE_EQ(gProfileCall.a.Longitude, MapState().mouseDown.Lon());
+    EXPECT_DOUBLE_EQ(gProfileCall.b.Latitude, MapState().mouseUp.Lat());
+    EXPECT_DOUBLE_EQ(gProfileCall.b.Longitude, MapState().mouseUp.Lon());
     EXPECT_GT(gProfileCall.b.Latitude, gProfileCall.a.Latitude);     // north-east of the press
     EXPECT_GT(gProfileCall.b.Longitude, gProfileCall.a.Longitude);
     EXPECT_FLOAT_EQ(gProfileCall.a.Extra, -1.0f);

@@ -133,8 +133,7 @@ TEST_F(SiteWindowTest, ShowsStoresAndActsOnTheSite)
     Globals().gBusy = false;
     w->cmdMark_Click();
     EXPECT_EQ(markers, 1);
-    EXPECT_DOUBLE_EQ(MapState().gPopupLat, 30.5);
-    EXPECT_DOUBLE_EQ(MapState().gPopupLon, -84.25);
+    EXPECT_EQ(MapState().popupAt.Place(), GeoPlace::Nad83(30.5, -84.25));
     w->cmdSave_Click();
     QFile f(asked);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -2,11 +2,13 @@
 // explicit "no point" state, the job centre from the job database.
 #include "app/map/windows/frmPosn.h"
 
+#include "app/core/StoredFlags.h"
 #include "app/core/modGlobals.h"
 #include "app/map/modMapState.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/db/Database.h"
 #include "tests/app/map/MapTestSupport.h"
+#include "tests/testmain/PublishedPairs.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -35,8 +37,8 @@ TEST(Recenter, OffsetColourAndText)
 TEST(Recenter, PickedPointIsUsedWholeEvenOnTheEquator)
 {
     // A point at latitude 0 is a point, not "none": no mixing with the centre.
-    EXPECT_EQ(NewCentre(std::make_pair(0.0, 12.5), 35, -100), std::make_pair(0.0, 12.5));
-    EXPECT_EQ(NewCentre(std::nullopt, 35, -100), std::make_pair(35.0, -100.0));
+    EXPECT_EQ(NewCentre(GeoPlace::Nad83(0.0, 12.5), GeoPlace::Nad83(35, -100)).Place(), GeoPlace::Nad83(0.0, 12.5));
+    EXPECT_EQ(NewCentre(std::nullopt, GeoPlace::Nad83(35, -100)).Place(), GeoPlace::Nad83(35, -100));
 }
 
 class PosnTest : public maptest::MapTest {
@@ -51,13 +53,13 @@ protected:
         d.Execute(QStringLiteral("INSERT INTO Information VALUES (?1, ?2, ?3)"), 35.0, 100.0, 320);
         Globals().gProgramMode = ModeFM;
         MapState().SetCentre(GeoPlace::Nad83(35.0f, -99.5f));   // about 45.6 km east of the site
-        MapState().gClickPoint.reset();
+        MapState().clickPoint.reset();
     }
     void TearDown() override
     {
         Globals().gJobDBPath.clear();
         Globals().gProgramMode = ModeNone;
-        MapState().gClickPoint.reset();
+        MapState().clickPoint.reset();
         MapTest::TearDown();
     }
     QTemporaryDir dir;
@@ -67,18 +69,18 @@ protected:
 TEST_F(PosnTest, FillsFromTheJobAndClearsThePickOnClose)
 {
     Globals().gJobDBPath = path;
-    MapState().gClickPoint = std::make_pair(36.0, -101.0);
+    MapState().clickPoint = GeoPlace::Nad83(36.0, -101.0);
     auto* w = new frmPosn;
     w->Form_Load();
     EXPECT_EQ(w->fraNew->title(), QStringLiteral("New Map Center NAD-83"));
     EXPECT_EQ(w->tbxScanRange->text(), QStringLiteral("320"));
     EXPECT_EQ(w->tbxOffset->text().left(3), QStringLiteral("045"));
     EXPECT_EQ(w->OffsetBackColour(), kYellow);
-    EXPECT_EQ(w->NewCentre83(), std::make_pair(36.0, -101.0));
+    EXPECT_EQ(w->NewCentre().Place(), GeoPlace::Nad83(36.0, -101.0));
     EXPECT_NEAR(w->QVXLatLonJ->LatDDeg(), 35.0, 1e-9);
     EXPECT_TRUE(w->cmdRecenter->isEnabled());
     w->cmdExit_Click();
-    EXPECT_FALSE(MapState().gClickPoint.has_value());
+    EXPECT_FALSE(MapState().clickPoint.has_value());
     EXPECT_EQ(frmPosn::Instance(), nullptr);
 }
 
@@ -113,7 +115,7 @@ TEST_F(PosnTest, JobCentreKeepsItsHemisphere)
         MapState().SetCentre(GeoPlace::Nad83(static_cast<float>(c.mapLat), static_cast<float>(c.mapLon)));
         const auto centre = ReadJobCentre(path, c.mode);
         ASSERT_TRUE(centre.has_value());
-        EXPECT_NEAR(centre->lon, c.eastLon, 1e-9) << c.mode << " " << c.storedLon;
+        EXPECT_NEAR(centre->site.Lon(), c.eastLon, 1e-9) << c.mode << " " << c.storedLon;
         auto* w = new frmPosn;
         w->Form_Load();
         EXPECT_NEAR(w->QVXLatLonJ->LonDDeg(), c.eastLon, 1e-6) << c.mode << " " << c.storedLon;
@@ -121,6 +123,40 @@ TEST_F(PosnTest, JobCentreKeepsItsHemisphere)
         EXPECT_EQ(w->tbxOffset->text(), QString::fromLatin1(c.offset)) << c.mode << " " << c.storedLon;
         w->close();
     }
+}
+
+// With the windows set to show NAD 27, each box shows its place's NAD 27
+// figures and the new centre stays the place that was picked, whichever datum
+// the pick was given in: figures of one datum read as the other would move
+// the map tens of metres. Judged against published pairs, not our own grids.
+TEST_F(PosnTest, InNad27ItShowsAndRecentresOnThePublishedPlace)
+{
+    storedflags::Write(storedflags::kDatumNAD83, false);
+    const published::Pair& site = published::kPairs[1];
+    const published::Pair& picked = published::kPairs[0];
+    {
+        db::Database d(path);
+        d.Execute(QStringLiteral("UPDATE Information SET TLat = ?1, TLon = ?2"), site.at83.lat, -site.at83.lon);
+    }
+    Globals().gJobDBPath = path;
+    const double kDeg = 2e-6;   // about 0.2 m
+    for (const GeoPlace& pick : {GeoPlace::Nad83(picked.at83.lat, picked.at83.lon),
+                                 GeoPlace::Nad27(picked.at27.lat, picked.at27.lon)}) {
+        SCOPED_TRACE(pick.GetDatum() == Datum::NAD27 ? "picked in NAD 27" : "picked in NAD 83");
+        MapState().clickPoint = pick;
+        auto* w = new frmPosn;
+        w->Form_Load();
+        EXPECT_EQ(w->fraNew->title(), QStringLiteral("New Map Center NAD-27"));
+        EXPECT_NEAR(w->QVXLatLonM->LatDDeg(), picked.at27.lat, kDeg);
+        EXPECT_NEAR(w->QVXLatLonM->LonDDeg(), picked.at27.lon, kDeg);
+        EXPECT_NEAR(w->QVXLatLonJ->LatDDeg(), site.at27.lat, kDeg);
+        EXPECT_NEAR(w->QVXLatLonJ->LonDDeg(), site.at27.lon, kDeg);
+        EXPECT_EQ(w->NewCentre().Place().GetDatum(), Datum::NAD83);
+        EXPECT_NEAR(w->NewCentre().Lat(), picked.at83.lat, kDeg);
+        EXPECT_NEAR(w->NewCentre().Lon(), picked.at83.lon, kDeg);
+        w->close();
+    }
+    storedflags::Write(storedflags::kDatumNAD83, true);
 }
 
 TEST_F(PosnTest, WithoutAJobTheButtonsStayDisabled)

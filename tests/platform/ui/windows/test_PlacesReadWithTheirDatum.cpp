@@ -200,6 +200,11 @@ TEST(PlacesReadWithTheirDatum, ThePointerIsOnePlaceAndNoDatumIsANumber)
     };
     const Rule rules[] = {
         {R"(\bmouse(lat|lon)\b)", "hold the pointer as a GeoPlace (MapState().Pointer())"},
+        // The map's picked points and the recentre window's places: a place each.
+        {R"(\bg(MouseDown|MouseUp|Popup|Cntr)(Lat|Lon)\b)", "hold a picked point as a Nad83Place (MapState().mouseDown ...)"},
+        {R"(\bgClickPoint\b)", "hold the picked point as a std::optional<Nad83Place> (MapState().clickPoint)"},
+        {R"(\bnew83_\b|\bNewCentre83\b|\bjob_->(lat|lon)\b|\bJobCentre\s*\{\s*double\b)",
+         "hold the recentre window's places as Nad83Place"},
         {R"(\b(int|short|long|unsigned|bool|std::u?int\d+_t)\s+(datum|Datum|datum_)\b)", "hold a datum as a Datum"},
         {R"(\b[Ss]etDatum\s*\(\s*(int|short|long|unsigned|bool|std::u?int\d+_t)\b)", "take a datum as a Datum"},
     };
