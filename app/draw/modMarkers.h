@@ -3,6 +3,8 @@
 // positions in 1/14400 degree, ring radii in 1/100 km, and the one
 // duplicate test every window that adds a marker uses.
 
+#include "platform/tools/GeoPlace.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -48,7 +50,7 @@ bool CopyMarker(const MarkerRow& row, const QString& toDbPath);
 
 // What the marker windows read of the job and the map above them.
 struct MarkerHooks {
-    std::function<std::optional<std::pair<double, double>>()> jobSite;   // oLat, oLon
+    std::function<std::optional<GeoPlace>()> jobSite;   // the open job's site
     std::function<void()> reloadMarkers;                                 // LoadMapArray
 };
 MarkerHooks& Hooks();

@@ -13,6 +13,7 @@
 
 #include "app/jobs/JobLock.h"
 #include "platform/tools/GeoPlace.h"
+#include "platform/tools/Nad83Place.h"
 
 #include <QString>
 #include <QStringList>
@@ -145,7 +146,7 @@ struct JobMapValues {
     int JobChan = 0;           // channel
     QString JobClass;
     QString JobIClass;
-    double oLat = 0, oLon = 0; // the job's origin, degrees (longitude east positive, as GeoCalc takes it)
+    Nad83Place site;           // the job's site, from which the offsets run
     GeoPlace centre;           // the map centre (NAD 83, as the map holds it)
 };
 // The map window's values; nullopt while no map window is loaded (the saves

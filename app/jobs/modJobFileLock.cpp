@@ -234,7 +234,7 @@ KeptValues KeptFields(const JobMapValues& v, int mode)
             f[QStringLiteral("TIClass")] = v.JobIClass.trimmed();
     }
     double north = 0, west = 0;
-    GeoCalc::Instance().LatLonToKm(v.oLat, v.oLon, v.centre.ToNad83().Lat(), v.centre.ToNad83().Lon(),
+    GeoCalc::Instance().LatLonToKm(v.site.Lat(), v.site.Lon(), v.centre.ToNad83().Lat(), v.centre.ToNad83().Lon(),
                                    north, west);
     f[QStringLiteral("OffSet")] = QString::number(north, 'f', 3) + QLatin1Char(',') + QString::number(west, 'f', 3);
     return f;

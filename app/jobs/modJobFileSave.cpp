@@ -257,7 +257,7 @@ bool UpdateInfoTable(const QString& path)
                     d.Execute(QStringLiteral("UPDATE information SET TIClass = ?1") + row, v->JobIClass);
             }
             double north = 0, west = 0;
-            GeoCalc::Instance().LatLonToKm(v->oLat, v->oLon, v->centre.ToNad83().Lat(),
+            GeoCalc::Instance().LatLonToKm(v->site.Lat(), v->site.Lon(), v->centre.ToNad83().Lat(),
                                            v->centre.ToNad83().Lon(), north, west);
             d.Execute(QStringLiteral("UPDATE information SET OffSetN = ?1, OffSetW = ?2") + row, north, west);
             t.Commit();

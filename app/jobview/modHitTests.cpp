@@ -202,10 +202,10 @@ void MouseNearStation(const GeoPlace& pointer)
         if (first && MapState().ShiftState == 1 && jobview::Map().snapTo &&
             mode != ModeTV) {
             const auto& st = modStationList::Current();
-            const double oLat = mode == ModeAM ? st.gJobAMStation.site.ToNad83().Lat() : st.gJobFMStation.site.Lat();
-            const double oLon = mode == ModeAM ? st.gJobAMStation.site.ToNad83().Lon() : st.gJobFMStation.site.Lon();
+            const GeoPlace site =
+                mode == ModeAM ? st.gJobAMStation.site.ToNad83() : st.gJobFMStation.site.Nad83().Place();
             double north = 0, west = 0;
-            GeoCalc::Instance().LatLonToKm(oLat, oLon, first->first, first->second, north, west);
+            GeoCalc::Instance().LatLonToKm(site.Lat(), site.Lon(), first->first, first->second, north, west);
             jobview::Map().snapTo(west, north);
         }
         jobview::SetMapTooltip(text);

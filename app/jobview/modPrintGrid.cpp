@@ -90,7 +90,7 @@ void PrintHeader(Target& t, const Header& h, int page, int lastPage)
             Out(t, line, true);
         }
         s.CurrentY = topY;
-        GeoPlace site = GeoPlace::Nad83(h.siteLat, h.siteLon);
+        GeoPlace site = h.site.Place();
         if (DatumNamed(datum) == Datum::NAD27)
             site = site.ToNad27();
         const double lat = site.Lat(), lon = site.Lon();

@@ -4,6 +4,8 @@
 // DrawSurface, so the printer and a PDF share the one renderer.
 #pragma once
 
+#include "platform/tools/Nad83Place.h"
+
 #include <QFont>
 #include <QString>
 #include <QVariant>
@@ -34,8 +36,7 @@ struct Header {
     QString ownerLine;
     QString jobFile;          // gJobFilePath
     QString masterDb;         // SourceMasterDB
-    double siteLat = 0;       // NAD-83, east positive
-    double siteLon = 0;
+    Nad83Place site;          // the job's site
     int channel = 0;
     int classNumber = -1;
     QString datum;            // "Map"/"gMapDatum"

@@ -126,12 +126,11 @@ void ApplyInformation(const JobInformation& info, int mode)
     m.JobComments = info.Comments;
     Settings().SaveSetting(App(), QStringLiteral("Contour"), QStringLiteral("Con_AntDescript"),
                            AntDescriptFor(m.SourceMasterDB));
-    m.oLat = m.Centre().Lat();
-    m.oLon = m.Centre().Lon();
+    m.SetSite(m.Centre());
     double range = 0, bearing = 0;
     GeoCalc::OffsetToRangeBearing(m.JobOffsetN, -m.JobOffsetW, range, bearing);
-    double lat = m.oLat, lon = m.oLon;
-    GeoCalc::Instance().DestinationPoint(m.oLat, m.oLon, lat, lon, range, bearing);
+    double lat = m.Site().Lat(), lon = m.Site().Lon();
+    GeoCalc::Instance().DestinationPoint(m.Site().Lat(), m.Site().Lon(), lat, lon, range, bearing);
     m.SetCentre(GeoPlace::Nad83(lat, lon));
     StartRecentreQueue(lat, lon);
 }

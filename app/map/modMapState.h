@@ -57,7 +57,11 @@ struct MapJobState {
     QString JobClass;          // FM class of the proposed station; TV: the service text
     QString JobIClass;         // FM international class
     float JobFreq = 0;         // AM job frequency, kHz
-    double oLat = 0, oLon = 0; // the job site (before the offsets), degrees
+    // The job's site (the centre before the offsets): the Information row's
+    // TLat/TLon, which the job files keep in NAD 83. Held as one place, so no
+    // reader takes its figures without their datum.
+    const GeoPlace& Site() const { return site_.Place(); }
+    void SetSite(const GeoPlace& place) { site_ = place; }
     double JobOffsetN = 0;     // km north from the site to the centre
     double JobOffsetW = 0;     // km west from the site to the centre
     // The channel read from the job at load; JobChan() answers with the
@@ -91,6 +95,7 @@ struct MapJobState {
     std::vector<clsLatLon> gGPSTrail;   // GPS trail points (new with each map window)
 
 private:
+    Nad83Place site_;
     Nad83Place centre_;
 };
 

@@ -227,7 +227,7 @@ void PrintUnderlayBar(DrawSurface& P, const TitleInputs& in, double barLeft, dou
 
 QString CoordinatesLine(const TitleInputs& in)
 {
-    GeoPlace site = GeoPlace::Nad83(in.siteLat, in.siteLon);
+    GeoPlace site = in.site.Place();
     if (DatumNamed(in.datum) == Datum::NAD27)
         site = site.ToNad27();
     return QStringLiteral("Lat: ") + LatDMS(site.Lat()) + QStringLiteral(" Lon: ") + LonDMS(site.Lon()) +
@@ -477,8 +477,7 @@ TitleInputs GatherTitleInputs(int mode)
     in.printScale = StoredWhole(QStringLiteral("Map"), QStringLiteral("gMapPrintScale"), 1000000);
     in.datum = PrintDatumOf(storedflags::ReadText(storedflags::kDatumNAD83));
     in.ccRange = m.CCRange;
-    in.siteLat = m.oLat;
-    in.siteLon = m.oLon;
+    in.site = m.Site();
     in.owner = g.ReportOwnerLine;
     in.programLine = g.AppTitle + QStringLiteral(" Version ") + g.gProgramVersion;
     in.jobFile = g.gJobFilePath;

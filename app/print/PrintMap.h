@@ -13,6 +13,8 @@
 #include "app/map/modDrawOrder.h"
 #include "app/map/modRepaint.h"
 
+#include "platform/tools/Nad83Place.h"
+
 #include <QString>
 
 #include <array>
@@ -86,7 +88,7 @@ struct TitleInputs {
     double printScale = 1'000'000;
     QString datum = QStringLiteral("NAD-83");
     bool ccRange = true;
-    double siteLat = 0, siteLon = 0;   // NAD-83, east positive
+    Nad83Place site;                   // the job's site
     QString owner, programLine, jobFile, masterDb, channelLine, rangeLine, comments, description;
     std::array<bool, 7> status{};
     std::array<bool, 8> relations{};

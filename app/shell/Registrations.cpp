@@ -375,8 +375,7 @@ std::optional<JobMapValues> LoadedJobMapValues()
     v.JobChan = JobChan();
     v.JobClass = m.JobClass;
     v.JobIClass = m.JobIClass;
-    v.oLat = m.oLat;
-    v.oLon = m.oLon;
+    v.site = m.Site();
     v.centre = m.Centre();
     return v;
 }

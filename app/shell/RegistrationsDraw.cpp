@@ -212,10 +212,10 @@ void InstallDrawHost()
 // The markers: the job's site, their reload, and those a text file brings.
 void InstallMarkerHooks()
 {
-    modMarkers::Hooks().jobSite = []() -> std::optional<std::pair<double, double>> {
+    modMarkers::Hooks().jobSite = []() -> std::optional<GeoPlace> {
         if (!MapState().gMapLoaded)
             return std::nullopt;
-        return std::make_pair(MapState().oLat, MapState().oLon);
+        return MapState().Site();
     };
     modMarkers::Hooks().reloadMarkers = [] {
         if (MapPanel().loadMapArray)

@@ -450,7 +450,7 @@ TEST_F(FirstTVJob, AWledJobIsCentredOnItsNad83Site)
     EXPECT_NEAR(WizardState().Centre.Lon(), -(71.0 + 44.0 / 60 + 13.0 * kSecond), 0.15 * kSecond);
     FinishWizard(*wizard, path("jobs/WLED.tvj"));
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
-    EXPECT_NEAR(MapState().oLat, 44.0 + 21.0 / 60 + 10.0 * kSecond, 0.15 * kSecond);
+    EXPECT_NEAR(MapState().Site().Lat(), 44.0 + 21.0 / 60 + 10.0 * kSecond, 0.15 * kSecond);
 
     const auto grid = stationgrid::GridOfMode(ModeTV);
     ASSERT_FALSE(grid.isNull());

@@ -35,6 +35,7 @@
 #include "app/allocation/modPanelState.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
@@ -57,6 +58,7 @@
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
+#include "platform/tools/Archiver.h"
 #include "platform/tools/GeoPlace.h"
 #include "platform/ui/DrawSurface.h"
 #include "tests/integration/ProgramFixture.h"
@@ -65,6 +67,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -685,6 +688,42 @@ TEST_F(MapCentreTypedInNad27, TheMapStandsAtTheTowersPublishedPlaceInEitherDatum
         info->close();
         Settle(100);
     }
+}
+
+// The job's site as the save writes it back: the Information row keeps the
+// tower's published NAD 83 place, and the offsets to the centre, run from the
+// site the map holds, stay nil. A site kept as the typed NAD 27 figures would
+// put the centre 32 m off it in the file.
+TEST_F(MapCentreTypedInNad27, TheSavedJobKeepsItsSiteAtTheTowersNad83Place)
+{
+    const published::Pair& tower = published::kPairs[1];
+    ASSERT_STREQ(tower.name, "WUFT tower");
+    const GeoPlace at83 = GeoPlace::Nad83(tower.at83.lat, tower.at83.lon);
+
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildWuftFmJob(*w));
+    EXPECT_EQ(MapState().Site().GetDatum(), Datum::NAD83);
+    EXPECT_LT(MetresApart(MapState().Site(), at83), 0.1);
+
+    w->menuItem(QStringLiteral("mnuFileSaveJob"))->trigger();
+    Settle(300);
+    ASSERT_FALSE(JobFiles().gJobChanged) << BoxTexts();
+    const QString unpacked = path(QStringLiteral("saved"));
+    ASSERT_TRUE(QDir().mkpath(unpacked));
+    QString database;
+    for (const QString& m : Archiver().Unpack(Globals().gJobFilePath, unpacked))
+        if (m.endsWith(QLatin1String(".tdb")))
+            database = m;
+    ASSERT_FALSE(database.isEmpty()) << "no job database in " << Globals().gJobFilePath.toStdString();
+    db::Database d(database, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT TLat, TLon, OffSetN, OffSetW FROM Information LIMIT 1"));
+    ASSERT_TRUE(st.Step());
+    // An FM job keeps its longitude positive west.
+    const GeoPlace kept = GeoPlace::Nad83(st.GetDouble(0), -st.GetDouble(1));
+    EXPECT_LT(MetresApart(kept, at83), 0.1) << "kept at " << kept.Lat() << " " << kept.Lon();
+    EXPECT_LT(std::fabs(st.GetDouble(2)), 0.001) << "km north";
+    EXPECT_LT(std::fabs(st.GetDouble(3)), 0.001) << "km west";
 }
 
 // The same NAD 27 centre typed for an AM job: a station added from the station table's pop-up

@@ -340,7 +340,7 @@ void frmDispTgt::cmdSaveAs_Click()
         {
             db::Database d(Globals().gJobDBPath, db::OpenMode::ReadWrite);
             double north = 0, west = 0;
-            GeoCalc::Instance().LocalOffsets(m.oLat, m.oLon, static_cast<double>(m.Centre().Lat()),
+            GeoCalc::Instance().LocalOffsets(m.Site().Lat(), m.Site().Lon(), static_cast<double>(m.Centre().Lat()),
                                              static_cast<double>(m.Centre().Lon()), north, west);
             if (service_ != Service::FM)
                 d.Execute(QStringLiteral("UPDATE information SET Comments = ?1, OffSetN = ?2, OffSetW = ?3 "

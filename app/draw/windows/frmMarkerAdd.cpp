@@ -130,7 +130,7 @@ std::pair<double, double> frmMarkerAdd::PlacementPoint() const
     } else if (placement_ == QLatin1String("MarkerAtJobCenter")) {
         const auto& h = modMarkers::Hooks();
         if (const auto s = h.jobSite ? h.jobSite() : std::nullopt)
-            p = *s;
+            p = {s->ToNad83().Lat(), s->ToNad83().Lon()};
     } else if (DrawHost().popupPoint) {
         p = DrawHost().popupPoint();
     }

@@ -108,8 +108,7 @@ void FirstLoadWithoutMap(int mode)
                 auto& m = MapState();
                 m.JobName = Globals().gJobDBPath;
                 m.SetCentre(GeoPlace::Nad83(st.GetDouble(QStringLiteral("TLat")), st.GetDouble(QStringLiteral("TLon"))));
-                m.oLat = m.Centre().Lat();
-                m.oLon = m.Centre().Lon();
+                m.SetSite(m.Centre());
                 // The job's information row holds its centre in NAD 83.
                 v.jobCentre = m.Centre();
                 step = 5;

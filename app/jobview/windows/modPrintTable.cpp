@@ -47,8 +47,7 @@ bool PrintGrid(Target& t, bool landscape, const QString& description)
         h.jobFile = Globals().gJobFilePath;
         h.masterDb = MapState().SourceMasterDB;
         h.comments = MapState().JobComments;
-        h.siteLat = fm.site.Lat();
-        h.siteLon = fm.site.Lon();
+        h.site = fm.site.Nad83();
         h.channel = fm.station_channel;
         h.classNumber = fm.station_class_num;
         h.datum = storedflags::ReadText(storedflags::kDatumNAD83);
@@ -72,8 +71,7 @@ bool PrintGrid(Target& t, bool landscape, const QString& description)
         if (mode == ModeTV || mode == ModeAM) {
             const auto& m = MapState();
             h.ownLines = true;
-            h.siteLat = m.oLat;
-            h.siteLon = m.oLon;
+            h.site = m.Site();
             h.channelLine = mode == ModeAM ? QStringLiteral("Frequency: ") + QString::number(m.JobFreq) +
                                                  QStringLiteral(" Class: ") + m.JobClass
                                            : QStringLiteral("Channel: ") + QString::number(JobChan()) +

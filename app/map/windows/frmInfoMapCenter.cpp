@@ -196,7 +196,7 @@ void frmInfoMapCenter::SetVals()
             lblHAT->setText(ElevationText(-9999));
         }
         line = 6;
-        lblDist->setText(QString::number(GeoCalc::Instance().Distance(m.oLat, m.oLon, lat, lon), 'f', 1));
+        lblDist->setText(QString::number(GeoCalc::Instance().Distance(m.Site().ToNad83().Lat(), m.Site().ToNad83().Lon(), lat, lon), 'f', 1));
         line = 7;
         lblAMSL->setText(ElevationText(modPropagation::GetAMSL(lat, lon, static_cast<std::int16_t>(code))));
         line = 8;

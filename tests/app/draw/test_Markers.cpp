@@ -114,7 +114,7 @@ TEST_F(MarkerTest, Nad27IsShownAndNad83Stored)
 {
     SettingsStore::instance().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
                                           QStringLiteral("NAD-27"));
-    Hooks().jobSite = [] { return std::optional<std::pair<double, double>>({38.9, -77.0}); };
+    Hooks().jobSite = [] { return std::optional<GeoPlace>(GeoPlace::Nad83(38.9, -77.0)); };
     double lon27 = 0, lat27 = 0;
     ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -77.0, 38.9, lon27, lat27));
     EXPECT_GT(std::abs(lat27 - 38.9) + std::abs(lon27 + 77.0), 1e-5);   // the grids moved it

@@ -438,8 +438,7 @@ TEST_F(JobFileTest, EveryValueTheJobFileKeepsCountsAsAnUnsavedChange)
         l.JobChan = 250;
         l.JobClass = "A";
         l.JobIClass = "A";
-        l.oLat = 40.5;
-        l.oLon = -75.25;
+        l.site = GeoPlace::Nad83(40.5, -75.25);
         l.centre = GeoPlace::Nad83(40.5f, -75.25f);
         return l;
     }();

@@ -74,8 +74,7 @@ TEST_F(ListAndPrintTest, TwelveRowsAtFiveAPagePrintThreePages)
     for (int i = 0; i < 12; ++i)
         g.rows.push_back({QStringLiteral("K%1").arg(i), QStringLiteral("x"), 3.14159 + i});
     printgrid::Header h;
-    h.siteLat = 28.5;
-    h.siteLon = -81.25;
+    h.site = GeoPlace::Nad83(28.5, -81.25);
     h.datum = QStringLiteral("NAD-83");
     h.channel = 221;
     h.showLI = h.showCP = true;

@@ -96,10 +96,10 @@ TEST_F(MapJob, OffsetsMoveTheCentreAndStartTheHistory)
         Load(MakeJob("db.fmd", c.offN, c.offW), ModeFM);
         const auto& m = MapState();
         // The site: TLon stored positive west becomes east negative.
-        EXPECT_DOUBLE_EQ(m.oLat, 40.0);
-        EXPECT_DOUBLE_EQ(m.oLon, -75.0);
+        EXPECT_DOUBLE_EQ(m.Site().Lat(), 40.0);
+        EXPECT_DOUBLE_EQ(m.Site().Lon(), -75.0);
         double north = 0, west = 0;
-        GeoCalc::Instance().LatLonToKm(m.oLat, m.oLon, m.RDQs[0].Lat, m.RDQs[0].Lon, north, west);
+        GeoCalc::Instance().LatLonToKm(m.Site().Lat(), m.Site().Lon(), m.RDQs[0].Lat, m.RDQs[0].Lon, north, west);
         EXPECT_NEAR(north, c.north, 1e-6);
         EXPECT_NEAR(-west, c.east, 1e-6);
         EXPECT_FLOAT_EQ(m.Centre().Lat(), static_cast<float>(m.RDQs[0].Lat));
@@ -120,7 +120,7 @@ TEST_F(MapJob, SiteLongitudeByMode)
     };
     for (const Case& c : {Case{ModeFM, -75.0}, Case{ModeTV, -75.0}, Case{ModeAM, 75.0}}) {
         Load(path, c.mode);
-        EXPECT_DOUBLE_EQ(MapState().oLon, c.lon) << c.mode;
+        EXPECT_DOUBLE_EQ(MapState().Site().Lon(), c.lon) << c.mode;
         EXPECT_FLOAT_EQ(MapState().Centre().Lon(), static_cast<float>(c.lon)) << c.mode;
     }
 }

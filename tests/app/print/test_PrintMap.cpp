@@ -85,8 +85,7 @@ protected:
         SettingsStore::instance().SaveSetting(Globals().AppTitle, QStringLiteral("Map"),
                                               QStringLiteral("gMapPrintScale"), QStringLiteral("1000000"));
         auto& m = MapState();
-        m.oLat = -33.5;
-        m.oLon = -87.2;
+        m.SetSite(GeoPlace::Nad83(-33.5, -87.2));
         m.SetCentre(GeoPlace::Nad83(40.0f, -90.0f));
         m.ScaleFudgeFactor = 0.25;
         modMapping::gDrawOrder().fill(modMapping::mlEmpty);

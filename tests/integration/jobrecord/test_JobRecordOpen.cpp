@@ -222,12 +222,12 @@ void ExpectTheJobItsFileHolds(const WalkedService& s, const std::vector<QVariant
     ASSERT_TRUE(lat && lon && channel && north && west && scan) << "opened on a record that does not read";
     EXPECT_TRUE(*scan >= 1 && *scan <= 32767) << *scan;
     const auto& m = MapState();
-    EXPECT_DOUBLE_EQ(m.oLat, *lat);
-    EXPECT_DOUBLE_EQ(m.oLon, s.westPositive ? -*lon : *lon);
-    ASSERT_TRUE(std::fabs(m.oLat) <= 90 && std::fabs(m.oLon) <= 180) << "the site " << m.oLat << " " << m.oLon;
+    EXPECT_DOUBLE_EQ(m.Site().Lat(), *lat);
+    EXPECT_DOUBLE_EQ(m.Site().Lon(), s.westPositive ? -*lon : *lon);
+    ASSERT_TRUE(std::fabs(m.Site().Lat()) <= 90 && std::fabs(m.Site().Lon()) <= 180) << "the site " << m.Site().Lat() << " " << m.Site().Lon();
     ASSERT_TRUE(std::fabs(m.Centre().Lat()) <= 90 && std::fabs(m.Centre().Lon()) <= 180) << "the centre " << m.Centre().Lat() << " " << m.Centre().Lon();
     const double offset = std::hypot(*north, *west);
-    EXPECT_NEAR(Km(m.oLat, m.oLon, m.Centre().Lat(), m.Centre().Lon()), offset, 0.01 * offset + 0.01) << *north << " " << *west;
+    EXPECT_NEAR(Km(m.Site().Lat(), m.Site().Lon(), m.Centre().Lat(), m.Centre().Lon()), offset, 0.01 * offset + 0.01) << *north << " " << *west;
     if (s.mode == ModeAM) {
         EXPECT_FLOAT_EQ(m.JobFreq, static_cast<float>(*channel));
     }
@@ -472,8 +472,8 @@ TEST_F(JobRecordOpen, ABadScanRangeOrCentreOffsetCostsTheSettingAndAnEmptySiteTh
             << said.toStdString();
         EXPECT_NE(ErrorLog().find(named.toStdString()), std::string::npos);
         EXPECT_NE(ErrorLog().find(centred.toStdString()), std::string::npos);
-        EXPECT_DOUBLE_EQ(MapState().Centre().Lat(), MapState().oLat);
-        EXPECT_DOUBLE_EQ(MapState().Centre().Lon(), MapState().oLon);
+        EXPECT_DOUBLE_EQ(MapState().Centre().Lat(), MapState().Site().Lat());
+        EXPECT_DOUBLE_EQ(MapState().Centre().Lon(), MapState().Site().Lon());
         EXPECT_EQ(Globals().gProgramMode, j.mode);
         EXPECT_EQ(JobChan(), channel);
         EXPECT_EQ(StationRows(), rows);

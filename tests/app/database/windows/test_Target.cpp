@@ -32,8 +32,7 @@ protected:
         Globals().gJobDBPath = job;
         Globals().gJobFilePath = path("Alpha.fmj");
         auto& m = MapState();
-        m.oLat = 40.5f;
-        m.oLon = -75.25f;
+        m.SetSite(GeoPlace::Nad83(40.5f, -75.25f));
         m.SetCentre(GeoPlace::Nad83(40.5f, -75.25f));
     }
     void TearDown() override
@@ -168,8 +167,7 @@ TEST_F(TargetTest, AMJobShowsItsSiteEastPositive)
     Globals().gJobDBPath = job;
     Globals().gProgramMode = ModeAM;
     auto& m = MapState();
-    m.oLat = 41.0f;
-    m.oLon = -96.0f;
+    m.SetSite(GeoPlace::Nad83(41.0f, -96.0f));
     m.SetCentre(GeoPlace::Nad83(41.0f, -96.0f));
     TargetHosts().saveAsJob = [] { return false; };
     frmDispTgt* w = frmDispTgt::Load();
@@ -227,8 +225,7 @@ TEST_F(TargetTest, TVJobShowsItsOwnChannelAndSavesNoFMValues)
     Globals().gJobDBPath = job;
     Globals().gProgramMode = ModeTV;
     auto& m = MapState();
-    m.oLat = 44.352778f;
-    m.oLon = -71.7375f;
+    m.SetSite(GeoPlace::Nad83(44.352778f, -71.7375f));
     m.SetCentre(GeoPlace::Nad83(44.352778f, -71.7375f));
     TargetHosts().saveAsJob = [] { return true; };
     frmDispTgt* w = frmDispTgt::Load();

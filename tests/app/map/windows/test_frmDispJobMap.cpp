@@ -135,7 +135,7 @@ TEST_F(MapWindow, OpensAtTheOffsetCentreWithNothingToUndo)
     Open(10, 0);
     const auto& m = MapState();
     double north = 0, west = 0;
-    GeoCalc::Instance().LatLonToKm(m.oLat, m.oLon, m.Centre().Lat(), m.Centre().Lon(), north, west);
+    GeoCalc::Instance().LatLonToKm(m.Site().Lat(), m.Site().Lon(), m.Centre().Lat(), m.Centre().Lon(), north, west);
     EXPECT_NEAR(north, 10.0, 1e-3);
     EXPECT_NEAR(west, 0.0, 1e-3);
     EXPECT_TRUE(m.gMapLoaded);

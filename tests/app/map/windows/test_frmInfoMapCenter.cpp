@@ -55,8 +55,7 @@ protected:
 TEST_F(InfoWindowTest, PositionInTheMapDatumAndConductivityAtTheNad27Point)
 {
     MapState().SetCentre(GeoPlace::Nad83(35.0f, -100.0f));
-    MapState().oLat = 35.0;
-    MapState().oLon = -101.0;
+    MapState().SetSite(GeoPlace::Nad83(35.0, -101.0));
     double lat27 = 0, lon27 = 0;
     ASSERT_TRUE(nadcon::Nad83ToNad27(DatumShift::Instance(), -100.0, 35.0, lon27, lat27));
     double askedLat = 0, askedLon = 0;

@@ -177,14 +177,14 @@ TEST(PlacesReadWithTheirDatum, WhatIfTheWhiteGrayStudyAndTheLPFMGridHoldTheirPla
 TEST(PlacesReadWithTheirDatum, TheMapCentreIsHeldAsOnePlaceNotAsBareFigures)
 {
     const QString root = QStringLiteral(ORBALYX_SOURCE_DIR "/");
-    static const QRegularExpression bare(QStringLiteral(R"(\bjob(lat|lon)\b)"));
+    static const QRegularExpression bare(QStringLiteral(R"(\b(job(lat|lon)|oLat|oLon)\b)"));
     const QStringList sources = ProgramSources(root);
     ASSERT_GT(sources.size(), 500) << "the sources were not read from " ORBALYX_SOURCE_DIR;
     QStringList found;
     for (const QString& relative : sources)
         for (const QString& line : CodeLinesMatching(root + relative, bare))
             found << relative + QStringLiteral(": ") + line;
-    EXPECT_TRUE(found.isEmpty()) << "hold the map centre as a GeoPlace (MapState().Centre()):\n"
+    EXPECT_TRUE(found.isEmpty()) << "hold the map centre and the job's site as places (MapState().Centre(), Site()):\n"
                                  << found.join(QLatin1Char('\n')).toStdString();
 }
 
