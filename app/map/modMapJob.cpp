@@ -103,7 +103,7 @@ void ApplyInformation(const JobInformation& info, int mode)
 {
     auto& m = MapState();
     m.SourceMasterDB = SourceMasterDBOf(info.Source);
-    m.SetCentre(GeoPlace::Nad83(info.TLat, info.TLon));
+    PlaceJob(info);
     if (mode == ModeFM) {
         m.loadedChannel = info.TChan;
         if (MapPanel().setFMChannel)
@@ -121,18 +121,23 @@ void ApplyInformation(const JobInformation& info, int mode)
     } else if (mode == ModeAM) {
         m.JobFreq = info.TFreq;
     }
-    m.JobOffsetN = info.OffSetN;
-    m.JobOffsetW = info.OffSetW;
     m.JobComments = info.Comments;
     Settings().SaveSetting(App(), QStringLiteral("Contour"), QStringLiteral("Con_AntDescript"),
                            AntDescriptFor(m.SourceMasterDB));
-    m.SetSite(m.Centre());
+    StartRecentreQueue(m.Centre().Lat(), m.Centre().Lon());
+}
+
+void PlaceJob(const JobInformation& info)
+{
+    auto& m = MapState();
+    m.SetSite(GeoPlace::Nad83(info.TLat, info.TLon));
+    m.JobOffsetN = info.OffSetN;
+    m.JobOffsetW = info.OffSetW;
     double range = 0, bearing = 0;
     GeoCalc::OffsetToRangeBearing(m.JobOffsetN, -m.JobOffsetW, range, bearing);
     double lat = m.Site().Lat(), lon = m.Site().Lon();
     GeoCalc::Instance().DestinationPoint(m.Site().Lat(), m.Site().Lon(), lat, lon, range, bearing);
     m.SetCentre(GeoPlace::Nad83(lat, lon));
-    StartRecentreQueue(lat, lon);
 }
 
 QString RangeCapFor(int mode)

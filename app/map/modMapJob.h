@@ -46,6 +46,9 @@ QString AntDescriptFor(const QString& sourceMasterDB);
 // offsets, the centre moved by the offsets, the recentre history started at
 // it, channel/class/frequency, comments, and "Contour"/"Con_AntDescript".
 void ApplyInformation(const JobInformation& info, int mode);
+// The site, the offsets and the centre the offsets move it to, alone: what a
+// job's windows need of its place whether or not a map shows it.
+void PlaceJob(const JobInformation& info);
 
 // The tail of the panel's range caption for a mode.
 QString RangeCapFor(int mode);

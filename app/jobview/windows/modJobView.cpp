@@ -10,6 +10,7 @@
 #include "app/jobview/windows/ChannelControls.h"
 #include "app/jobview/windows/FrmDispGridOnly.h"
 #include "app/jobview/MapLink.h"
+#include "app/map/modMapJob.h"
 #include "app/map/modMapState.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobview/windows/modStationGrid.h"
@@ -101,34 +102,32 @@ void FirstLoadWithoutMap(int mode)
         auto& v = modStationList::View();
         frmDispJobControl* panel = frmDispJobControl::Instance();
         {
+            // The one reader of the job's record and the one placing of its site and centre, as the map's
+            // load: FM and TV keep the longitude positive west, and the centre lies at the offsets.
             db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
-            db::Statement st = job.Prepare(QStringLiteral("SELECT * FROM information;"));
-            if (st.Step()) {
-                step = 4;
-                auto& m = MapState();
-                m.JobName = Globals().gJobDBPath;
-                m.SetCentre(GeoPlace::Nad83(st.GetDouble(QStringLiteral("TLat")), st.GetDouble(QStringLiteral("TLon"))));
-                m.SetSite(m.Centre());
-                // The job's information row holds its centre in NAD 83.
-                v.jobCentre = m.Centre();
-                step = 5;
-                if (mode == ModeFM) {
-                    v.JobChan = static_cast<std::int16_t>(st.GetInt(QStringLiteral("TChan")));
-                    MapState().loadedChannel = v.JobChan;
-                    if (st.FindColumn(QStringLiteral("TClass")) >= 0)
-                        MapState().JobClass = v.JobClass = st.GetText(QStringLiteral("TClass")).trimmed();
-                    if (st.FindColumn(QStringLiteral("TIClass")) >= 0)
-                        MapState().JobIClass = v.JobIClass = st.GetText(QStringLiteral("TIClass")).trimmed();
-                    if (panel)
-                        panel->SetFMStation(v.JobChan, v.JobClass, v.JobIClass);
-                } else if (mode == ModeTV) {
-                    v.JobChan = static_cast<std::int16_t>(st.GetInt(QStringLiteral("TChan")));
-                    MapState().loadedChannel = v.JobChan;
-                    if (panel)
-                        panel->SetTVChannel(v.JobChan);
-                } else if (st.FindColumn(QStringLiteral("TFreq")) >= 0) {
-                    MapState().JobFreq = v.JobFreq = static_cast<float>(st.GetDouble(QStringLiteral("TFreq")));
-                }
+            const mapjob::JobInformation info = mapjob::ReadInformation(job, mode);
+            step = 4;
+            auto& m = MapState();
+            m.JobName = Globals().gJobDBPath;
+            mapjob::PlaceJob(info);
+            v.jobCentre = m.Centre();
+            step = 5;
+            if (mode == ModeFM) {
+                v.JobChan = static_cast<std::int16_t>(info.TChan);
+                m.loadedChannel = v.JobChan;
+                if (info.TClass)
+                    m.JobClass = v.JobClass = info.TClass->trimmed();
+                if (info.TIClass)
+                    m.JobIClass = v.JobIClass = info.TIClass->trimmed();
+                if (panel)
+                    panel->SetFMStation(v.JobChan, v.JobClass, v.JobIClass);
+            } else if (mode == ModeTV) {
+                v.JobChan = static_cast<std::int16_t>(info.TChan);
+                m.loadedChannel = v.JobChan;
+                if (panel)
+                    panel->SetTVChannel(v.JobChan);
+            } else {
+                m.JobFreq = v.JobFreq = info.TFreq;
             }
         }
         step = 13;

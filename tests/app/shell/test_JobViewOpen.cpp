@@ -23,6 +23,7 @@
 #include "app/jobview/modRedraw.h"
 #include "app/jobview/windows/frmDispJobControl.h"
 #include "app/jobview/windows/modStationGrid.h"
+#include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/db/Database.h"
@@ -86,7 +87,7 @@ protected:
         {
             db::Database d(db, db::OpenMode::ReadWrite);
             d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
-                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, -75.25, 'A', 'A', 0, 0, "
+                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, 75.25, 'A', 'A', 0, 0, "
                    "100, '{00000000-0000-0000-0000-000000000000}')");
             d.Exec("INSERT INTO party (party_id, party_name) VALUES (1, 'Owner')");
             d.Exec("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, border_code, fm_dom_status, "
@@ -127,7 +128,11 @@ TEST_F(JobViewOpenTest, OpeningAJobShowsItsPanelAndStationTableAndBuildsTheList)
     EXPECT_TRUE(table->windowTitle().startsWith(QStringLiteral("Station Table - Alpha")));
     EXPECT_TRUE(modStationList::Current().NewDataCurrent);
     EXPECT_EQ(modStationList::View().JobChan, 250);
-    // The co-channel station 1.1 km away is in the list and in the table.
+    // Without a map window the panel reads the job as the map would: an FM job keeps its
+    // longitude positive west.
+    EXPECT_NEAR(MapState().Site().Lon(), -75.25, 1e-9);
+    EXPECT_NEAR(MapState().Centre().Lat(), 40.5, 1e-9);
+    // The co-channel station 2.8 km away is in the list and in the table.
     EXPECT_EQ(modPanelState::Panel().TotalRec, 1);
     EXPECT_EQ(table->Adodc1->value(0, QStringLiteral("Callsign")).toString().trimmed(), QStringLiteral("WAAA"));
 
