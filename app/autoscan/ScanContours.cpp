@@ -31,8 +31,7 @@ ScanContours ProgramContours()
     };
     c.reach = [](LINEAffectedStation_Type& a, const QString& jobDbPath) {
         ContourLineStation_Type s;
-        s.StaLat = a.site.Lat();
-        s.StaLon = a.site.Lon();
+        s.StaSite = a.site;
         s.StaKey = a.application_id;
         s.StaChan = a.station_channel;
         s.StaClass = a.station_class;

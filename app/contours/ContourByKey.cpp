@@ -549,7 +549,7 @@ bool Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
             // neither has it.
             auto terrainRun = [&] {
                 FMContourInfo probe;
-                probe.Site = GeoPlace::Nad83(s.StaLat, s.StaLon);
+                probe.Site = s.StaSite;
                 probe.Tres = 3;
                 float t = HaatRun(probe);
                 if (t < -999) {
@@ -646,9 +646,9 @@ void LINEGetContourInfoForAutoscan(ContourLineStation_Type& s, const QString& db
     try {
         const ContourTerrain& t = ContourEngine().terrain;
         const float bearing = static_cast<float>(s.BearingToSite);
-        float avg = t.calcOneRadial ? t.calcOneRadial(s.StaLat, s.StaLon, bearing, 3) : -9999.0f;
+        float avg = t.calcOneRadial ? t.calcOneRadial(s.StaSite.Lat(), s.StaSite.Lon(), bearing, 3) : -9999.0f;
         if (avg < -999)
-            avg = t.calcOneRadial ? t.calcOneRadial(s.StaLat, s.StaLon, bearing, 1) : -9999.0f;
+            avg = t.calcOneRadial ? t.calcOneRadial(s.StaSite.Lat(), s.StaSite.Lon(), bearing, 1) : -9999.0f;
         if (avg < -999)
             avg = 0;
         s.HAATToSite = s.StaAMSL - avg;

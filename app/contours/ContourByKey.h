@@ -9,6 +9,7 @@
 
 #include "app/contours/FMContourInfo.h"
 #include "platform/tools/GeoPlace.h"
+#include "platform/tools/Nad83Place.h"
 
 #include <QString>
 
@@ -38,7 +39,7 @@ bool GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, Da
 // One station of a channel search: how far its contours reach toward the
 // proposed site, along that one bearing.
 struct ContourLineStation_Type {
-    double StaLat = 0, StaLon = 0;     // degrees, west negative
+    Nad83Place StaSite;                // the station's site
     std::int32_t StaKey = 0;
     std::int16_t StaChan = 0;
     std::int16_t StaClass = 0;         // FM class number

@@ -195,8 +195,7 @@ TEST_F(StationRuleTest, TheSearchTakesClassMaximumsOnTheTerrainOfItsRadial)
         codesRun.clear();
         ContourLineStation_Type s;
         s.StaKey = r.key;
-        s.StaLat = 40.8;
-        s.StaLon = -96.7;
+        s.StaSite = GeoPlace::Nad83(40.8, -96.7);
         s.StaChan = 250;
         s.StaClass = ClassStrToNum(QStringLiteral("A"));
         s.BearingToSite = 37.5;

@@ -106,7 +106,7 @@ TEST(PlacesReadWithTheirDatum, NoWindowReadsTheBareFiguresOfAPlaceControl)
 }
 
 // The contour records (FM, TV, AM and the one a contour file is imported as), the FM list's
-// station and AutoScan's affected stations hold their site as one place with its datum; bare
+// station, AutoScan's affected stations and the channel search's contour-reach station hold their site as one place with its datum; bare
 // figures beside it would let a site be written unshifted, or shifted by hand. The
 // declarations are read from the headers, comments left out.
 TEST(PlacesReadWithTheirDatum, TheRecordsHoldTheirSiteAsAPlaceNotAsFigures)
@@ -124,6 +124,7 @@ TEST(PlacesReadWithTheirDatum, TheRecordsHoldTheirSiteAsAPlaceNotAsFigures)
         {"app/contours/ContourImport.h", "struct ImportedContour {", "Nad83Place Site;"},
         {"app/autoscan/ShortStations.h", "struct AffectedStation_Type {", "Nad83Place site;"},
         {"app/autoscan/ShortStations.h", "struct LINEAffectedStation_Type {", "Nad83Place site;"},
+        {"app/contours/ContourByKey.h", "struct ContourLineStation_Type {", "Nad83Place StaSite;"},
     };
     static const QRegularExpression figure(
         QStringLiteral(R"(\b(double|float)\s+(Lat|Lon|lat|lon|lat27|lon27|Lat27|Lon27|lat83|lon83)\b)"));
