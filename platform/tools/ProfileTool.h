@@ -3,9 +3,8 @@
 // calculator hands it two points; the program that owns a profile window
 // installs a factory at start-up. Until one is installed there is none.
 //
-// The points handed over are NAD-83 (the map keeps its positions so, and the
-// calculator converts NAD-27 entries before it draws); the datum setting only
-// says in which datum the window shows coordinates.
+// The ends are handed over as places of either datum (the profile is drawn in
+// NAD 83); the datum setting only says in which datum the window shows them.
 
 #include "platform/tools/GeoPlace.h"
 
@@ -18,19 +17,11 @@ class QPagedPaintDevice;
 
 class ProfileTool {
 public:
-    // A point of the tool library: degrees, north and east positive; the third
-    // field is the caller's (the calculator passes -1).
-    struct Point {
-        double Latitude = 0;
-        double Longitude = 0;
-        float Extra = -1.0f;
-    };
-
     virtual ~ProfileTool() = default;
     virtual void SetShowOptionsButton(bool visible) = 0;
     // The datum the window shows the points in (they are handed over in NAD 83).
     virtual void SetDatum(Datum datum) = 0;
-    virtual void DrawProfile(const Point& a, const Point& b) = 0;
+    virtual void DrawProfile(const GeoPlace& a, const GeoPlace& b) = 0;
     virtual void ShowOptions() = 0;
     virtual void Close() = 0;
 

@@ -386,7 +386,7 @@ void frmDispJobMap::MeasureProfile()
         if (ProfileTool* tool = ProfileTool::Shared()) {
             const auto& m = MapState();
             tool->SetDatum(storedflags::Read(storedflags::kDatumNAD83) ? Datum::NAD83 : Datum::NAD27);
-            tool->DrawProfile({m.mouseDown.Lat(), m.mouseDown.Lon(), -1.0f}, {m.mouseUp.Lat(), m.mouseUp.Lon(), -1.0f});
+            tool->DrawProfile(m.mouseDown.Place(), m.mouseUp.Place());
         }
     } catch (...) {
         store.SaveSetting(app, section, key, kept);

@@ -553,12 +553,13 @@ public:
         if (frmProfile* w = frmProfile::Instance(false))
             w->SetDatum(datum);
     }
-    void DrawProfile(const Point& a, const Point& b) override
+    void DrawProfile(const GeoPlace& a, const GeoPlace& b) override
     {
         frmProfile* w = frmProfile::Instance(true);
         w->SetShowOptionsButton(showOptions_);
         w->SetDatum(datum_);
-        if (!w->DrawProfile(a.Latitude, a.Longitude, b.Latitude, b.Longitude) && !w->HasProfile())
+        const GeoPlace a83 = a.ToNad83(), b83 = b.ToNad83();
+        if (!w->DrawProfile(a83.Lat(), a83.Lon(), b83.Lat(), b83.Lon()) && !w->HasProfile())
             w->deleteLater();
     }
     void ShowOptions() override

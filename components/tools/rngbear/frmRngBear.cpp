@@ -762,10 +762,6 @@ void frmRngBear::cmdProfile_Click()
             return;
         if (!a || !b)
             return;
-        step = 2;
-        // The profile is drawn in NAD 83, whichever datum the ends are typed in.
-        const GeoPlace a83 = a->ToNad83(), b83 = b->ToNad83();
-        const double v[4] = {a83.Lat(), a83.Lon(), b83.Lat(), b83.Lon()};
         step = 3;
         if (!profile_)
             profile_ = ProfileTool::Create();
@@ -773,7 +769,7 @@ void frmRngBear::cmdProfile_Click()
             return;   // no profile window in this host
         profile_->SetDatum(s.Datum);
         step = 4;
-        profile_->DrawProfile({v[0], v[1], -1.0f}, {v[2], v[3], -1.0f});
+        profile_->DrawProfile(*a, *b);  // in the datum typed: the profile shifts them
     } catch (const std::exception&) {
         Trap("cmdProfile_Click", step);
     }

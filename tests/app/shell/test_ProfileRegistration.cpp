@@ -28,7 +28,7 @@ class FakeTool : public ProfileTool {
 public:
     void SetShowOptionsButton(bool) override {}
     void SetDatum(Datum) override {}
-    void DrawProfile(const Point&, const Point&) override { gCalls.shown = true; }
+    void DrawProfile(const GeoPlace&, const GeoPlace&) override { gCalls.shown = true; }
     void ShowOptions() override {}
     void Close() override { gCalls.shown = false; }
     bool ProfileShown() const override { return gCalls.shown; }
@@ -79,7 +79,7 @@ TEST_F(ProfileRegistrationTest, ExportsGoToTheOpenProfile)
     EXPECT_TRUE(dialogs->asked().empty());
     EXPECT_FALSE(JobMap().profileOpen());
 
-    ProfileTool::Shared()->DrawProfile({44.3, -71.8, -1.0f}, {44.27, -71.3, -1.0f});
+    ProfileTool::Shared()->DrawProfile(GeoPlace::Nad83(44.3, -71.8), GeoPlace::Nad83(44.27, -71.3));
     EXPECT_TRUE(JobMap().profileOpen());
     struct Case {
         const char* key;

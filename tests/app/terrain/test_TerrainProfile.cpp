@@ -643,7 +643,7 @@ TEST_F(ProfileTest, TheToolOpensPrintsExportsAndCloses)
     EXPECT_FALSE(tool->ProfileShown());
     tool->SetShowOptionsButton(false);
     tool->SetDatum(Datum::NAD27);
-    tool->DrawProfile({41.0, -88.0, -1.0f}, {41.1, -87.85, -1.0f});
+    tool->DrawProfile(GeoPlace::Nad83(41.0, -88.0), GeoPlace::Nad83(41.1, -87.85));
     ASSERT_TRUE(tool->ProfileShown());
     frmProfile* w = frmProfile::Instance(false);
     ASSERT_TRUE(w);
@@ -662,7 +662,7 @@ TEST_F(ProfileTest, TheToolOpensPrintsExportsAndCloses)
     // A second request the tool cannot serve leaves the open profile as it was.
     const double before = w->Profile()->distance_km;
     msg->QueueAnswer(vbOK);
-    tool->DrawProfile({41.0, -88.0, -1.0f}, {41.0, -88.0, -1.0f});
+    tool->DrawProfile(GeoPlace::Nad83(41.0, -88.0), GeoPlace::Nad83(41.0, -88.0));
     ASSERT_FALSE(msg->asked().empty());
     EXPECT_TRUE(msg->asked().back().text.contains(QStringLiteral("same place")));
     EXPECT_DOUBLE_EQ(w->Profile()->distance_km, before);

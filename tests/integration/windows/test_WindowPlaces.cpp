@@ -1128,7 +1128,7 @@ TEST_F(WindowPlaces, TheTerrainProfileIsAWindowOfItsOwn)
     ProfileTool* tool = ProfileTool::Shared();
     ASSERT_NE(tool, nullptr);
     // A path over the shipped White Mountains tile, neither north-south nor east-west.
-    tool->DrawProfile({44.3061, -71.7700}, {44.3620, -71.6815});
+    tool->DrawProfile(GeoPlace::Nad83(44.3061, -71.7700), GeoPlace::Nad83(44.3620, -71.6815));
     SettleFramed(300);
     ASSERT_TRUE(tool->ProfileShown()) << answers->asked.join(" | ").toStdString();
     QWidget* profile = nullptr;

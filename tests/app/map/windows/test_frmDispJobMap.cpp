@@ -9,6 +9,7 @@
 #include "app/map/windows/frmDispZoom.h"
 #include "app/map/modMapReadout.h"
 #include "app/map/modMapScale.h"
+#include "platform/tools/Nad83Place.h"
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
@@ -304,7 +305,7 @@ TEST_F(MapWindow, AMReadOutShowsTheM3Conductivity)
 struct ProfileCall {
     int draws = 0;
     std::optional<Datum> datum;
-    ProfileTool::Point a, b;
+    Nad83Place a, b;
     QString freqWhileDrawing;
 };
 ProfileCall gProfileCall;
@@ -313,7 +314,7 @@ class RecordingProfileTool : public ProfileTool {
 public:
     void SetShowOptionsButton(bool) override {}
     void SetDatum(Datum datum) override { gProfileCall.datum = datum; }
-    void DrawProfile(const Point& a, const Point& b) override
+    void DrawProfile(const GeoPlace& a, const GeoPlace& b) override
     {
         ++gProfileCall.draws;
         gProfileCall.a = a;
@@ -352,13 +353,12 @@ TEST_F(MapWindow, MeasureReportsRangeAndBearing)
     EXPECT_EQ(SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Profile"),
                                                    QStringLiteral("Prf_Freq"), QStringLiteral("?")),
               QStringLiteral("600"));
-    EXPECT_DOUBLE_EQ(gProfileCall.a.Latitude, MapState().mouseDown.Lat());
-    EXPECT_DOUBLE_EQ(gProfileCall.a.Longitude, MapState().mouseDown.Lon());
-    EXPECT_DOUBLE_EQ(gProfileCall.b.Latitude, MapState().mouseUp.Lat());
-    EXPECT_DOUBLE_EQ(gProfileCall.b.Longitude, MapState().mouseUp.Lon());
-    EXPECT_GT(gProfileCall.b.Latitude, gProfileCall.a.Latitude);     // north-east of the press
-    EXPECT_GT(gProfileCall.b.Longitude, gProfileCall.a.Longitude);
-    EXPECT_FLOAT_EQ(gProfileCall.a.Extra, -1.0f);
+    EXPECT_DOUBLE_EQ(gProfileCall.a.Lat(), MapState().mouseDown.Lat());
+    EXPECT_DOUBLE_EQ(gProfileCall.a.Lon(), MapState().mouseDown.Lon());
+    EXPECT_DOUBLE_EQ(gProfileCall.b.Lat(), MapState().mouseUp.Lat());
+    EXPECT_DOUBLE_EQ(gProfileCall.b.Lon(), MapState().mouseUp.Lon());
+    EXPECT_GT(gProfileCall.b.Lat(), gProfileCall.a.Lat());     // north-east of the press
+    EXPECT_GT(gProfileCall.b.Lon(), gProfileCall.a.Lon());
     ProfileTool::SetFactory({});
     // The rubber band is gone with the release: the picture is as before.
     EXPECT_EQ(map->Map1->image, before);

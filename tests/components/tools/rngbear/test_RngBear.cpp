@@ -3,6 +3,7 @@
 #include "components/tools/rngbear/Comm.h"
 #include "components/tools/rngbear/frmRngBear.h"
 #include "components/tools/rngbear/modRngBear.h"
+#include "platform/tools/Nad83Place.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
@@ -297,7 +298,7 @@ struct ToolLog {
     int draws = 0, options = 0, closes = 0;
     std::optional<Datum> datum;
     bool optionsButton = false;
-    ProfileTool::Point a, b;
+    Nad83Place a, b;  // as the profile draws them
 };
 ToolLog gTool;
 
@@ -305,7 +306,7 @@ class LoggingProfileTool : public ProfileTool {
 public:
     void SetShowOptionsButton(bool visible) override { gTool.optionsButton = visible; }
     void SetDatum(Datum datum) override { gTool.datum = datum; }
-    void DrawProfile(const Point& a, const Point& b) override
+    void DrawProfile(const GeoPlace& a, const GeoPlace& b) override
     {
         ++gTool.draws;
         gTool.a = a;
@@ -346,11 +347,10 @@ TEST_F(RngBearTest, DrawProfileHandsThePointsToTheProfileTool)
             nadcon::Nad27ToNad83(DatumShift::Instance(), lonB, latB, lonB, latB);
         }
         EXPECT_EQ(gTool.datum, c.datum);
-        EXPECT_NEAR(gTool.a.Latitude, latA, 1e-6);
-        EXPECT_NEAR(gTool.a.Longitude, lonA, 1e-6);
-        EXPECT_NEAR(gTool.b.Latitude, latB, 1e-6);
-        EXPECT_NEAR(gTool.b.Longitude, lonB, 1e-6);
-        EXPECT_FLOAT_EQ(gTool.b.Extra, -1.0f);
+        EXPECT_NEAR(gTool.a.Lat(), latA, 1e-6);
+        EXPECT_NEAR(gTool.a.Lon(), lonA, 1e-6);
+        EXPECT_NEAR(gTool.b.Lat(), latB, 1e-6);
+        EXPECT_NEAR(gTool.b.Lon(), lonB, 1e-6);
         w.ShowProfilerOptions();
         EXPECT_EQ(gTool.options, 1);
     }
