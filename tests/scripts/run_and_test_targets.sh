@@ -25,6 +25,9 @@ stub "$t/bin/ninja" 'case "$*" in *"-t query orbalyx" | *"-t query basemap_data"
   'echo "ninja $*" >>"$LOG"'
 stub "$t/bin/ctest" 'echo "ctest $*" >>"$LOG"'
 stub "$t/build/app/shell/orbalyx" 'echo "orbalyx $*" >>"$LOG"'
+# The jobs asked of ctest follow from ORBALYX_JOBS alone: a count the caller set
+# for its own run is not this check's.
+unset ORBALYX_TEST_JOBS
 export LOG="$t/log" PATH="$t/bin:$PATH" ORBALYX_BUILD_DIR="$t/build" ORBALYX_JOBS=2
 
 "$t/root/scripts/run" START=TV
