@@ -115,10 +115,8 @@ double MaxErp(db::Statement& row, QString& fault)
         if (c < 0)
             continue;
         const QVariant stored = row.GetValue(c);
-        if (const QString why = storedpower::Fault(stored); !why.isEmpty()) {
-            fault = QStringLiteral("%1 '%2' %3").arg(QLatin1String(col), stored.toString(), why);
+        if (fault = storedpower::Named(QLatin1String(col), stored); !fault.isEmpty())
             return 0;
-        }
         m = std::max(m, storedpower::Figure(stored).value_or(0.0));
     }
     return m;

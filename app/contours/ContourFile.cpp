@@ -290,6 +290,14 @@ bool HoldsOldRecords(const QByteArray& bytes, qsizetype countAt)
 
 }  // namespace
 
+QString UnusableErp(const FMContourInfo& c)
+{
+    const double erp = c.mERP;
+    const QString why = storedpower::Fault(erp);
+    return why.isEmpty() ? QString()
+                         : QStringLiteral("%1: ERP %2 %3").arg(ContourName(c.ID).trimmed(), QString::number(erp), why);
+}
+
 QByteArray ContourFileBytes(const std::vector<FMContourInfo>& records, const QString& path, bool external)
 {
     if (records.size() > 32767)
@@ -435,10 +443,9 @@ ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const Q
             }
             // Its distances are computed again from its ERP: one no study can
             // use costs that contour, named, not a contour of a silent figure.
-            if (const QString why = storedpower::Fault(static_cast<double>(old.mERP));
-                !why.isEmpty() && !ContourVisible::IsFixedDistance(old.Visible)) {
-                setAside << QStringLiteral("%1: ERP %2 %3").arg(ContourName(old.ID).trimmed(),
-                                                                QString::number(static_cast<double>(old.mERP)), why);
+            if (const QString named = UnusableErp(old);
+                !named.isEmpty() && !ContourVisible::IsFixedDistance(old.Visible)) {
+                setAside << named;
                 continue;
             }
             FMContourInfo current;

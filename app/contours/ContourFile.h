@@ -106,6 +106,11 @@ struct AMContourInfo {
     QString Cond_Rule;
 };
 
+// A contour whose ERP no contour can be computed from, named as its file's
+// readers tell it ("WBBB_250C1: ERP -5.5 is a negative power (kW)"); empty
+// for a usable ERP.
+QString UnusableErp(const FMContourInfo& c);
+
 // The whole contour file of the records (the writer's bytes).
 QByteArray ContourFileBytes(const std::vector<FMContourInfo>& records, const QString& path, bool external);
 // Writes the file whole under a temporary name, then renames it into place.

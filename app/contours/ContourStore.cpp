@@ -6,7 +6,6 @@
 #include "app/contours/DistToContour.h"
 #include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
-#include "app/core/StoredPower.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/JobArchive.h"
@@ -85,9 +84,8 @@ void UpdateOldJobContours(const QString& contourFile, bool fromNad27)
             continue;
         // A contour whose ERP no study can use is kept as the file holds it,
         // named, not computed again for a figure it does not hold.
-        if (const QString why = storedpower::Fault(static_cast<double>(r.mERP)); !why.isEmpty()) {
-            asStored << QStringLiteral("%1: ERP %2 %3").arg(ContourName(r.ID).trimmed(),
-                                                            QString::number(static_cast<double>(r.mERP)), why);
+        if (const QString named = UnusableErp(r); !named.isEmpty()) {
+            asStored << named;
             continue;
         }
         if (fromNad27) {

@@ -72,4 +72,10 @@ std::optional<double> Figure(const QVariant& stored)
     return r.number;
 }
 
+QString Named(const QString& field, const QVariant& stored)
+{
+    const QString why = Fault(stored);
+    return why.isEmpty() ? QString() : QStringLiteral("%1 '%2' %3").arg(field, stored.toString(), why);
+}
+
 }  // namespace storedpower

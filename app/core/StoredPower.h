@@ -19,6 +19,11 @@ QString Fault(const QVariant& stored);
 // The same for a number already read from the file.
 QString Fault(double kw);
 
+// A refusal of a stored power as every reader names it, "horiz_erp '-5.5' is
+// a negative power (kW)" (the field, the value as stored, why); empty when
+// Fault finds none. The station it belongs to goes before it.
+QString Named(const QString& field, const QVariant& stored);
+
 // The figure of a usable stored power; nullopt for none (and for an
 // unusable one, which Fault names).
 std::optional<double> Figure(const QVariant& stored);

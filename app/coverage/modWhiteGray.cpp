@@ -328,9 +328,8 @@ std::optional<float> UsablePower(db::Database& d, const db::Statement& q, QStrin
     double kw = 0;
     for (int c : {4, 5}) {
         const QVariant stored = q.GetValue(c);
-        if (const QString why = storedpower::Fault(stored); !why.isEmpty()) {
-            setAside << QStringLiteral("%1: %2 '%3' %4")
-                            .arg(StationName(d, q.GetValue(6)), q.ColumnName(c), stored.toString(), why);
+        if (const QString fault = storedpower::Named(q.ColumnName(c), stored); !fault.isEmpty()) {
+            setAside << StationName(d, q.GetValue(6)) + QStringLiteral(": ") + fault;
             return std::nullopt;
         }
         kw = std::max(kw, storedpower::Figure(stored).value_or(0.0));

@@ -84,9 +84,8 @@ void RequireEngineering(db::Database& d)
 QString UnusablePower(const db::Statement& q, const QString& callSign)
 {
     for (int c : {5, 6}) {
-        const QVariant stored = q.GetValue(c);
-        if (const QString why = storedpower::Fault(stored); !why.isEmpty()) {
-            const QString named = QStringLiteral("%1: %2 '%3' %4").arg(callSign, q.ColumnName(c), stored.toString(), why);
+        if (const QString fault = storedpower::Named(q.ColumnName(c), q.GetValue(c)); !fault.isEmpty()) {
+            const QString named = callSign + QStringLiteral(": ") + fault;
             modErrorTrap::WriteErrorLog("StationListContours: engineering row left out: " + named.toStdString());
             return named;
         }

@@ -36,8 +36,8 @@ double Num(const db::Statement& st, const char* column, bool required = true)
 double Power(const db::Statement& st, const char* column, const QString& station)
 {
     const QVariant v = st.GetValue(QString::fromLatin1(column));
-    if (const QString why = storedpower::Fault(v); !why.isEmpty())
-        throw StudyError(QStringLiteral("%1: %2 '%3' %4").arg(station, QLatin1String(column), v.toString(), why).toStdString());
+    if (const QString fault = storedpower::Named(QLatin1String(column), v); !fault.isEmpty())
+        throw StudyError((station + QStringLiteral(": ") + fault).toStdString());
     return storedpower::Figure(v).value_or(0.0);
 }
 
